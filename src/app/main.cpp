@@ -1,0 +1,11 @@
+// varnel: the window program. Started without arguments it opens the main window.
+// `varnel --screenshot FILE.png [--lang bo|zh] [--panel none|convert|extension]
+// [--size WxH]` renders the main window offscreen into a PNG and exits (a developer
+// and test aid).
+#include <QApplication>
+
+#include "ui/AppMain.h"
+
+int main(int argc, char** argv) {
+    return varnel::ui::AppMain(argc, argv);
+}

@@ -1,0 +1,88 @@
+#include "WriteFile.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "text/CodePage936.h"
+#include "text/rtf/Rtf.h"
+
+namespace varnel {
+
+bool ParseOutputFormat(const QString& name, OutputFormat* out) {
+    const QString n = name.toLower();
+    if (n == u"rtf") *out = OutputFormat::Rtf;
+    else if (n == u"utf8") *out = OutputFormat::Utf8;
+    else if (n == u"utf16") *out = OutputFormat::Utf16;
+    else if (n == u"gbk") *out = OutputFormat::Gbk;
+    else if (n == u"doc") *out = OutputFormat::Doc;
+    else if (n == u"docx") *out = OutputFormat::Docx;
+    else if (n == u"odt") *out = OutputFormat::Odt;
+    else return false;
+    return true;
+}
+
+OutputFormat FormatFromPath(const QString& path) {
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == u"rtf") return OutputFormat::Rtf;
+    if (ext == u"doc") return OutputFormat::Doc;
+    if (ext == u"docx") return OutputFormat::Docx;
+    if (ext == u"odt") return OutputFormat::Odt;
+    return OutputFormat::Utf8;
+}
+
+QString FormatExtension(OutputFormat f) {
+    switch (f) {
+    case OutputFormat::Rtf: return QStringLiteral("rtf");
+    case OutputFormat::Doc: return QStringLiteral("doc");
+    case OutputFormat::Docx: return QStringLiteral("docx");
+    case OutputFormat::Odt: return QStringLiteral("odt");
+    case OutputFormat::Utf8:
+    case OutputFormat::Utf16:
+    case OutputFormat::Gbk: return QStringLiteral("txt");
+    }
+    return QStringLiteral("txt");
+}
+
+bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (error) *error = f.errorString();
+        return false;
+    }
+    if (f.write(bytes) != bytes.size() || !f.commit()) {
+        if (error) *error = f.errorString();
+        f.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+WriteOutcome WriteDocumentFile(const QString& path, OutputFormat format, const StyledText& content) {
+    WriteOutcome r;
+    QByteArray bytes;
+    const QString text = StyledText::NormaliseBreaks(content.plainText());
+    switch (format) {
+    case OutputFormat::Rtf:
+        bytes = rtf::WriteRtf(content);
+        break;
+    case OutputFormat::Utf8:
+        bytes = text.toUtf8();
+        break;
+    case OutputFormat::Utf16:
+        bytes = QByteArray("\xFF\xFE", 2);
+        bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        break;
+    case OutputFormat::Gbk:
+        bytes = EncodeGbk(text, &r.lostCharacters);
+        break;
+    case OutputFormat::Doc:
+    case OutputFormat::Docx:
+    case OutputFormat::Odt:
+        r.error = QStringLiteral("Word and OpenDocument output is not available yet");
+        return r;
+    }
+    r.ok = WriteWholeFile(path, bytes, &r.error);
+    return r;
+}
+
+}  // namespace varnel

@@ -1,0 +1,197 @@
+#include "DocumentBox.h"
+
+#include <algorithm>
+
+#include "Encodings.h"
+#include "rtf/Rtf.h"
+
+namespace varnel {
+
+void DocumentBox::setText(const QString& s) {
+    replaceRange(0, length(), StyledText(StyledText::NormaliseBreaks(s), defaultFormat()));
+    setRawSelection(0, 0);
+}
+
+void DocumentBox::setContent(const StyledText& t) {
+    StyledText filled;
+    const CharFormat d = defaultFormat();
+    for (const StyledRun& r : t.runs())
+        filled.append(StyledText::NormaliseBreaks(r.text), r.format.withDefaults(d));
+    replaceRange(0, length(), filled);
+    setRawSelection(0, 0);
+}
+
+QString DocumentBox::textRtf() const {
+    return QString::fromLatin1(rtf::WriteRtf(content()));
+}
+
+bool DocumentBox::setTextRtf(const QString& rtfText) {
+    if (rtfText.isEmpty()) {
+        setText(QString());
+        return true;
+    }
+    rtf::ReadResult r = rtf::ReadRtf(rtfText);
+    if (!r.ok) return false;
+    setContent(r.text);
+    return true;
+}
+
+bool DocumentBox::setTextRtf(const QByteArray& bytes) {
+    if (bytes.isEmpty()) {
+        setText(QString());
+        return true;
+    }
+    rtf::ReadResult r = rtf::ReadRtf(bytes);
+    if (!r.ok) return false;
+    setContent(r.text);
+    return true;
+}
+
+void DocumentBox::setSelection(int start, int len) {
+    const QString t = text();
+    const int n = int(t.size());
+    start = std::clamp(start, 0, n);
+    int end = std::clamp(start + std::max(len, 0), start, n);
+    auto insideBreak = [&](int p) { return p > 0 && p < n && t[p - 1] == u'\r' && t[p] == u'\n'; };
+    if (insideBreak(start)) --start;
+    if (insideBreak(end)) ++end;
+    setRawSelection(start, end - start);
+}
+
+QString DocumentBox::selText() const {
+    return contentRange(selStart(), selLength()).plainText();
+}
+
+void DocumentBox::setSelText(const QString& s) {
+    replaceRange(selStart(), selLength(), StyledText(StyledText::NormaliseBreaks(s), insertionFormat()));
+}
+
+void DocumentBox::insertStyled(const StyledText& t) {
+    StyledText filled;
+    const CharFormat at = insertionFormat();
+    for (const StyledRun& r : t.runs())
+        filled.append(StyledText::NormaliseBreaks(r.text), r.format.withDefaults(at));
+    replaceRange(selStart(), selLength(), filled);
+}
+
+QString DocumentBox::selRtf() const {
+    return QString::fromLatin1(rtf::WriteRtf(selContent()));
+}
+
+bool DocumentBox::setSelRtf(const QString& rtfText) {
+    rtf::ReadResult r = rtf::ReadRtf(rtfText);
+    if (!r.ok) return false;
+    insertStyled(r.text);
+    return true;
+}
+
+namespace {
+template <typename Get>
+auto CommonValue(const StyledText& t, Get get, decltype(get(CharFormat{})) mixed) {
+    const auto& runs = t.runs();
+    auto v = get(runs.first().format);
+    for (const StyledRun& r : runs)
+        if (get(r.format) != v) return mixed;
+    return v;
+}
+}  // namespace
+
+QString DocumentBox::selFontName() const {
+    if (selLength() == 0) return insertionFormat().font;
+    const StyledText s = selContent();
+    if (s.isEmpty()) return insertionFormat().font;
+    return CommonValue(s, [](const CharFormat& f) { return f.font; }, QString());
+}
+
+double DocumentBox::selFontSize() const {
+    if (selLength() == 0) return insertionFormat().size;
+    const StyledText s = selContent();
+    if (s.isEmpty()) return insertionFormat().size;
+    return CommonValue(s, [](const CharFormat& f) { return f.size; }, 0.0);
+}
+
+QString DocumentBox::selFontSizeText() const {
+    const double s = selFontSize();
+    return s > 0 ? SizeText(s) : QString();
+}
+
+int DocumentBox::selColor() const {
+    if (selLength() == 0) return insertionFormat().color;
+    const StyledText s = selContent();
+    if (s.isEmpty()) return insertionFormat().color;
+    return CommonValue(s, [](const CharFormat& f) { return f.color; }, kAutoColor);
+}
+
+void DocumentBox::formatSelection(const std::function<void(CharFormat&)>& f) {
+    if (selLength() > 0) {
+        formatRange(selStart(), selLength(), f);
+    } else {
+        CharFormat c = insertionFormat();
+        f(c);
+        setInsertionFormat(c);
+    }
+}
+
+void DocumentBox::setSelFontName(const QString& name) { formatSelection([&](CharFormat& c) { c.font = name; }); }
+void DocumentBox::setSelFontSize(double size) { formatSelection([&](CharFormat& c) { c.size = size; }); }
+void DocumentBox::setSelColor(int rgb) { formatSelection([&](CharFormat& c) { c.color = rgb; }); }
+void DocumentBox::setSelBold(bool on) { formatSelection([&](CharFormat& c) { c.bold = on; }); }
+void DocumentBox::setSelItalic(bool on) { formatSelection([&](CharFormat& c) { c.italic = on; }); }
+void DocumentBox::setSelUnderline(bool on) { formatSelection([&](CharFormat& c) { c.underline = on; }); }
+void DocumentBox::setSelStrikeThru(bool on) { formatSelection([&](CharFormat& c) { c.strike = on; }); }
+
+// ---------------------------------------------------------------------------------
+
+CharFormat StyledBox::StartFormat() {
+    CharFormat f;
+    f.font = kHimalayaFont;
+    f.size = 24;
+    return f;
+}
+
+StyledBox::StyledBox(const CharFormat& defaults) : defaults_(defaults), insertion_(defaults) {}
+
+void StyledBox::replaceRange(int start, int len, const StyledText& t) {
+    const int n = doc_.length();
+    start = std::clamp(start, 0, n);
+    len = std::clamp(len, 0, n - start);
+    if (start == 0 && len == n) {
+        doc_ = t;
+    } else {
+        StyledText out = doc_.mid(0, start);
+        out.append(t);
+        out.append(doc_.mid(start + len, n - start - len));
+        doc_ = out;
+    }
+    selStart_ = start + t.length();
+    selLength_ = 0;
+    if (!t.isEmpty()) insertion_ = t.runs().last().format;
+    else if (doc_.isEmpty()) insertion_ = defaults_;
+    notifyChange();
+}
+
+void StyledBox::formatRange(int start, int len, const std::function<void(CharFormat&)>& f) {
+    const int n = doc_.length();
+    start = std::clamp(start, 0, n);
+    len = std::clamp(len, 0, n - start);
+    if (len == 0) return;
+    StyledText out = doc_.mid(0, start);
+    for (const StyledRun& r : doc_.mid(start, len).runs()) {
+        CharFormat c = r.format;
+        f(c);
+        out.append(r.text, c);
+    }
+    out.append(doc_.mid(start + len, n - start - len));
+    doc_ = out;
+}
+
+void StyledBox::setRawSelection(int start, int len) {
+    const int n = doc_.length();
+    selStart_ = std::clamp(start, 0, n);
+    selLength_ = std::clamp(len, 0, n - selStart_);
+    // The format at an empty selection is the next character's, or the default.
+    if (selLength_ == 0) insertion_ = selStart_ < n ? doc_.formatAt(selStart_) : (n ? insertion_ : defaults_);
+    else insertion_ = doc_.formatAt(selStart_);
+}
+
+}  // namespace varnel

@@ -1,0 +1,91 @@
+#include "RtfEscapes.h"
+
+#include "Encodings.h"
+
+namespace varnel {
+namespace {
+
+const QString kFontSwitchHeader = QStringLiteral(
+    "{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052{\\fonttbl{\\f0\\fnil\\fcharset0 "
+    "Microsoft Himalaya;}{\\f1\\fmodern\\fprq6\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}{\\f2\\fmodern\\fprq6\\fcharset0 "
+    "Tahoma;}}");
+
+enum class Class { None, Tibetan, Wide, Other };
+
+Class ClassOf(char16_t c) {
+    if (c >= 0x0F00 && c <= 0x0FCF) return Class::Tibetan;
+    return c >= 0x2019 ? Class::Wide : Class::Other;
+}
+
+void AppendEscapes(QString& out, const QString& text) {
+    for (QChar c : text) AppendUnicodeEscape(out, c.unicode());
+}
+
+}  // namespace
+
+void AppendUnicodeEscape(QString& out, char16_t unit) {
+    out += QStringLiteral("\\U");
+    out += QString::number(static_cast<int16_t>(unit));
+    out += u'?';
+}
+
+QString FontSwitchedRtf(const QString& text) {
+    QString out;
+    out.reserve(kFontSwitchHeader.size() + text.size() * 9 + 8);
+    out += u'{';
+    out += kFontSwitchHeader;
+    Class current = Class::None;
+    for (QChar ch : text) {
+        const char16_t c = ch.unicode();
+        const Class k = ClassOf(c);
+        if (k == current) {
+            AppendUnicodeEscape(out, c);
+            continue;
+        }
+        current = k;
+        out += k == Class::Tibetan ? QStringLiteral("\\f0\\fs48") :
+               k == Class::Wide    ? QStringLiteral("\\f1\\fs24") :
+                                     QStringLiteral("\\f2\\fs24");
+        AppendUnicodeEscape(out, c);
+    }
+    out += QStringLiteral("}}");
+    return out;
+}
+
+QString InsertEscapedRtfText(const QString& text) {
+    QString out;
+    out.reserve(text.size() * 9 + 24);
+    out += QStringLiteral("{{\\rtf1\\fbidis\\ansi");
+    AppendEscapes(out, text);
+    out += QStringLiteral("}}");
+    return out;
+}
+
+QString EscapeRunRtf(const QString& text) {
+    QString out;
+    out.reserve(text.size() * 9 + 16);
+    out += kRtfEscapeMarker;
+    out += QStringLiteral("{{\\rtf1}");
+    AppendEscapes(out, text);
+    out += QStringLiteral("}}");
+    return out;
+}
+
+StyledText FontSwitchedRuns(const QString& text, const CharFormat& at) {
+    StyledText out;
+    const int n = int(text.size());
+    int i = 0;
+    while (i < n) {
+        const Class k = ClassOf(text[i].unicode());
+        int j = i + 1;
+        while (j < n && ClassOf(text[j].unicode()) == k) ++j;
+        CharFormat f = at;
+        f.font = k == Class::Tibetan ? kHimalayaFont : k == Class::Wide ? kSongTi : kTahoma;
+        f.size = k == Class::Tibetan ? 24 : 12;
+        out.append(StyledText::NormaliseBreaks(text.mid(i, j - i)), f);
+        i = j;
+    }
+    return out;
+}
+
+}  // namespace varnel

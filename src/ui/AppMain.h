@@ -1,0 +1,4 @@
+#pragma once
+namespace varnel::ui {
+int AppMain(int argc, char** argv);
+}
