@@ -1,0 +1,21 @@
+#pragma once
+// What every conversion step shares: where its source formats come from, where its
+// result goes, and the hand-over between the two steps of a route.
+#include <QString>
+
+#include "engine/Route.h"
+
+namespace varnel {
+
+// The rich text the step reads formats from: the hand-over of the previous step when
+// there is one, else the editor's selection (SelectionOnly) or whole content.
+StyledText StepSourceRich(Session& s, const HandOver* from);
+// Puts the final result into the editor: in place of the selection when SelectionOnly
+// is set, else as the whole content. The caret ends after the inserted text.
+void PlaceResult(Session& s, const StyledText& result);
+// Hands a first step's Unicode result on: into `next` and, as plain text, into WorkText.
+void HandOn(Session& s, HandOver* next, const StyledText& result);
+// Drops one trailing CR LF.
+QString DropTrailingCrLf(const QString& t);
+
+}  // namespace varnel

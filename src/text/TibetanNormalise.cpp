@@ -1,0 +1,47 @@
+#include "TibetanNormalise.h"
+
+namespace varnel {
+namespace {
+inline bool IsTibetan(char16_t c) { return c >= 0x0F00 && c <= 0x0FFF; }
+}  // namespace
+
+QString NormaliseTibetan(const QString& text) {
+    const int n = int(text.size());
+    // Fast path: nothing to do for text whose Tibetan is already decomposed and
+    // ordered is rare to detect cheaply, so normalise each Tibetan segment.
+    QString out;
+    bool changed = false;
+    int i = 0;
+    int copiedUpTo = 0;
+    while (i < n) {
+        if (!IsTibetan(text[i].unicode())) {
+            ++i;
+            continue;
+        }
+        int j = i + 1;
+        while (j < n && IsTibetan(text[j].unicode())) ++j;
+        const QString seg = text.mid(i, j - i);
+        const QString nfd = seg.normalized(QString::NormalizationForm_D);
+        if (nfd != seg) {
+            if (!changed) {
+                out.reserve(n + 16);
+                changed = true;
+            }
+            out += QStringView(text).mid(copiedUpTo, i - copiedUpTo);
+            out += nfd;
+            copiedUpTo = j;
+        }
+        i = j;
+    }
+    if (!changed) return text;
+    out += QStringView(text).mid(copiedUpTo);
+    return out;
+}
+
+StyledText NormaliseTibetan(const StyledText& text) {
+    StyledText out;
+    for (const StyledRun& r : text.runs()) out.append(NormaliseTibetan(r.text), r.format);
+    return out;
+}
+
+}  // namespace varnel
