@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "session/Session.h"
+#include "text/DocumentBox.h"
+
+using namespace varnel;
+
+namespace {
+CharFormat Fmt(const char* font, double size, int color = kAutoColor) {
+    CharFormat f;
+    f.font = QString::fromUtf8(font);
+    f.size = size;
+    f.color = color;
+    return f;
+}
+}  // namespace
+
+TEST(DocumentBox, TextUsesCrLfAndLoneBreaksBecomeParagraphs) {
+    StyledBox box;
+    box.setText(QStringLiteral("a\nb\rc\r\nd"));
+    EXPECT_EQ(box.text(), QStringLiteral("a\r\nb\r\nc\r\nd"));
+    EXPECT_EQ(box.length(), 10);
+    EXPECT_EQ(box.selStart(), 0);  // caret at 0 after a load
+    box.setText(QString());
+    EXPECT_EQ(box.length(), 0);
+}
+
+TEST(DocumentBox, SelectionBoundaryInsideABreakTakesTheWholeBreak) {
+    StyledBox box;
+    box.setText(QStringLiteral("\r\nxy"));
+    box.setSelection(0, 1);
+    EXPECT_EQ(box.selText(), QStringLiteral("\r\n"));  // the break, not the x after it
+    box.setSelection(1, 2);
+    EXPECT_EQ(box.selStart(), 0);
+    EXPECT_EQ(box.selText(), QStringLiteral("\r\nx"));
+}
+
+TEST(DocumentBox, InsertAtCaretKeepsNeighbours) {
+    StyledBox box;
+    StyledText t(QStringLiteral("ab"), Fmt("BZDBT", 12));
+    t.append(QStringLiteral("cd"), Fmt("宋体", 10));
+    box.setContent(t);
+    box.setSelection(2, 0);
+    box.insertStyled(StyledText(QStringLiteral("X"), CharFormat{}));  // names no font: takes the caret's
+    EXPECT_EQ(box.text(), QStringLiteral("abXcd"));
+    EXPECT_EQ(box.selStart(), 3);
+    EXPECT_EQ(box.content().formatAt(0).font, "BZDBT");
+    EXPECT_EQ(box.content().formatAt(2).font, QStringLiteral("宋体"));  // the next character's format
+    EXPECT_EQ(box.content().formatAt(4).font, QStringLiteral("宋体"));
+    EXPECT_EQ(box.content().formatAt(4).size, 10);
+}
+
+TEST(DocumentBox, FormatAtSelectionAndEmptySelection) {
+    StyledBox box;
+    StyledText t(QStringLiteral("ab"), Fmt("BZDBT", 12));
+    t.append(QStringLiteral("c"), Fmt("Tahoma", 9.5));
+    box.setContent(t);
+    box.setSelection(2, 1);
+    EXPECT_EQ(box.selFontName(), "Tahoma");
+    EXPECT_EQ(box.selFontSizeText(), "9.5");
+    box.setSelection(1, 2);
+    EXPECT_TRUE(box.selFontName().isEmpty());  // mixed
+    box.setSelection(0, 0);
+    box.setSelFontName(QStringLiteral("CHINATIBET"));  // pending format, text untouched
+    EXPECT_EQ(box.content().formatAt(0).font, "BZDBT");
+    box.setSelText(QStringLiteral("Z"));
+    EXPECT_EQ(box.content().formatAt(0).font, "CHINATIBET");
+    EXPECT_EQ(box.content().formatAt(0).size, 12);
+}
+
+TEST(DocumentBox, ChangeNotificationIsSynchronous) {
+    StyledBox box;
+    int changes = 0;
+    box.onChange = [&] { ++changes; };
+    box.setText(QStringLiteral("abc"));
+    EXPECT_EQ(changes, 1);
+    box.setSelection(1, 1);
+    box.setSelText(QString());
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(box.text(), QStringLiteral("ac"));
+}
+
+TEST(Session, CaptureTextTakesSelectionOrWholeText) {
+    Session s;
+    s.workText = QStringLiteral("old");
+    CaptureText(s, s.editor());  // empty box: nothing happens
+    EXPECT_EQ(s.workText, QStringLiteral("old"));
+
+    s.editor().setText(QStringLiteral("line one\r\nline two"));
+    s.editor().setSelection(5, 3);
+    s.selectionOnly = true;
+    CaptureText(s, s.editor());
+    EXPECT_EQ(s.workText, QStringLiteral("one"));
+
+    s.selectionOnly = false;
+    CaptureText(s, s.editor());
+    EXPECT_EQ(s.workText, QStringLiteral("line one\r\nline two"));
+    EXPECT_EQ(s.editor().selStart(), 0);
+    EXPECT_EQ(s.editor().selLength(), 0);
+}
+
+TEST(Session, ShowWorkTextUsesTheFontBox) {
+    Session s;
+    s.workText = QStringLiteral("ཀ a");
+    s.setFontBox(QStringLiteral("Microsoft Himalaya"));
+    ShowWorkText(s);
+    ASSERT_EQ(s.editor().content().runs().size(), 2);
+    EXPECT_EQ(s.editor().content().runs()[0].format.font, "Microsoft Himalaya");
+    EXPECT_EQ(s.editor().content().runs()[1].format.font, "Tahoma");
+
+    s.setFontBox(QStringLiteral("BZDBT"));
+    ShowWorkText(s);
+    EXPECT_EQ(s.editor().text(), s.workText);
+    EXPECT_EQ(s.editor().content().runs().size(), 1);
+}
+
+TEST(Session, StatusMessagesFollowTheLanguage) {
+    Session s;
+    EXPECT_EQ(s.interfaceLanguage(), "zangwen");
+    s.ShowStatusMessage(49);
+    EXPECT_EQ(s.statusText(), QStringLiteral("ཡིག་ཆ་གཅིག་པས་སྒྱུར་མི་དགོས།"));
+    s.setInterfaceLanguage(QStringLiteral("zhongwen"));
+    EXPECT_EQ(s.statusText(), QStringLiteral("文件格式相同，不必转换！"));
+    s.ShowStatusText(QStringLiteral("BZD-TY"));
+    EXPECT_EQ(s.statusMessageLine(), 49);
+    s.setInterfaceLanguage(QStringLiteral("zangwen"));
+    EXPECT_EQ(s.statusText(), s.InterfaceText(49));  // a pair code is replaced by the last message
+    s.BlankStatus();
+    s.setInterfaceLanguage(QStringLiteral("zhongwen"));
+    EXPECT_EQ(s.statusText(), QStringLiteral(" "));  // blank stays blank
+}
+
+TEST(Session, ProgressPercentagesAndMarker) {
+    Session s;
+    s.ProgressBegin(2500, 2);
+    s.ProgressPercent(1000, 2500);
+    s.ProgressPercent(2000, 2500);
+    s.ProgressPercent(3000, 2500);  // over 100 shows 100%
+    EXPECT_EQ(s.captionLog, QStringList({"0%", "40%", "80%", "100%"}));
+    EXPECT_DOUBLE_EQ(s.markerLeft(), -330);
+    s.progressPos = 2;
+    s.ProgressTimerTick();
+    EXPECT_DOUBLE_EQ(s.markerLeft(), 5805 - 330);
+    EXPECT_FALSE(s.progressTimerRunning());  // stops once the centre reaches the end
+}
