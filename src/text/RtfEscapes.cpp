@@ -24,9 +24,25 @@ void AppendEscapes(QString& out, const QString& text) {
 }  // namespace
 
 void AppendUnicodeEscape(QString& out, char16_t unit) {
-    out += QStringLiteral("\\U");
-    out += QString::number(static_cast<int16_t>(unit));
-    out += u'?';
+    // "\U", the unit as a signed 16-bit decimal, "?", written without temporaries.
+    char16_t buf[10];
+    int n = 0;
+    int v = static_cast<int16_t>(unit);
+    buf[n++] = u'\\';
+    buf[n++] = u'U';
+    if (v < 0) {
+        buf[n++] = u'-';
+        v = -v;
+    }
+    char16_t digits[6];
+    int d = 0;
+    do {
+        digits[d++] = char16_t(u'0' + v % 10);
+        v /= 10;
+    } while (v);
+    while (d) buf[n++] = digits[--d];
+    buf[n++] = u'?';
+    out.append(reinterpret_cast<const QChar*>(buf), n);
 }
 
 QString FontSwitchedRtf(const QString& text) {
@@ -43,9 +59,7 @@ QString FontSwitchedRtf(const QString& text) {
             continue;
         }
         current = k;
-        out += k == Class::Tibetan ? QStringLiteral("\\f0\\fs48") :
-               k == Class::Wide    ? QStringLiteral("\\f1\\fs24") :
-                                     QStringLiteral("\\f2\\fs24");
+        out += k == Class::Tibetan ? u"\\f0\\fs48" : k == Class::Wide ? u"\\f1\\fs24" : u"\\f2\\fs24";
         AppendUnicodeEscape(out, c);
     }
     out += QStringLiteral("}}");
