@@ -1,19 +1,300 @@
 #include "RichTextBox.h"
 
-// Placeholder until the QTextDocument box lands: keeps nothing.
+#include <QObject>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QAbstractTextDocumentLayout>
+#include <algorithm>
+
 namespace varnel {
-RichTextBox::RichTextBox(QTextDocument* doc) : doc_(doc ? doc : new QTextDocument), ownDoc_(!doc) {}
-RichTextBox::~RichTextBox() { if (ownDoc_) delete doc_; }
-int RichTextBox::length() const { return 0; }
-QString RichTextBox::text() const { return {}; }
-StyledText RichTextBox::content() const { return {}; }
-StyledText RichTextBox::contentRange(int, int) const { return {}; }
-void RichTextBox::replaceRange(int, int, const StyledText&) {}
-void RichTextBox::formatRange(int, int, const std::function<void(CharFormat&)>&) {}
-int RichTextBox::rawSelStart() const { return selStart_; }
-int RichTextBox::rawSelLength() const { return selLength_; }
-void RichTextBox::setRawSelection(int s, int l) { selStart_ = s; selLength_ = l; }
-CharFormat RichTextBox::insertionFormat() const { return insertion_; }
-void RichTextBox::setInsertionFormat(const CharFormat& f) { insertion_ = f; }
-CharFormat RichTextBox::defaultFormat() const { return StyledBox::StartFormat(); }
+
+namespace {
+
+// Splits at CR LF; the pieces between are the paragraph texts.
+QStringList SplitBreaks(const QString& s) {
+    return s.split(QStringLiteral("\r\n"));
+}
+
+}  // namespace
+
+RichTextBox::RichTextBox(QTextDocument* doc)
+    : doc_(doc ? doc : new QTextDocument), ownDoc_(!doc), own_(doc_) {
+    if (doc_->isEmpty()) {
+        QFont f(defaults_.font);
+        f.setPointSizeF(defaults_.size);
+        doc_->setDefaultFont(f);
+    }
+    // The document reports its content changes only once it has a layout.
+    doc_->documentLayout();
+    // Edits the user makes (typing, drag and drop) notify like the box's own.
+    QObject::connect(doc_, &QTextDocument::contentsChange, doc_, [this](int, int removed, int added) {
+        if (quiet_ > 0) return;
+        if (removed == 0 && added == 0) return;
+        insertionSet_ = false;
+        notifyChange();
+    });
+}
+
+RichTextBox::~RichTextBox() {
+    if (ownDoc_) delete doc_;
+    else QObject::disconnect(doc_, &QTextDocument::contentsChange, doc_, nullptr);
+}
+
+void RichTextBox::bindCursor(std::function<QTextCursor()> get, std::function<void(const QTextCursor&)> set) {
+    getCursor_ = std::move(get);
+    setCursor_ = std::move(set);
+}
+
+QTextCursor RichTextBox::cursor() const { return getCursor_ ? getCursor_() : own_; }
+
+void RichTextBox::setCursor(const QTextCursor& c) {
+    if (setCursor_) setCursor_(c);
+    else own_ = c;
+}
+
+// --- formats ----------------------------------------------------------------------
+
+CharFormat RichTextBox::FromQt(const QTextCharFormat& q, const CharFormat& defaults) {
+    CharFormat f;
+    const QStringList families = q.fontFamilies().toStringList();
+    if (!families.isEmpty()) f.font = families.first();
+    else if (q.hasProperty(QTextFormat::FontFamily)) f.font = q.stringProperty(QTextFormat::FontFamily);
+    if (q.hasProperty(QTextFormat::FontPointSize)) f.size = q.fontPointSize();
+    if (q.hasProperty(QTextFormat::ForegroundBrush) && q.foreground().style() != Qt::NoBrush)
+        f.color = int(q.foreground().color().rgb() & 0xFFFFFF);
+    f.bold = q.hasProperty(QTextFormat::FontWeight) && q.fontWeight() >= QFont::DemiBold;
+    f.italic = q.fontItalic();
+    f.underline = q.fontUnderline();
+    f.strike = q.fontStrikeOut();
+    return f.withDefaults(defaults);
+}
+
+QTextCharFormat RichTextBox::ToQt(const CharFormat& f) {
+    QTextCharFormat q;
+    if (!f.font.isEmpty()) q.setFontFamilies(QStringList{f.font});
+    if (f.size > 0) q.setFontPointSize(f.size);
+    if (f.color != kAutoColor) q.setForeground(QColor::fromRgb(QRgb(0xFF000000u | unsigned(f.color))));
+    if (f.bold) q.setFontWeight(QFont::Bold);
+    if (f.italic) q.setFontItalic(true);
+    if (f.underline) q.setFontUnderline(true);
+    if (f.strike) q.setFontStrikeOut(true);
+    return q;
+}
+
+CharFormat RichTextBox::defaultFormat() const { return defaults_; }
+
+// --- positions --------------------------------------------------------------------
+
+int RichTextBox::length() const {
+    return doc_->characterCount() - 1 + doc_->blockCount() - 1;
+}
+
+int RichTextBox::toBox(int docPos) const {
+    docPos = std::clamp(docPos, 0, doc_->characterCount() - 1);
+    return docPos + doc_->findBlock(docPos).blockNumber();
+}
+
+int RichTextBox::toDoc(int boxPos) const {
+    if (boxPos <= 0) return 0;
+    // The last block whose box start (position + number of breaks before it) <= boxPos.
+    int lo = 0, hi = doc_->blockCount() - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (doc_->findBlockByNumber(mid).position() + mid <= boxPos) lo = mid;
+        else hi = mid - 1;
+    }
+    const QTextBlock b = doc_->findBlockByNumber(lo);
+    const int end = b.position() + b.length() - 1;  // the block's separator
+    return std::min(boxPos - lo, end);
+}
+
+// --- reading ----------------------------------------------------------------------
+
+QString RichTextBox::text() const {
+    QString raw = doc_->toRawText();
+    // The raw text ends without the document's final separator.
+    QString out;
+    out.reserve(raw.size() + doc_->blockCount());
+    for (QChar c : raw) {
+        if (c == QChar::ParagraphSeparator) out += QStringLiteral("\r\n");
+        else out += c;
+    }
+    return out;
+}
+
+void RichTextBox::appendRange(StyledText& out, int docStart, int docEnd) const {
+    const CharFormat defaults = defaultFormat();
+    for (QTextBlock b = doc_->findBlock(docStart); b.isValid() && b.position() <= docEnd; b = b.next()) {
+        for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            const int fs = frag.position(), fe = fs + frag.length();
+            if (fe <= docStart || fs >= docEnd) continue;
+            const int a = std::max(fs, docStart), e = std::min(fe, docEnd);
+            out.append(frag.text().mid(a - fs, e - a), FromQt(frag.charFormat(), defaults));
+        }
+        const int sep = b.position() + b.length() - 1;
+        const QTextBlock next = b.next();
+        if (next.isValid() && sep >= docStart && sep < docEnd)
+            out.append(QStringLiteral("\r\n"), FromQt(next.charFormat(), defaults));
+    }
+}
+
+StyledText RichTextBox::content() const {
+    StyledText out;
+    appendRange(out, 0, doc_->characterCount() - 1);
+    return out;
+}
+
+StyledText RichTextBox::contentRange(int start, int len) const {
+    StyledText out;
+    if (len <= 0) return out;
+    const int a = toDoc(start), e = toDoc(start + len);
+    if (e > a) appendRange(out, a, e);
+    return out;
+}
+
+CharFormat RichTextBox::formatAtDoc(int docPos) const {
+    const CharFormat defaults = defaultFormat();
+    const QTextBlock b = doc_->findBlock(docPos);
+    if (!b.isValid()) return defaults;
+    if (docPos == b.position() + b.length() - 1) {
+        // A separator: its format is the next block's character format.
+        const QTextBlock next = b.next();
+        if (next.isValid()) return FromQt(next.charFormat(), defaults);
+        if (b.length() > 1) return formatAtDoc(docPos - 1);  // end of the document
+        return FromQt(b.charFormat(), defaults);
+    }
+    for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment frag = it.fragment();
+        if (docPos >= frag.position() && docPos < frag.position() + frag.length())
+            return FromQt(frag.charFormat(), defaults);
+    }
+    return defaults;
+}
+
+// --- editing ----------------------------------------------------------------------
+
+void RichTextBox::replaceRange(int start, int len, const StyledText& t) {
+    const int n = length();
+    start = std::clamp(start, 0, n);
+    len = std::clamp(len, 0, n - start);
+    const bool whole = start == 0 && len == n;
+    ++quiet_;
+    // Replacing the whole content keeps no undo history: it would hold a copy of the
+    // old document.
+    const bool undo = doc_->isUndoRedoEnabled();
+    if (whole && undo) doc_->setUndoRedoEnabled(false);
+    QTextCursor c(doc_);
+    c.beginEditBlock();
+    c.setPosition(toDoc(start));
+    c.setPosition(toDoc(start + len), QTextCursor::KeepAnchor);
+    if (c.hasSelection()) c.removeSelectedText();
+    if (whole) {
+        // An emptied document starts over with a plain first block.
+        c.setBlockCharFormat(t.isEmpty() ? ToQt(defaultFormat()) : ToQt(t.runs().first().format));
+    }
+    for (const StyledRun& r : t.runs()) {
+        const QTextCharFormat q = ToQt(r.format);
+        const QStringList parts = SplitBreaks(r.text);
+        for (int i = 0; i < parts.size(); ++i) {
+            if (i > 0) c.insertBlock(c.blockFormat(), q);
+            if (!parts[i].isEmpty()) c.insertText(parts[i], q);
+        }
+    }
+    c.endEditBlock();
+    if (whole && undo) doc_->setUndoRedoEnabled(true);
+    const int caret = c.position();
+    QTextCursor sel(doc_);
+    sel.setPosition(caret);
+    setCursor(sel);
+    if (!t.isEmpty()) rememberInsertion(t.runs().last().format);
+    else if (doc_->isEmpty()) rememberInsertion(defaultFormat());
+    else insertionSet_ = false;
+    --quiet_;
+    notifyChange();
+}
+
+void RichTextBox::formatRange(int start, int len, const std::function<void(CharFormat&)>& f) {
+    const int n = length();
+    start = std::clamp(start, 0, n);
+    len = std::clamp(len, 0, n - start);
+    if (len == 0) return;
+    const StyledText old = contentRange(start, len);
+    ++quiet_;
+    QTextCursor c(doc_);
+    c.beginEditBlock();
+    int pos = toDoc(start);
+    for (const StyledRun& r : old.runs()) {
+        CharFormat nf = r.format;
+        f(nf);
+        const QTextCharFormat q = ToQt(nf);
+        // The run's length in document positions: each CR LF is one separator.
+        const int docLen = int(r.text.size()) - int(r.text.count(QStringLiteral("\r\n")));
+        c.setPosition(pos);
+        c.setPosition(pos + docLen, QTextCursor::KeepAnchor);
+        c.setCharFormat(q);
+        // setCharFormat leaves the separators' block formats to the blocks that follow.
+        for (QTextBlock b = doc_->findBlock(pos); b.isValid() && b.position() <= pos + docLen; b = b.next()) {
+            const int sep = b.position() + b.length() - 1;
+            if (sep >= pos && sep < pos + docLen && b.next().isValid()) {
+                QTextCursor bc(b.next());
+                bc.setBlockCharFormat(q);
+            }
+        }
+        pos += docLen;
+    }
+    c.endEditBlock();
+    --quiet_;
+    insertionSet_ = false;
+}
+
+// --- selection --------------------------------------------------------------------
+
+int RichTextBox::rawSelStart() const {
+    return toBox(cursor().selectionStart());
+}
+
+int RichTextBox::rawSelLength() const {
+    const QTextCursor c = cursor();
+    return toBox(c.selectionEnd()) - toBox(c.selectionStart());
+}
+
+void RichTextBox::setRawSelection(int start, int len) {
+    const int n = length();
+    start = std::clamp(start, 0, n);
+    len = std::clamp(len, 0, n - start);
+    QTextCursor c(doc_);
+    c.setPosition(toDoc(start));
+    if (len > 0) c.setPosition(toDoc(start + len), QTextCursor::KeepAnchor);
+    setCursor(c);
+    insertionSet_ = false;
+}
+
+void RichTextBox::rememberInsertion(const CharFormat& f) {
+    insertion_ = f;
+    insertionSet_ = true;
+    const QTextCursor c = cursor();
+    insertionAt_ = c.hasSelection() ? -1 : c.position();
+    QTextCursor v = c;
+    if (getCursor_ && !c.hasSelection()) {
+        // Text typed next takes the same format.
+        v.setCharFormat(ToQt(f));
+        setCursor(v);
+    }
+}
+
+CharFormat RichTextBox::insertionFormat() const {
+    const QTextCursor c = cursor();
+    if (insertionSet_ && !c.hasSelection() && c.position() == insertionAt_) return insertion_;
+    const int n = doc_->characterCount() - 1;
+    if (n == 0) return defaultFormat();
+    const int p = c.selectionStart();
+    // The next character's format, or the last character's at the end.
+    return formatAtDoc(p < n ? p : n - 1);
+}
+
+void RichTextBox::setInsertionFormat(const CharFormat& f) {
+    rememberInsertion(f);
+}
+
 }  // namespace varnel

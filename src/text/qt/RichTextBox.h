@@ -1,10 +1,15 @@
 #pragma once
 // DocumentBox on a QTextDocument: the editor window's document. Positions count a
-// paragraph break as CR LF; the caret is at 0 after a load; changes are notified
-// synchronously.
+// paragraph break as CR LF (the document holds one separator per block, so positions
+// are mapped); the caret is at 0 after a load; changes are notified synchronously,
+// those the user types as well as those made through the box.
+#include <QTextCursor>
 #include <QTextDocument>
+#include <functional>
 
 #include "text/DocumentBox.h"
+
+class QTextCharFormat;
 
 namespace varnel {
 
@@ -13,6 +18,15 @@ public:
     explicit RichTextBox(QTextDocument* doc = nullptr);
     ~RichTextBox() override;
     QTextDocument* document() const { return doc_; }
+
+    // Binds the selection to a view's cursor (the editor widget's); without it the box
+    // keeps its own cursor on the document.
+    void bindCursor(std::function<QTextCursor()> get, std::function<void(const QTextCursor&)> set);
+    // Called by setMousePointer (11 busy, 0 default); the window shows the pointer.
+    std::function<void(int)> onMousePointer;
+    void setMousePointer(int pointer) override {
+        if (onMousePointer) onMousePointer(pointer);
+    }
 
     int length() const override;
     QString text() const override;
@@ -27,11 +41,34 @@ public:
     void setInsertionFormat(const CharFormat& f) override;
     CharFormat defaultFormat() const override;
 
+    // Position mapping: document positions (one separator per break) <-> box
+    // positions (CR LF per break). A box position between CR and LF maps to the break.
+    int toBox(int docPos) const;
+    int toDoc(int boxPos) const;
+
+    static CharFormat FromQt(const QTextCharFormat& f, const CharFormat& defaults);
+    static QTextCharFormat ToQt(const CharFormat& f);
+
 private:
+    QTextCursor cursor() const;
+    void setCursor(const QTextCursor& c);
+    CharFormat formatAtDoc(int docPos) const;  // format of the character at docPos
+    void appendRange(StyledText& out, int docStart, int docEnd) const;
+    void rememberInsertion(const CharFormat& f);
+
+    CharFormat defaults_ = StyledBox::StartFormat();
     QTextDocument* doc_;
     bool ownDoc_;
-    int selStart_ = 0, selLength_ = 0;
+    QTextCursor own_;
+    std::function<QTextCursor()> getCursor_;
+    std::function<void(const QTextCursor&)> setCursor_;
+    // The insertion format set through the box, valid while the caret and the
+    // document stay where they were when it was set.
     CharFormat insertion_;
+    bool insertionSet_ = false;
+    int insertionAt_ = -1;
+    int insertionRevision_ = -1;
+    int quiet_ = 0;  // >0 while the box itself edits: one notification at the end
 };
 
 }  // namespace varnel

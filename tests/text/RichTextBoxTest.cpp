@@ -1,0 +1,210 @@
+// The QTextDocument box against the headless StyledBox: both must report the same
+// text, runs and selections for the same operations.
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include "text/qt/RichTextBox.h"
+#include "text/rtf/Rtf.h"
+
+using namespace varnel;
+
+namespace {
+
+CharFormat Fmt(const QString& font, double size, int color = kAutoColor, bool bold = false) {
+    CharFormat f;
+    f.font = font;
+    f.size = size;
+    f.color = color;
+    f.bold = bold;
+    return f;
+}
+
+StyledText Mixed() {
+    StyledText t;
+    t.append(QStringLiteral("ཀཁག"), Fmt(QStringLiteral("Microsoft Himalaya"), 24, kNavy));
+    t.append(QStringLiteral("\r\nAB"), Fmt(QStringLiteral("Tahoma"), 12));
+    t.append(QStringLiteral("宋\r\n\r\n"), Fmt(QStringLiteral("宋体"), 10.5, 0xFF0000, true));
+    t.append(QStringLiteral("end"), Fmt(QStringLiteral("BZDBT"), 18));
+    return t;
+}
+
+}  // namespace
+
+TEST(RichTextBox, ParagraphBreaksCountTwo) {
+    RichTextBox box;
+    box.setText(QStringLiteral("ab\r\ncd\r\n\r\ne"));
+    EXPECT_EQ(box.text(), QStringLiteral("ab\r\ncd\r\n\r\ne"));
+    EXPECT_EQ(box.length(), 11);
+    EXPECT_EQ(box.document()->blockCount(), 4);
+    box.setSelection(4, 2);
+    EXPECT_EQ(box.selText(), QStringLiteral("cd"));
+    box.setSelection(3, 1);  // between CR and LF: taken to the break
+    EXPECT_EQ(box.selStart(), 2);
+    box.setSelection(0, 3);
+    EXPECT_EQ(box.selText(), QStringLiteral("ab\r\n"));
+    // Lone CR or LF become breaks.
+    box.setText(QStringLiteral("x\ry\nz"));
+    EXPECT_EQ(box.text(), QStringLiteral("x\r\ny\r\nz"));
+}
+
+TEST(RichTextBox, TextStartingWithBreakSelectsTheBreak) {
+    RichTextBox box;
+    box.setText(QStringLiteral("\r\nab"));
+    box.setSelection(0, 1);
+    EXPECT_EQ(box.selStart(), 0);
+    EXPECT_EQ(box.selText(), QStringLiteral("\r\n"));
+}
+
+TEST(RichTextBox, FormatsRoundTrip) {
+    RichTextBox box;
+    box.setContent(Mixed());
+    EXPECT_EQ(box.content(), Mixed());
+    EXPECT_EQ(box.selStart(), 0);
+    EXPECT_EQ(box.selLength(), 0);
+    box.setSelection(3, 4);  // CR LF A B
+    EXPECT_EQ(box.selFontName(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(box.selFontSizeText(), QStringLiteral("12"));
+    box.setSelection(8, 1);
+    EXPECT_EQ(box.selFontName(), QStringLiteral("宋体"));
+    EXPECT_EQ(box.selFontSize(), 10.5);
+    EXPECT_EQ(box.selColor(), 0xFF0000);
+    // Font names are kept as the document spells them, installed or not.
+    box.setSelection(0, 1);
+    box.setSelFontName(QStringLiteral("NoSuchFontAnywhere"));
+    box.setSelection(0, 1);
+    EXPECT_EQ(box.selFontName(), QStringLiteral("NoSuchFontAnywhere"));
+}
+
+TEST(RichTextBox, EmptySelectionFormatIsTheNextCharacters) {
+    RichTextBox box;
+    box.setContent(Mixed());
+    box.setSelection(3, 0);
+    EXPECT_EQ(box.selFontName(), QStringLiteral("Tahoma"));
+    box.setSelFontName(QStringLiteral("Arial"));
+    box.setSelText(QStringLiteral("xy"));
+    box.setSelection(3, 2);
+    EXPECT_EQ(box.selText(), QStringLiteral("xy"));
+    EXPECT_EQ(box.selFontName(), QStringLiteral("Arial"));
+    RichTextBox empty;
+    EXPECT_EQ(empty.selFontName(), QStringLiteral("Microsoft Himalaya"));
+    EXPECT_EQ(empty.selFontSize(), 24);
+}
+
+TEST(RichTextBox, ChangesNotifySynchronously) {
+    RichTextBox box;
+    int changes = 0;
+    box.onChange = [&] { ++changes; };
+    box.setText(QStringLiteral("a\r\nb"));
+    EXPECT_EQ(changes, 1);
+    box.setContent(Mixed());
+    EXPECT_EQ(changes, 2);
+    box.setSelection(0, 2);
+    box.setSelFontSize(30);  // formatting is not a text change
+    EXPECT_EQ(changes, 2);
+    // An edit made on the document directly (as typing does) notifies too.
+    QTextCursor c(box.document());
+    c.insertText(QStringLiteral("typed"));
+    EXPECT_EQ(changes, 3);
+}
+
+TEST(RichTextBox, RtfInAndOut) {
+    if (!rtf::ReadRtf(QStringLiteral("{\\rtf1 a}")).ok) GTEST_SKIP() << "no RTF reader in this build";
+    RichTextBox box;
+    box.setContent(Mixed());
+    const QString rtf = box.textRtf();
+    RichTextBox other;
+    ASSERT_TRUE(other.setTextRtf(rtf));
+    EXPECT_EQ(other.text(), box.text());
+    EXPECT_EQ(other.content(), box.content());
+    // An RTF inserted at an empty selection leaves the text around it alone.
+    box.setSelection(2, 0);
+    ASSERT_TRUE(box.setSelRtf(QStringLiteral("{\\rtf1 ZZ}")));
+    EXPECT_EQ(box.text().left(6), QStringLiteral("ཀཁZZག\r"));
+    EXPECT_EQ(box.selStart(), 4);
+}
+
+TEST(RichTextBox, BoundCursorFollowsTheView) {
+    QTextDocument doc;
+    RichTextBox box(&doc);
+    QTextCursor view(&doc);
+    box.bindCursor([&] { return view; }, [&](const QTextCursor& c) { view = c; });
+    box.setText(QStringLiteral("ab\r\ncd"));
+    view.setPosition(3);
+    view.setPosition(5, QTextCursor::KeepAnchor);  // "cd" in document positions
+    EXPECT_EQ(box.selStart(), 4);
+    EXPECT_EQ(box.selText(), QStringLiteral("cd"));
+    box.setSelection(1, 3);
+    EXPECT_EQ(view.selectionStart(), 1);
+    EXPECT_EQ(view.selectionEnd(), 3);
+}
+
+// Random edits on both boxes: text, runs and selection must stay the same.
+TEST(RichTextBox, BehavesLikeTheHeadlessBox) {
+    QRandomGenerator rng(8);
+    const QString alphabet = QStringLiteral("aཀ\r\n宋b");
+    const CharFormat formats[] = {Fmt(QStringLiteral("Microsoft Himalaya"), 24, kNavy),
+                                  Fmt(QStringLiteral("Tahoma"), 12), Fmt(QStringLiteral("宋体"), 9.5, 0x00FF00, true)};
+    for (int round = 0; round < 20; ++round) {
+        RichTextBox rich;
+        StyledBox plain;
+        for (int step = 0; step < 40; ++step) {
+            const int n = plain.length();
+            const int start = int(rng.bounded(n + 1));
+            const int len = int(rng.bounded(n - start + 1));
+            const int op = int(rng.bounded(4));
+            if (op == 0 || op == 1) {
+                StyledText t;
+                const int runs = int(rng.bounded(3));
+                for (int r = 0; r < runs; ++r) {
+                    QString s;
+                    const int k = int(rng.bounded(5));
+                    for (int i = 0; i < k; ++i) s += alphabet[int(rng.bounded(alphabet.size()))];
+                    t.append(StyledText::NormaliseBreaks(s), formats[rng.bounded(3)]);
+                }
+                rich.setSelection(start, len);
+                plain.setSelection(start, len);
+                rich.insertStyled(t);
+                plain.insertStyled(t);
+            } else if (op == 2) {
+                const CharFormat f = formats[rng.bounded(3)];
+                rich.setSelection(start, len);
+                plain.setSelection(start, len);
+                rich.setSelFontName(f.font);
+                plain.setSelFontName(f.font);
+                rich.setSelColor(f.color);
+                plain.setSelColor(f.color);
+            } else {
+                rich.setSelection(start, len);
+                plain.setSelection(start, len);
+                rich.setSelText(QString());
+                plain.setSelText(QString());
+            }
+            ASSERT_EQ(rich.text(), plain.text()) << "round " << round << " step " << step;
+            ASSERT_EQ(rich.content(), plain.content()) << "round " << round << " step " << step;
+            ASSERT_EQ(rich.selStart(), plain.selStart());
+            ASSERT_EQ(rich.selLength(), plain.selLength());
+            const int a = int(rng.bounded(plain.length() + 1));
+            const int b = int(rng.bounded(plain.length() - a + 1));
+            rich.setSelection(a, b);
+            plain.setSelection(a, b);
+            ASSERT_EQ(rich.selContent(), plain.selContent());
+        }
+    }
+}
+
+TEST(RichTextBox, LargeDocumentInRuns) {
+    // 40 000 paragraphs in alternating fonts: loads in runs, maps positions at the end.
+    StyledText t;
+    for (int i = 0; i < 40000; ++i)
+        t.append(QStringLiteral("ཀཁགང་\r\n"), i % 2 ? Fmt(QStringLiteral("Tahoma"), 12) : Fmt(QStringLiteral("BZDBT"), 24));
+    RichTextBox box;
+    box.setContent(t);
+    EXPECT_EQ(box.length(), t.length());
+    box.setSelection(t.length() - 7, 5);
+    EXPECT_EQ(box.selText(), QStringLiteral("ཀཁགང་"));
+    EXPECT_EQ(box.selFontName(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(box.content(), t);
+}
