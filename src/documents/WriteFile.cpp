@@ -1,7 +1,12 @@
 #include "WriteFile.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryDir>
+
+#include "documents/LibreOffice.h"
 
 #include "text/CodePage936.h"
 #include "text/rtf/Rtf.h"
@@ -57,6 +62,58 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error
     return true;
 }
 
+QString OfficeFilter(OutputFormat f) {
+    switch (f) {
+    case OutputFormat::Doc: return QStringLiteral("doc:MS Word 97");
+    case OutputFormat::Docx: return QStringLiteral("docx:MS Word 2007 XML");
+    case OutputFormat::Odt: return QStringLiteral("odt");
+    default: return {};
+    }
+}
+
+bool ConvertRtfThroughOffice(const QByteArray& rtfBytes, OutputFormat format, QByteArray* out,
+                             QString* error, bool* officeMissing) {
+    if (officeMissing) *officeMissing = false;
+    if (!LibreOfficeAvailable()) {
+        if (officeMissing) *officeMissing = true;
+        if (error) *error = QStringLiteral("LibreOffice (soffice) not found; install libreoffice-writer-nogui");
+        return false;
+    }
+    // The intermediate RTF lives in a private folder that disappears afterwards, so no
+    // file beside the target is written or replaced.
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        if (error) *error = QStringLiteral("cannot create a temporary folder");
+        return false;
+    }
+    const QString rtfPath = QDir(dir.path()).filePath(QStringLiteral("document.rtf"));
+    {
+        QFile f(rtfPath);
+        if (!f.open(QIODevice::WriteOnly) || f.write(rtfBytes) != rtfBytes.size()) {
+            if (error) *error = f.errorString();
+            return false;
+        }
+    }
+    const QString outDir = QDir(dir.path()).filePath(QStringLiteral("out"));
+    QDir().mkpath(outDir);
+    const OfficeResult r = ConvertWithLibreOffice(rtfPath, OfficeFilter(format), outDir);
+    if (!r.ok) {
+        if (error) *error = r.error;
+        return false;
+    }
+    QFile converted(r.outputPath);
+    if (!converted.open(QIODevice::ReadOnly)) {
+        if (error) *error = converted.errorString();
+        return false;
+    }
+    *out = converted.readAll();
+    if (out->isEmpty()) {
+        if (error) *error = QStringLiteral("LibreOffice wrote an empty file");
+        return false;
+    }
+    return true;
+}
+
 WriteOutcome WriteDocumentFile(const QString& path, OutputFormat format, const StyledText& content) {
     WriteOutcome r;
     QByteArray bytes;
@@ -78,8 +135,11 @@ WriteOutcome WriteDocumentFile(const QString& path, OutputFormat format, const S
     case OutputFormat::Doc:
     case OutputFormat::Docx:
     case OutputFormat::Odt:
-        r.error = QStringLiteral("Word and OpenDocument output is not available yet");
-        return r;
+        if (!ConvertRtfThroughOffice(rtf::WriteRtf(content), format, &bytes, &r.error, &r.officeMissing)) {
+            r.officeFailed = !r.officeMissing;
+            return r;
+        }
+        break;
     }
     r.ok = WriteWholeFile(path, bytes, &r.error);
     return r;
