@@ -1,0 +1,384 @@
+#include "EditingCommands.h"
+
+#include <QClipboard>
+#include <QFontDialog>
+#include <QGuiApplication>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include "ContextMenu.h"
+#include "session/Session.h"
+#include "text/DocumentBox.h"
+#include "text/qt/RichTextBox.h"
+#include "text/rtf/Rtf.h"
+
+#if __has_include("documents/Detection.h")
+#include "documents/Detection.h"
+#define VARNEL_HAVE_DETECTION 1
+#endif
+
+namespace varnel::ui {
+
+namespace {
+
+DocumentBox& Doc(const EditorHost& h) { return h.session->editor(); }
+
+FontDialogRunner& DialogRunner() {
+    static FontDialogRunner runner;
+    return runner;
+}
+
+// Source-encoding detection of pasted text, and the font check after a copy.
+void RunChange(Session& s, const QString& pasteText) {
+#ifdef VARNEL_HAVE_DETECTION
+    Change(s, pasteText);
+#else
+    (void)pasteText;
+    s.fontCheckPending = false;
+#endif
+}
+
+bool SharesDocument(const EditorHost& h) {
+    return h.session && h.editor && h.box && static_cast<DocumentBox*>(h.box) == &h.session->editor() &&
+           h.box->document() == h.editor->document();
+}
+
+// Positions of the document box count a paragraph break as CR LF; the editor widget's
+// count it as one character.
+int BoxPosition(const QTextDocument* d, int p) {
+    const QTextBlock b = d->findBlock(p);
+    return p + std::max(0, b.blockNumber());
+}
+
+int DocumentPosition(const QTextDocument* d, int boxPos) {
+    for (QTextBlock b = d->begin(); b.isValid(); b = b.next()) {
+        const int start = b.position() + b.blockNumber();
+        const int textLength = b.length() - 1;
+        if (boxPos <= start + textLength + 1) return b.position() + std::clamp(boxPos - start, 0, textLength);
+    }
+    return std::max(0, d->characterCount() - 1);
+}
+
+bool ClipboardHasText() {
+    const QMimeData* md = QGuiApplication::clipboard()->mimeData();
+    return md && ((md->hasText() && !md->text().isEmpty()) || !ClipboardRtf(md).isEmpty());
+}
+
+void PutOnClipboard(const StyledText& t) {
+    QGuiApplication::clipboard()->setMimeData(MakeClipboardData(t));
+}
+
+QString HtmlEscape(const QString& s) {
+    QString out;
+    out.reserve(s.size() + 16);
+    for (QChar c : s) {
+        switch (c.unicode()) {
+        case u'&': out += QStringLiteral("&amp;"); break;
+        case u'<': out += QStringLiteral("&lt;"); break;
+        case u'>': out += QStringLiteral("&gt;"); break;
+        case u'"': out += QStringLiteral("&quot;"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+ContextMenu* MenuOf(const EditorHost& host) { return qobject_cast<ContextMenu*>(host.contextMenu); }
+
+void PullSelection(const EditorHost& host) {
+    if (!SharesDocument(host)) return;
+    const QTextCursor c = host.editor->textCursor();
+    const QTextDocument* d = host.editor->document();
+    const int start = BoxPosition(d, c.selectionStart());
+    const int end = BoxPosition(d, c.selectionEnd());
+    DocumentBox& box = Doc(host);
+    if (box.selStart() != start || box.selLength() != end - start) box.setRawSelection(start, end - start);
+}
+
+void PushSelection(const EditorHost& host) {
+    if (!SharesDocument(host)) return;
+    QTextDocument* d = host.editor->document();
+    const DocumentBox& box = Doc(host);
+    QTextCursor c(d);
+    c.setPosition(DocumentPosition(d, box.selStart()));
+    c.setPosition(DocumentPosition(d, box.selStart() + box.selLength()), QTextCursor::KeepAnchor);
+    const QTextCursor now = host.editor->textCursor();
+    if (now.selectionStart() != c.selectionStart() || now.selectionEnd() != c.selectionEnd())
+        host.editor->setTextCursor(c);
+}
+
+// --- context menu -------------------------------------------------------------------
+
+void CloseContextMenu(EditorHost& host) {
+    if (ContextMenu* m = MenuOf(host)) {
+        m->hide();
+        m->resetItems();
+    }
+}
+
+void EditorMouseUp(EditorHost& host, Qt::MouseButton button, const QPoint& pos) {
+    if (!host.session) return;
+    Session& s = *host.session;
+    PullSelection(host);
+    DocumentBox& box = Doc(host);
+    // The boxes show the selection's font and size; a mixed selection leaves them.
+    const QString font = box.selFontName();
+    if (!font.isEmpty()) s.setFontBox(font);
+    const QString size = box.selFontSizeText();
+    if (!size.isEmpty()) s.setSizeBox(size);
+    s.Yield();
+    if (button != Qt::RightButton) return;
+    ContextMenu* m = MenuOf(host);
+    if (!m) return;
+    m->resetItems();
+    const bool selected = box.selLength() > 0;
+    m->setItemEnabled(kCutItem, selected);
+    m->setItemEnabled(kCopyItem, selected);
+    m->setItemEnabled(kDeleteItem, selected);
+    m->setItemEnabled(kPasteItem, ClipboardHasText());
+    m->setItemEnabled(kSelectAllItem, box.length() > 0);
+    m->setItemEnabled(kFontItem, true);
+
+    // The pointer in the menu's parent, taking the editor area's corner as origin; the
+    // menu opens to the left of it or above it where the area has no room.
+    QWidget* parent = m->parentWidget();
+    QWidget* area = host.editorArea ? host.editorArea : host.editor;
+    QPoint origin(0, 0);
+    QSize areaSize = parent ? parent->size() : QSize();
+    if (area && parent) {
+        origin = area == parent ? QPoint(0, 0) : parent->mapFromGlobal(area->mapToGlobal(QPoint(0, 0)));
+        areaSize = area->size();
+    }
+    const QPoint p = origin + pos;
+    const bool roomRight = areaSize.width() - pos.x() >= m->width();
+    const bool roomBelow = areaSize.height() - pos.y() >= m->height();
+    QPoint topLeft = p;
+    if (!roomRight) topLeft.rx() -= m->width();
+    if (!roomBelow) topLeft.ry() -= m->height();
+    m->move(topLeft);
+    m->show();
+    m->raise();
+    m->resetItems();
+}
+
+void HoverMenuItem(EditorHost& host, int item) {
+    if (ContextMenu* m = MenuOf(host)) m->hoverItem(item);
+}
+
+void RunMenuItem(EditorHost& host, int item) {
+    switch (item) {
+    case kCutItem: CutSelection(host); break;
+    case kCopyItem: CopySelection(host); break;
+    case kPasteItem: PasteClipboard(host); break;
+    case kDeleteItem: DeleteSelection(host); break;
+    case kSelectAllItem: SelectWholeText(host); break;
+    case kFontItem: ChooseSelectionFont(host); break;
+    default: break;
+    }
+    CloseContextMenu(host);
+}
+
+// --- commands -------------------------------------------------------------------------
+
+void CutSelection(EditorHost& host) {
+    if (host.session) {
+        PullSelection(host);
+        DocumentBox& box = Doc(host);
+        if (box.selLength() > 0) {
+            PutOnClipboard(box.selContent());
+            box.replaceRange(box.selStart(), box.selLength(), StyledText());
+        }
+        PushSelection(host);
+    }
+    CloseContextMenu(host);
+}
+
+void CopySelection(EditorHost& host) {
+    if (host.session) {
+        PullSelection(host);
+        DocumentBox& box = Doc(host);
+        QGuiApplication::clipboard()->clear();
+        if (box.selLength() > 0) PutOnClipboard(box.selContent());
+        host.session->fontCheckPending = true;
+    }
+    CloseContextMenu(host);
+}
+
+bool NeedsFontSwitchedPaste(const QString& text) {
+    const qsizetype n = std::min<qsizetype>(text.size(), kPasteScanLength);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x00FF && c <= 0x2019) return true;
+    }
+    return false;
+}
+
+void PasteClipboard(EditorHost& host) {
+    if (!host.session) return;
+    Session& s = *host.session;
+    PullSelection(host);
+    DocumentBox& box = Doc(host);
+    s.fontCheckPending = true;
+    const QMimeData* md = QGuiApplication::clipboard()->mimeData();
+    // The paste buffer: the clipboard's plain text with paragraph breaks as CR LF.
+    const QString pasteText = md && md->hasText() ? StyledText::NormaliseBreaks(md->text()) : QString();
+
+    bool done = false;
+    const QByteArray rtfData = ClipboardRtf(md);
+    if (!rtfData.isEmpty()) {
+        // Rich text keeps its fonts, sizes and colours; fields it leaves unset take the
+        // format at the selection.
+        const rtf::ReadResult r = rtf::ReadRtf(rtfData);
+        if (r.ok && !r.text.isEmpty()) {
+            box.insertStyled(r.text);
+            s.ShowStatusMessage(66);
+            RunChange(s, pasteText);
+            done = true;
+        }
+    }
+    if (!done && !pasteText.isEmpty()) {
+        if (NeedsFontSwitchedPaste(pasteText)) {
+            BuildFontSwitchedRtf(s, pasteText);
+            s.ShowStatusMessage(64);
+            RunChange(s, pasteText);
+        } else {
+            // Legacy or Latin text: detection names its font and size in the boxes, and
+            // the pasted text takes them. The rest of the document keeps its fonts,
+            // which tell the encodings of the text they carry.
+            const int start = box.selStart();
+            box.setSelText(pasteText);
+            const int end = box.selStart();
+            RunChange(s, pasteText);
+            box.setSelection(start, end - start);
+            const QString font = s.fontBox();
+            if (!font.isEmpty()) box.setSelFontName(font);
+            bool ok = false;
+            const double size = s.sizeBox().trimmed().toDouble(&ok);
+            if (ok && size > 0 && size <= 1638) box.setSelFontSize(size);
+            box.setSelection(end, 0);
+            s.ShowStatusMessage(65);
+            s.ShowStatusText(font + s.InterfaceText(65));
+        }
+        done = true;
+    }
+    if (!done) RunChange(s, pasteText);
+    PushSelection(host);
+    CloseContextMenu(host);
+}
+
+void DeleteSelection(EditorHost& host) {
+    if (host.session) {
+        PullSelection(host);
+        DocumentBox& box = Doc(host);
+        if (box.selLength() > 0) box.replaceRange(box.selStart(), box.selLength(), StyledText());
+        PushSelection(host);
+    }
+    CloseContextMenu(host);
+}
+
+void SelectWholeText(EditorHost& host) {
+    if (host.session) {
+        DocumentBox& box = Doc(host);
+        box.setSelection(0, box.length());
+        PushSelection(host);
+    }
+    CloseContextMenu(host);
+}
+
+void SetFontDialogRunner(FontDialogRunner runner) { DialogRunner() = std::move(runner); }
+
+void ChooseSelectionFont(EditorHost& host) {
+    if (!host.session) return;
+    host.session->Yield();
+    PullSelection(host);
+    DocumentBox& box = Doc(host);
+    // The dialog starts from the editor's own font and the selection's size.
+    const CharFormat base = box.defaultFormat();
+    QFont initial(base.font);
+    const double size = box.selFontSize() > 0 ? box.selFontSize() : base.size;
+    if (size > 0) initial.setPointSizeF(size);
+    std::optional<QFont> chosen;
+    if (DialogRunner()) {
+        chosen = DialogRunner()(initial, host.window);
+    } else {
+        bool ok = false;
+        const QFont f = QFontDialog::getFont(&ok, initial, host.window, host.session->InterfaceText(25));
+        if (ok) chosen = f;
+    }
+    // A cancelled dialog changes nothing.
+    if (chosen) {
+        const QFont f = *chosen;
+        box.formatSelection([&](CharFormat& c) {
+            if (!f.family().isEmpty()) c.font = f.family();
+            if (f.pointSizeF() > 0) c.size = f.pointSizeF();
+            c.bold = f.bold();
+            c.italic = f.italic();
+            c.underline = f.underline();
+            c.strike = f.strikeOut();
+        });
+        PushSelection(host);
+    }
+    CloseContextMenu(host);
+}
+
+// --- clipboard forms ------------------------------------------------------------------
+
+QString HtmlFromStyled(const StyledText& text) {
+    QString html = QStringLiteral(
+        "<html><head><meta charset=\"utf-8\"></head><body>"
+        "<!--StartFragment--><div style=\"white-space:pre-wrap\">");
+    for (const StyledRun& r : text.runs()) {
+        const CharFormat& f = r.format;
+        QString style;
+        if (!f.font.isEmpty()) style += QStringLiteral("font-family:'%1';").arg(HtmlEscape(f.font));
+        if (f.size > 0) style += QStringLiteral("font-size:%1pt;").arg(SizeText(f.size));
+        if (f.color != kAutoColor)
+            style += QStringLiteral("color:#%1;").arg(f.color & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+        if (f.bold) style += QStringLiteral("font-weight:bold;");
+        if (f.italic) style += QStringLiteral("font-style:italic;");
+        if (f.underline || f.strike)
+            style += QStringLiteral("text-decoration:%1%2;")
+                         .arg(f.underline ? QStringLiteral("underline") : QString(),
+                              f.strike ? QStringLiteral(" line-through") : QString());
+        const QStringList lines = r.text.split(QStringLiteral("\r\n"));
+        for (int i = 0; i < lines.size(); ++i) {
+            if (i > 0) html += QStringLiteral("<br>");
+            if (lines[i].isEmpty()) continue;
+            html += QStringLiteral("<span style=\"%1\">%2</span>").arg(style, HtmlEscape(lines[i]));
+        }
+    }
+    html += QStringLiteral("</div><!--EndFragment--></body></html>");
+    return html;
+}
+
+QMimeData* MakeClipboardData(const StyledText& text) {
+    auto* md = new QMimeData;
+    const QByteArray rtfBytes = rtf::WriteRtf(text);
+    md->setData(QStringLiteral("text/rtf"), rtfBytes);
+    md->setData(QStringLiteral("application/rtf"), rtfBytes);
+    QString plain = text.plainText();
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    md->setText(plain);
+    md->setHtml(HtmlFromStyled(text));
+    return md;
+}
+
+QByteArray ClipboardRtf(const QMimeData* data) {
+    if (!data) return {};
+    static const QStringList kFormats = {
+        QStringLiteral("text/rtf"), QStringLiteral("application/rtf"), QStringLiteral("text/richtext"),
+        QStringLiteral("application/x-qt-windows-mime;value=\"Rich Text Format\"")};
+    for (const QString& f : kFormats) {
+        if (!data->hasFormat(f)) continue;
+        const QByteArray bytes = data->data(f);
+        // text/richtext is also the name of an older mail format; only RTF counts.
+        const QByteArray head = bytes.trimmed().left(8);
+        if (head.startsWith("{\\rtf") || head.startsWith("{{\\rtf")) return bytes;
+    }
+    return {};
+}
+
+}  // namespace varnel::ui
