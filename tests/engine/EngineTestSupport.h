@@ -1,0 +1,51 @@
+#pragma once
+// Small helpers for the engine tests: formats, code-unit strings and a session loaded
+// with a document (and optionally a selection) the way the conversion panel captures it.
+#include <QString>
+#include <initializer_list>
+
+#include "session/Session.h"
+#include "text/StyledText.h"
+
+namespace varnel::test {
+
+inline QString Units(std::initializer_list<char16_t> units) {
+    QString s;
+    for (char16_t u : units) s += QChar(u);
+    return s;
+}
+
+inline QString Hex(const QString& s) {
+    QString out;
+    for (QChar c : s) out += QString::asprintf("%04X ", c.unicode());
+    return out.trimmed();
+}
+
+inline CharFormat Fmt(const QString& font, double size, int color = kAutoColor) {
+    CharFormat f;
+    f.font = font;
+    f.size = size;
+    f.color = color;
+    return f;
+}
+
+inline CharFormat Navy(const QString& font, double size) { return Fmt(font, size, kNavy); }
+
+// Puts `content` in the editor and captures it (or the selection) into WorkText.
+inline void LoadDocument(Session& s, const StyledText& content, int selStart = -1, int selLength = 0) {
+    s.editor().setContent(content);
+    s.selectionOnly = false;
+    if (selStart >= 0) {
+        s.editor().setSelection(selStart, selLength);
+        s.selectionOnly = s.editor().selLength() > 0;
+    }
+    CaptureText(s, s.editor());
+}
+
+inline StyledText Runs(std::initializer_list<StyledRun> runs) {
+    StyledText t;
+    for (const StyledRun& r : runs) t.append(r.text, r.format);
+    return t;
+}
+
+}  // namespace varnel::test

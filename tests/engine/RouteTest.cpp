@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "EngineTestSupport.h"
+#include "engine/Route.h"
+#include "text/Encodings.h"
+
+using namespace varnel;
+using namespace varnel::test;
+
+namespace {
+
+const QString kBkraShis = QStringLiteral("བཀྲ་ཤིས་བདེ་ལེགས།");
+
+QString Legacy(Encoding e, const QString& unicode) {
+    Session s;
+    LoadDocument(s, StyledText(unicode, Fmt(kHimalayaFont, 24)));
+    ConvertUnicodeToLegacy(s, e, CanonicalFont(e), nullptr);
+    return s.editor().text();
+}
+
+void SetMode(Session& s, int mode) {
+    s.setSeparateScripts(mode == 1);
+    s.setSeparateEncodings(mode == 2);
+}
+
+double TibetanSize(Encoding target, int mode) {
+    const bool large = target == Encoding::FZ || target == Encoding::HG;
+    return large ? (mode == 0 ? 22 : 24) : 12;
+}
+
+}  // namespace
+
+// A selection inside a document converts in two steps: the whole intermediate result
+// reaches the second step, and the document holds the final result once, in place of
+// the selection.
+TEST(Route, BzdToTyAndFzWithAndWithoutSelectionInEveryMode) {
+    const QString bzd = Legacy(Encoding::BZD, kBkraShis);
+    const StyledText doc = Runs({{u"head "_qs, Fmt("Arial", 10)}, {bzd, Fmt("BZDBT", 12)}, {u" tail"_qs, Fmt("Arial", 10)}});
+    for (Encoding target : {Encoding::TY, Encoding::FZ}) {
+        const QString legacy = Legacy(target, kBkraShis);
+        const CharFormat tibetan = Navy(CanonicalFont(target), 0);
+        for (int mode = 0; mode < 3; ++mode) {
+            const std::string what = EncodingCode(target).toStdString() + " mode " + std::to_string(mode);
+            CharFormat t = tibetan;
+            t.size = TibetanSize(target, mode);
+
+            Session sel;
+            SetMode(sel, mode);
+            LoadDocument(sel, doc, 5, int(bzd.size()));
+            ASSERT_TRUE(RunRoute(sel, Encoding::BZD, target));
+            EXPECT_EQ(sel.editor().content(),
+                      Runs({{u"head "_qs, Fmt("Arial", 10)}, {legacy, t}, {u" tail"_qs, Fmt("Arial", 10)}}))
+                << what;
+
+            Session whole;
+            SetMode(whole, mode);
+            LoadDocument(whole, doc);
+            ASSERT_TRUE(RunRoute(whole, Encoding::BZD, target));
+            StyledText expected;
+            if (mode == 0) {
+                expected = StyledText(u"head "_qs + legacy + u" tail"_qs, t);
+            } else {
+                // Latin in Tahoma (separate scripts) or 宋体 (separate encodings), spaces
+                // in 宋体.
+                const CharFormat latin = Navy(mode == 1 ? kTahoma : kSongTi, 12);
+                const CharFormat space = Navy(kSongTi, 12);
+                expected = Runs({{u"head"_qs, latin}, {u" "_qs, space}, {legacy, t}, {u" "_qs, space}, {u"tail"_qs, latin}});
+            }
+            EXPECT_EQ(whole.editor().content(), expected) << what;
+            EXPECT_EQ(whole.sourceChoice(), EncodingIndex(target)) << what;
+            EXPECT_EQ(whole.fontBox(), CanonicalFont(target)) << what;
+            EXPECT_EQ(whole.statusText(), u"BZD-"_qs + EncodingCode(target)) << what;
+            EXPECT_FALSE(whole.finalStep) << what;
+        }
+    }
+}
+
+TEST(Route, FirstStepHandsOnWithoutTouchingTheEditor) {
+    for (int mode = 0; mode < 3; ++mode) {
+        Session s;
+        SetMode(s, mode);
+        const QString bzd = Legacy(Encoding::BZD, kBkraShis);
+        const StyledText doc = Runs({{u"x "_qs, Fmt("Arial", 10)}, {bzd, Fmt("BZDBT", 12)}});
+        LoadDocument(s, doc, 2, int(bzd.size()));
+        HandOver next;
+        ConvertLegacyToUnicode(s, Encoding::BZD, "BZDBT", &next);
+        EXPECT_EQ(s.editor().content(), doc);
+        EXPECT_EQ(s.editor().selStart(), 2);
+        EXPECT_EQ(s.editor().selLength(), bzd.size());
+        EXPECT_TRUE(next.filled);
+        EXPECT_EQ(next.rich, StyledText(kBkraShis, Navy(kHimalayaFont, 24)));
+        EXPECT_EQ(s.workText, kBkraShis);
+    }
+}
+
+TEST(Route, OneStepRoutesAndStateAfterwards) {
+    Session s;
+    LoadDocument(s, StyledText(kBkraShis, Fmt(kHimalayaFont, 24)));
+    ASSERT_TRUE(RunRoute(s, Encoding::Himalaya, Encoding::HG));
+    EXPECT_TRUE(s.finalStep);
+    EXPECT_EQ(s.editor().content(), StyledText(Legacy(Encoding::HG, kBkraShis), Navy("JBHGZWBZ", 22)));
+    EXPECT_EQ(s.statusText(), u"Himalaya-HG");
+    EXPECT_EQ(s.sourceChoice(), EncodingIndex(Encoding::HG));
+
+    CaptureText(s, s.editor());
+    ASSERT_TRUE(RunRoute(s, Encoding::HG, Encoding::Himalaya));
+    EXPECT_EQ(s.editor().content(), StyledText(kBkraShis, Navy(kHimalayaFont, 24)));
+    EXPECT_EQ(s.sourceChoice(), EncodingIndex(Encoding::Himalaya));
+    EXPECT_EQ(s.fontBox(), kHimalayaFont);
+    EXPECT_FALSE(s.busy);
+
+    EXPECT_FALSE(RunRoute(s, Encoding::TY, Encoding::TY));
+}
+
+TEST(Route, EveryLegacyPairRoundTripsThroughUnicode) {
+    const Encoding legacy[] = {Encoding::BZD, Encoding::TY, Encoding::FZ, Encoding::HG};
+    for (Encoding from : legacy)
+        for (Encoding to : legacy) {
+            if (from == to) continue;
+            Session s;
+            LoadDocument(s, StyledText(Legacy(from, kBkraShis), Fmt(CanonicalFont(from), 12)));
+            ASSERT_TRUE(RunRoute(s, from, to));
+            EXPECT_EQ(s.editor().text(), Legacy(to, kBkraShis)) << PairCode(from, to).toStdString();
+            EXPECT_EQ(s.fontBox(), CanonicalFont(to));
+        }
+}
+
+TEST(Route, HgWithEmptyFontNameWritesAnEmptyFont) {
+    const QString saved = HgFontName();
+    HgFontName() = QString();
+    Session s;
+    LoadDocument(s, StyledText(u"ཀ"_qs, Fmt(kHimalayaFont, 24)));
+    ASSERT_TRUE(RunRoute(s, Encoding::Himalaya, Encoding::HG));
+    ASSERT_FALSE(s.editor().content().isEmpty());
+    EXPECT_TRUE(s.editor().content().runs()[0].format.font.isEmpty());
+    EXPECT_EQ(s.editor().content().runs()[0].format.size, 12);  // an empty name is no large font
+    HgFontName() = saved;
+}
