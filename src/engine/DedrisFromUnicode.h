@@ -1,0 +1,61 @@
+#pragma once
+// Unicode Tibetan -> Sambhota: each stack becomes one ASCII character in the Dedris
+// font that shows it; the result is a list of runs by (font, size). Text that is not
+// Tibetan, and Tibetan that no row shows, keeps the font (and, when separating, the
+// size) it has in the rich source. Blocks end just after the first tsheg at or beyond
+// their 1000th code unit.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "engine/DedrisRunCursor.h"
+#include "engine/DedrisTable.h"
+#include "engine/Route.h"
+
+namespace varnel {
+
+struct UnicodeToDedrisWalk {
+    UnicodeToDedrisWalk(const DedrisTable& t, const QString& plainText, const StyledText& rich,
+                        const CharFormat& fallback, const QString& variant);
+
+    const DedrisTable& table;
+    const QString& plain;
+    RunCursor cursor;
+    QStringList outputFonts;  // DedrisOutputFont of each table font
+    Session* session = nullptr;
+
+    StyledText result;
+    // The run being collected.
+    QString runText;
+    QString runFont;
+    double runSize = 0;
+    // 1-based position of the last step of the walk, for the per-position report.
+    int lastStep = 0;
+    // Tibetan-test code units (U+0F00..U+2010) that started no mapped sequence.
+    qint64 unmatched = 0;
+    int sinceYield = 0;
+};
+
+// Lengths of the blocks the plain text is cut into (always at least one; a block may
+// be empty when no tsheg lies at or beyond its 1000th unit: the last takes the rest).
+QList<int> UnicodeToDedrisBlockLengths(const QString& plain);
+
+// Converts [begin, end) of the walk's plain text, all runs at size 24.
+void MapBlockToDedris(UnicodeToDedrisWalk& w, int begin, int end);
+// The same, each run at the size of its source characters.
+void MapBlockToDedrisSeparate(UnicodeToDedrisWalk& w, int begin, int end);
+// Closes the last run.
+void FinishDedrisRuns(UnicodeToDedrisWalk& w);
+
+// The whole conversion without a session. `plain` and `rich` are the same text,
+// already normalised; `unmatched` receives the count of Tibetan units without a row.
+StyledText UnicodeTextToDedris(const DedrisTable& t, const QString& plain, const StyledText& rich,
+                               bool separate, const QString& variant, const CharFormat& fallback,
+                               qint64* unmatched = nullptr);
+
+// The route step: reads WorkText and the formats of `from` (or the editor), reports
+// progress, replaces the editor's selection or content with the runs, puts the first
+// character's font in the font box.
+void ConvertUnicodeToDedris(Session& s, const HandOver* from);
+
+}  // namespace varnel

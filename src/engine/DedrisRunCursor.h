@@ -1,0 +1,52 @@
+#pragma once
+// Reads the formats of a rich text position by position, in increasing order, at the
+// cost of one step per run: the Dedris conversions walk the plain text and need the
+// font and size of the character at the same position of the rich source.
+#include <cstdint>
+
+#include "text/StyledText.h"
+
+namespace varnel {
+
+class RunCursor {
+public:
+    // Unset fields of every format are filled from `fallback` (what the box reports
+    // for unformatted text); past the end the last run's format applies, and with no
+    // runs at all the fallback itself.
+    RunCursor(const StyledText& rich, const CharFormat& fallback)
+        : runs_(rich.runs()), fallback_(fallback), current_(fallback) {
+        if (!runs_.isEmpty()) enter(0);
+        else end_ = INT32_MAX;
+    }
+
+    // Format of the character at pos; pos never decreases between calls.
+    const CharFormat& at(int pos) {
+        while (pos >= end_) {
+            if (index_ + 1 >= runs_.size()) {
+                end_ = INT32_MAX;  // the last run's format carries on
+                break;
+            }
+            enter(index_ + 1);
+        }
+        return current_;
+    }
+    // First position after the run that holds the last position asked for.
+    int runEnd() const { return end_; }
+
+private:
+    void enter(qsizetype i) {
+        start_ = (i == 0) ? 0 : end_;
+        index_ = i;
+        end_ = start_ + int(runs_[i].text.size());
+        current_ = runs_[i].format.withDefaults(fallback_);
+    }
+
+    const QList<StyledRun>& runs_;
+    CharFormat fallback_;
+    CharFormat current_;
+    qsizetype index_ = 0;
+    int start_ = 0;
+    int end_ = 0;
+};
+
+}  // namespace varnel

@@ -1,0 +1,69 @@
+#pragma once
+// Sambhota (Dedris fonts) -> Unicode Tibetan. The plain text gives each character and
+// the rich source gives its font; both are walked position by position, in blocks of
+// 1000 code units (1001 when the 1000th is a CR, so a CR LF stays in one block).
+#include <QList>
+#include <QString>
+
+#include "engine/DedrisRunCursor.h"
+#include "engine/DedrisTable.h"
+#include "engine/Route.h"
+
+namespace varnel {
+
+// The state of one conversion, carried from block to block.
+struct DedrisToUnicodeWalk {
+    DedrisToUnicodeWalk(const DedrisTable& t, const QString& plainText, const StyledText& rich,
+                        const CharFormat& fallback)
+        : table(t), plain(plainText), cursor(rich, fallback) {}
+
+    const DedrisTable& table;
+    const QString& plain;
+    RunCursor cursor;
+    Session* session = nullptr;  // for yielding; null in a bare walk
+
+    // Plain conversion: the Unicode text. Separating conversion: the runs, and the
+    // same text in `text`.
+    QString text;
+    StyledText rich;
+
+    // Separating conversion: the format of the output being collected.
+    QString pending;
+    CharFormat pendingFormat;
+    bool anyOutput = false;
+
+    // Font name -> index of its font in the table (-1 none), and whether it is a font
+    // of the family; the last name is checked first.
+    QHash<QString, int> fontCache;
+    QString lastFont;
+    int lastFontIndex = -1;
+    int fontIndexOf(const QString& fontName);
+    int sinceYield = 0;
+};
+
+// Lengths of the blocks the plain text is cut into, in order (always at least one).
+QList<int> DedrisBlockLengths(const QString& plain);
+
+// Converts the characters [begin, end) of the walk's plain text. Plain conversion:
+// every character whose font key and character match a row becomes its Unicode
+// sequence, anything else stays; all of it later goes out in "Microsoft Himalaya" 24
+// navy.
+void MapDedrisBlock(DedrisToUnicodeWalk& w, int begin, int end);
+// Separating conversion: a matching character becomes its sequence in "Microsoft
+// Himalaya" at its own size; a character of another font keeps its font and size; a
+// character of a Dedris-family font that matches no row continues the format of the
+// output before it (its own font and size at the very start). All navy.
+void MapDedrisBlockSeparate(DedrisToUnicodeWalk& w, int begin, int end);
+// Ends the walk: the separating conversion's last run is closed; the plain
+// conversion's text becomes one run.
+void FinishDedrisWalk(DedrisToUnicodeWalk& w, bool separate);
+
+// The whole conversion without a session: `plain` and `rich` are the same text.
+StyledText DedrisTextToUnicode(const DedrisTable& t, const QString& plain, const StyledText& rich,
+                               bool separate, const CharFormat& fallback);
+
+// The route step: reads WorkText and the editor's selection or content, reports
+// progress, and puts the result in the editor (next null) or hands it on.
+void ConvertDedrisToUnicode(Session& s, HandOver* next);
+
+}  // namespace varnel
