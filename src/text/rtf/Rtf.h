@@ -11,6 +11,9 @@
 
 namespace varnel::rtf {
 
+// Groups nested deeper than this make the input unreadable (ReadResult.ok false).
+inline constexpr int kMaxGroupDepth = 2000;
+
 struct ReadResult {
     StyledText text;
     bool ok = true;      // false when the input is not RTF or cannot be read

@@ -1,0 +1,36 @@
+#pragma once
+// Code pages of RTF text: \fcharset values to Windows code pages, and decoding of
+// byte runs through ICU with one converter per code page.
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+namespace varnel::rtf {
+
+// The Windows code page of an \fcharset value; `fallback` for 1 (default) and unknown
+// values. Charset 2 (symbol) gives kSymbolCodePage.
+int CodePageOfCharset(int charset, int fallback);
+inline constexpr int kSymbolCodePage = 42;
+
+// Decodes byte runs; keeps one open ICU converter per code page it has met.
+class ByteDecoder {
+public:
+    ByteDecoder();
+    ~ByteDecoder();
+    ByteDecoder(const ByteDecoder&) = delete;
+    ByteDecoder& operator=(const ByteDecoder&) = delete;
+
+    // Appends the characters of `bytes` in `codePage` to `out`. Unknown code pages are
+    // read as windows-1252; symbol fonts keep the byte values.
+    void decode(const char* bytes, int n, int codePage, QString& out);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Encodes `text` in `codePage`; false when a character has no form there.
+bool EncodeInCodePage(const QString& text, int codePage, QByteArray* out);
+
+}  // namespace varnel::rtf

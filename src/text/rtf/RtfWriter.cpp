@@ -1,0 +1,163 @@
+// The RTF writer: one group per run with the run's font and size in every slot, so
+// that any reader gives Tibetan, Chinese and Latin characters the run's font whatever
+// slot it takes them from. All text outside ASCII is written as \uN? escapes; the
+// output is pure ASCII.
+#include "Rtf.h"
+
+#include <QHash>
+
+#include <cmath>
+
+#include "RtfCodePage.h"
+
+namespace varnel::rtf {
+namespace {
+
+class Out {
+public:
+    QByteArray bytes;
+    void put(const char* s) { bytes.append(s); }
+    void put(char c) { bytes.append(c); }
+    void num(long long v) {
+        char buf[24];
+        int n = 0;
+        const bool neg = v < 0;
+        unsigned long long u = neg ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+        do {
+            buf[n++] = char('0' + u % 10);
+            u /= 10;
+        } while (u);
+        if (neg) bytes.append('-');
+        while (n) bytes.append(buf[--n]);
+    }
+    void word(const char* w, long long v) {
+        put(w);
+        num(v);
+    }
+    void hexByte(unsigned char b) {
+        static const char digits[] = "0123456789abcdef";
+        put("\\'");
+        put(digits[b >> 4]);
+        put(digits[b & 15]);
+    }
+    void unicode(char16_t c) {
+        put("\\u");
+        num(static_cast<int16_t>(c));
+        put('?');
+    }
+};
+
+// A font name for the font table: ASCII as it is, other names in code page 936 when
+// it holds them all, otherwise as \uN? escapes.
+void PutFontEntry(Out& o, int index, const QString& name) {
+    bool ascii = true;
+    for (QChar c : name)
+        if (c.unicode() >= 0x80) ascii = false;
+    QByteArray gbk;
+    const bool useGbk = !ascii && EncodeInCodePage(name, 936, &gbk);
+    o.word("{\\f", index);
+    o.put("\\fnil");
+    o.word("\\fcharset", useGbk ? 134 : 0);
+    o.put(' ');
+    if (useGbk) {
+        for (char ch : gbk) {
+            const auto b = static_cast<unsigned char>(ch);
+            if (b >= 0x80 || b == '\\' || b == '{' || b == '}' || b == ';' || b < 0x20) o.hexByte(b);
+            else o.put(ch);
+        }
+    } else {
+        for (QChar qc : name) {
+            const char16_t c = qc.unicode();
+            if (c >= 0x80) o.unicode(c);
+            else if (c == '\\' || c == '{' || c == '}' || c == ';' || c < 0x20) o.hexByte(static_cast<unsigned char>(c));
+            else o.put(char(c));
+        }
+    }
+    o.put(";}");
+}
+
+}  // namespace
+
+QByteArray WriteRtf(const StyledText& text) {
+    Out o;
+    o.bytes.reserve(256 + text.length() * 8);
+
+    QHash<QString, int> fontIndex;
+    QList<QString> fontNames;
+    QHash<int, int> colorIndex;
+    QList<int> colors;
+    for (const StyledRun& r : text.runs()) {
+        if (!r.format.font.isEmpty() && !fontIndex.contains(r.format.font)) {
+            fontIndex.insert(r.format.font, int(fontNames.size()));
+            fontNames.append(r.format.font);
+        }
+        if (r.format.color != kAutoColor && !colorIndex.contains(r.format.color)) {
+            colorIndex.insert(r.format.color, int(colors.size()) + 1);
+            colors.append(r.format.color);
+        }
+    }
+
+    o.put("{\\rtf1\\ansi\\ansicpg936\\uc1\n{\\fonttbl");
+    for (int i = 0; i < fontNames.size(); ++i) PutFontEntry(o, i, fontNames[i]);
+    o.put("}\n{\\colortbl;");
+    for (int rgb : colors) {
+        o.word("\\red", (rgb >> 16) & 0xFF);
+        o.word("\\green", (rgb >> 8) & 0xFF);
+        o.word("\\blue", rgb & 0xFF);
+        o.put(';');
+    }
+    o.put("}\n\\pard\\plain\n");
+
+    for (const StyledRun& r : text.runs()) {
+        const CharFormat& f = r.format;
+        o.put('{');
+        const int fi = f.font.isEmpty() ? -1 : fontIndex.value(f.font);
+        const long long half = f.size > 0 ? std::llround(f.size * 2) : 0;
+        // complex slot, then East Asian, then Latin
+        o.put("\\rtlch");
+        if (fi >= 0) o.word("\\af", fi);
+        if (half > 0) o.word("\\afs", half);
+        if (f.bold) o.put("\\ab");
+        if (f.italic) o.put("\\ai");
+        o.put("\\ltrch");
+        if (fi >= 0) {
+            o.word("\\hich\\af", fi);
+            o.word("\\dbch\\af", fi);
+        } else {
+            o.put("\\dbch");
+        }
+        if (half > 0) o.word("\\afs", half);
+        o.put("\\loch");
+        if (fi >= 0) o.word("\\f", fi);
+        if (half > 0) o.word("\\fs", half);
+        if (f.color != kAutoColor) o.word("\\cf", colorIndex.value(f.color));
+        if (f.bold) o.put("\\b");
+        if (f.italic) o.put("\\i");
+        if (f.underline) o.put("\\ul");
+        if (f.strike) o.put("\\strike");
+        o.put(' ');
+
+        const QString& s = r.text;
+        const qsizetype n = s.size();
+        const char16_t* u = reinterpret_cast<const char16_t*>(s.constData());
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = u[i];
+            if (c >= 0x80) {
+                o.unicode(c);
+            } else if (c >= 0x20) {
+                if (c == '\\' || c == '{' || c == '}') o.put('\\');
+                o.put(char(c));
+            } else if (c == '\t') {
+                o.put("\\tab ");
+            } else if (c == '\r' || c == '\n') {
+                if (c == '\r' && i + 1 < n && u[i + 1] == '\n') ++i;
+                o.put("\\par\n");
+            }
+        }
+        o.put("}\n");
+    }
+    o.put("}\n");
+    return o.bytes;
+}
+
+}  // namespace varnel::rtf
