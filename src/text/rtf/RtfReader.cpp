@@ -27,6 +27,7 @@ struct GroupState {
     int color = -1;              // colour table index; -1 = not set
     int uc = 1;                  // fallback characters after \uN
     int assoc = kComplex;        // the slot \af and \afs address
+    int lastSet = kLatin;        // the slot whose font or size was set last
     bool dbch = false;           // \dbch is the current character type (for \'hh)
     bool bold = false, italic = false, underline = false, strike = false;
     bool star = false;           // \* seen: an unknown destination word is skipped
@@ -77,6 +78,12 @@ private:
     void emitBreak();
     void appendChar(char16_t c, int slot);
     void flushRun();
+    // Spaces, digits and punctuation take the slot of the strong character before them
+    // when it was read in the same format state, otherwise the slot the current group
+    // set last (a run that sets only the complex slot is a complex-script run).
+    int weakSlot() const {
+        return lastStrong_ >= 0 && lastStrongGen_ == gen_ ? lastStrong_ : stack_.back().lastSet;
+    }
     int codePageNow() const;
     const CharFormat& formatFor(int slot);
 
@@ -125,6 +132,7 @@ private:
     CharFormat fmtCache_[3];
     unsigned fmtGen_[3] = {0, 0, 0};
     int lastStrong_ = -1;   // slot of the last strong character in this paragraph
+    unsigned lastStrongGen_ = 0;  // the format state it was read in
     bool afterCr_ = false;  // the last character was a CR taken as a break
 };
 
@@ -199,11 +207,16 @@ bool Reader<Ch>::openGroup() {
 template <typename Ch>
 void Reader<Ch>::closeGroup() {
     if (stack_.size() <= 1) return;  // an extra closing brace
-    const Dest d = st().dest;
-    const Dest parent = stack_[stack_.size() - 2].dest;
-    if (d == Dest::FontTable && fontOpen_) commitFont();
+    const GroupState& inner = stack_.back();
+    const GroupState& outer = stack_[stack_.size() - 2];
+    if (inner.dest == Dest::FontTable && fontOpen_) commitFont();
+    const bool same = std::equal(inner.font, inner.font + 3, outer.font) &&
+                      std::equal(inner.size, inner.size + 3, outer.size) && inner.color == outer.color &&
+                      inner.bold == outer.bold && inner.italic == outer.italic &&
+                      inner.underline == outer.underline && inner.strike == outer.strike &&
+                      inner.lastSet == outer.lastSet && inner.dest == outer.dest;
     stack_.pop_back();
-    if (parent != Dest::Skip || d != Dest::Skip) changed();
+    if (!same) changed();
 }
 
 template <typename Ch>
@@ -481,18 +494,22 @@ void Reader<Ch>::handleKeyword(Kw kw, std::string_view word, bool hasParam, int 
     switch (kw) {
     case Kw::Font:
         s.font[kLatin] = param;
+        s.lastSet = kLatin;
         changed();
         return;
     case Kw::FontSize:
         if (param > 0) s.size[kLatin] = std::min(param, 32767);
+        s.lastSet = kLatin;
         changed();
         return;
     case Kw::AssocFont:
         s.font[s.assoc] = param;
+        s.lastSet = s.assoc;
         changed();
         return;
     case Kw::AssocSize:
         if (param > 0) s.size[s.assoc] = std::min(param, 32767);
+        s.lastSet = s.assoc;
         changed();
         return;
     case Kw::Color:
@@ -710,7 +727,7 @@ inline void Reader<Ch>::appendChar(char16_t c, int slot) {
 template <typename Ch>
 void Reader<Ch>::emitBreak() {
     afterCr_ = false;
-    const int slot = lastStrong_ >= 0 ? lastStrong_ : kLatin;
+    const int slot = weakSlot();
     appendChar(u'\r', slot);
     appendChar(u'\n', slot);
     lastStrong_ = -1;
@@ -737,10 +754,11 @@ void Reader<Ch>::emit(const char16_t* s, qsizetype n) {
         }
         int slot;
         if (k == CharClass::Weak) {
-            slot = lastStrong_ >= 0 ? lastStrong_ : kLatin;
+            slot = weakSlot();
         } else {
             slot = int(k);
             lastStrong_ = slot;
+            lastStrongGen_ = gen_;
         }
         appendChar(c, slot);
     }
