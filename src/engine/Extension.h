@@ -37,7 +37,8 @@ private:
 };
 
 // Reads the table; a line without a one-unit first field and a non-empty second field
-// is skipped, and a key or a sequence that comes again keeps its first line.
+// is skipped. A unit that comes again keeps its first sequence, and a sequence that
+// comes again its first unit.
 ExtensionTable LoadExtensionTable(const QString& resourceName = QStringLiteral("KZ2HIMA"));
 
 // Every extension code unit replaced by its sequence, in one pass.
