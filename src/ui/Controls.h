@@ -1,0 +1,96 @@
+#pragma once
+// Small composite controls of the window: a transparent click area, an option (check
+// box or radio) with a fitted caption, and a picture button with a caption.
+#include <QAbstractButton>
+#include <QWidget>
+
+#include "Look.h"
+
+namespace varnel::ui {
+
+// A transparent area over a row or a button: reports clicks and the pointer entering.
+class ClickArea : public QWidget {
+    Q_OBJECT
+public:
+    explicit ClickArea(QWidget* parent);
+Q_SIGNALS:
+    void clicked();
+    void entered();
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+};
+
+// An indicator (check box or radio button) with a caption beside it; clicking either
+// toggles the indicator (a radio is only ever turned on by a click).
+class OptionControl : public QWidget {
+    Q_OBJECT
+public:
+    enum Kind { Check, Radio };
+    OptionControl(Kind kind, QWidget* parent);
+    QAbstractButton* indicator() const { return indicator_; }
+    CaptionLabel* caption() const { return caption_; }
+    bool isChecked() const;
+    void setChecked(bool on);  // no signal
+    // Width of the indicator column at the design size, in pixels.
+    void setIndicatorWidth(int px) { indicatorWidth_ = px; }
+    // A click on the caption of a checked radio unchecks it (the language selector).
+    void setCaptionToggles(bool on) { captionToggles_ = on; }
+Q_SIGNALS:
+    void toggledByUser(bool on);
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    void click(bool onCaption);
+    Kind kind_;
+    bool captionToggles_ = false;
+    QAbstractButton* indicator_;
+    CaptionLabel* caption_;
+    int indicatorWidth_ = 20;
+};
+
+// A small square button drawn from an SVG picture (the font bar's grow and shrink).
+class IconButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    IconButton(const QString& resource, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+
+private:
+    QString resource_;
+    bool hot_ = false;
+};
+
+// A rounded button picture with a caption on it and a click area on top.
+class PictureButton : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureButton(QWidget* parent);
+    CaptionLabel* caption() const { return caption_; }
+    ClickArea* area() const { return area_; }
+Q_SIGNALS:
+    void clicked();
+    void captionEntered();
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+    void paintEvent(QPaintEvent*) override;
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+
+private:
+    CaptionLabel* caption_;
+    ClickArea* area_;
+    bool hot_ = false;
+};
+
+}  // namespace varnel::ui

@@ -1,0 +1,174 @@
+#include "ConversionPanel.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+
+#include "session/Session.h"
+#include "text/Encodings.h"
+
+namespace varnel::ui {
+
+namespace {
+
+// Rows from the top: Himalaya, Sambhota, BZD, TY, FZ, HG, with their tops in each column.
+struct RowPlace {
+    int encoding;
+    int sourceTop;
+    int targetTop;
+};
+constexpr RowPlace kRows[] = {{4, 270, 270}, {5, 840, 840}, {0, 1410, 1410},
+                              {1, 2010, 2010}, {2, 2550, 2550}, {3, 3090, 3120}};
+
+const QColor kGrey = Bgr(0xE0E0E0);
+
+class Column : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), kGrey);
+    }
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+};
+
+}  // namespace
+
+ConversionPanel::ConversionPanel(Session& session, LayoutRecord& layout, QWidget* parent)
+    : QWidget(parent), session_(session) {
+    setObjectName(QStringLiteral("conversionPanel"));
+    sourceHeading_ = new CaptionLabel(this);
+    layout.add(sourceHeading_, 300, 150, 3300, 450);
+    targetHeading_ = new CaptionLabel(this);
+    layout.add(targetHeading_, 4080, 150, 2460, 450);
+    closeIcon_ = new Picture(QStringLiteral(":/ui/panel-close.svg"), this, QStringLiteral(":/ui/panel-close-hover.svg"));
+    closeIcon_->setCursor(Qt::PointingHandCursor);
+    layout.add(closeIcon_, 6600, 150, 240, 240);
+    connect(closeIcon_, &Picture::clicked, this, &ConversionPanel::closeClicked);
+    connect(closeIcon_, &Picture::entered, this, &ConversionPanel::closeHovered);
+
+    auto* source = new Column(this);
+    layout.add(source, 450, 660, 2565, 3675);
+    auto* target = new Column(this);
+    layout.add(target, 3840, 660, 2715, 3585);
+    for (const RowPlace& place : kRows) {
+        for (int side = 0; side < 2; ++side) {
+            QWidget* column = side == 0 ? source : target;
+            const int top = side == 0 ? place.sourceTop : place.targetTop;
+            Row r;
+            r.option = place.encoding + (side == 0 ? 0 : 10);
+            r.column = column;
+            r.radio = new OptionControl(OptionControl::Radio, column);
+            r.radio->setAttribute(Qt::WA_TransparentForMouseEvents);
+            layout.add(r.radio, 120, top + 60, 285, 285);
+            r.caption = new CaptionLabel(column);
+            r.caption->setBackground(kGrey);
+            r.caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            layout.add(r.caption, 420, top, 2010, 400);
+            r.area = new ClickArea(column);
+            layout.add(r.area, 45, top - 15, 2475, 435);
+            const int option = r.option;
+            connect(r.area, &ClickArea::clicked, this, [this, option] { clickOption(option); });
+            rows_.append(r);
+        }
+    }
+
+    separateScripts_ = new OptionControl(OptionControl::Check, this);
+    layout.add(separateScripts_, 90, 4410, 2850, 330);
+    separateEncodings_ = new OptionControl(OptionControl::Check, this);
+    layout.add(separateEncodings_, 3000, 4410, 3900, 330);
+    connect(separateScripts_, &OptionControl::toggledByUser, this, [this](bool on) { session_.setSeparateScripts(on); });
+    connect(separateEncodings_, &OptionControl::toggledByUser, this,
+            [this](bool on) { session_.setSeparateEncodings(on); });
+
+    dedris_ = new QComboBox(this);
+    dedris_->addItems({QStringLiteral("Ededris"), QStringLiteral("Dedris")});
+    QFont small = InterfaceFont(QStringLiteral("zhongwen"), 9);
+    dedris_->setFont(small);
+    layout.add(dedris_, 4140, 4710, 1155, 315, LayoutRecord::FixedHeight);
+    connect(dedris_, &QComboBox::textActivated, this, [this](const QString& v) { session_.setDedrisVariant(v); });
+
+    continue_ = new PictureButton(this);
+    layout.add(continue_, 6030, 4650, 945, 375);
+    connect(continue_, &PictureButton::clicked, this, &ConversionPanel::continueClicked);
+    connect(continue_, &PictureButton::captionEntered, this, &ConversionPanel::continueHovered);
+
+    // The Session decides; the panel follows.
+    connect(&session_, &Session::sourceChoiceChanged, this, &ConversionPanel::RefreshEncodingRows);
+    connect(&session_, &Session::targetChoiceChanged, this, &ConversionPanel::RefreshEncodingRows);
+    connect(&session_, &Session::optionsChanged, this, [this] {
+        separateScripts_->setChecked(session_.separateScripts());
+        separateEncodings_->setChecked(session_.separateEncodings());
+    });
+    connect(&session_, &Session::dedrisVariantChanged, this, [this](const QString& v) {
+        const QSignalBlocker block(dedris_);
+        dedris_->setCurrentText(v);
+    });
+    dedris_->setCurrentText(session_.dedrisVariant());
+    RefreshEncodingRows();
+    hide();
+}
+
+const ConversionPanel::Row* ConversionPanel::row(int option) const {
+    for (const Row& r : rows_)
+        if (r.option == option) return &r;
+    return nullptr;
+}
+
+void ConversionPanel::clickOption(int option) {
+    if (option >= 10) session_.setTargetChoice(option - 10);
+    else session_.setSourceChoice(option);
+    RefreshEncodingRows();
+}
+
+void ConversionPanel::RefreshEncodingRows() {
+    dedris_->setVisible(session_.targetChoice() == int(Encoding::Sambhota));
+    const QPalette pal = QApplication::palette();
+    for (const Row& r : rows_) {
+        const bool on = r.option >= 10 ? session_.targetChoice() == r.option - 10 : session_.sourceChoice() == r.option;
+        r.radio->setChecked(on);
+        const QColor back = on ? pal.color(QPalette::Highlight) : kGrey;
+        if (r.caption->background() != back) {
+            r.caption->setBackground(back);
+            r.caption->setColor(on ? QColor(Qt::white) : pal.color(QPalette::ButtonText));
+        }
+    }
+}
+
+void ConversionPanel::retranslate() {
+    const QString lang = session_.interfaceLanguage();
+    const QFont f = InterfaceFont(lang, lang == u"zangwen" ? 14 : 12);
+    sourceHeading_->setText(session_.InterfaceText(41));
+    targetHeading_->setText(session_.InterfaceText(42));
+    for (const Row& r : rows_) {
+        r.caption->setCaptionFont(f);
+        r.caption->setText(session_.InterfaceText(EncodingDisplayLine(EncodingByIndex(r.option % 10))));
+    }
+    for (OptionControl* c : {separateScripts_, separateEncodings_}) c->caption()->setCaptionFont(f);
+    separateScripts_->caption()->setText(session_.InterfaceText(67));
+    separateEncodings_->caption()->setText(session_.InterfaceText(68));
+    continue_->caption()->setCaptionFont(f);
+    continue_->caption()->setText(session_.InterfaceText(47));
+    setHeadingFont(f);
+}
+
+void ConversionPanel::setHeadingFont(const QFont& f) {
+    QFont bold = f;
+    bold.setBold(true);
+    sourceHeading_->setCaptionFont(bold);
+    targetHeading_->setCaptionFont(bold);
+}
+
+void ConversionPanel::mousePressEvent(QMouseEvent* e) { e->accept(); }
+
+void ConversionPanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Bgr(0xF6FFFF));
+    p.setPen(QPen(Bgr(0xE1BA8E), 1));
+    p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+}  // namespace varnel::ui

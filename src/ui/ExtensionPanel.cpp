@@ -1,0 +1,78 @@
+#include "ExtensionPanel.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "session/Session.h"
+#if __has_include("engine/Extension.h")
+#include "engine/Extension.h"
+#define VARNEL_HAVE_EXTENSION 1
+#endif
+
+namespace varnel::ui {
+
+ExtensionPanel::ExtensionPanel(Session& session, LayoutRecord& layout, QWidget* parent)
+    : QWidget(parent), session_(session) {
+    setObjectName(QStringLiteral("extensionPanel"));
+    heading_ = new CaptionLabel(this);
+    layout.add(heading_, 300, 60, 5100, 390);
+    const int tops[] = {480, 900, 1320, 1740};
+    for (int i = 0; i < 4; ++i) {
+        // The option at 300 and its caption at 570 form one control.
+        auto* o = new OptionControl(OptionControl::Radio, this);
+        o->setIndicatorWidth(int(Px(270)));
+        layout.add(o, 300, tops[i] - 90, 5300, 405);
+        connect(o, &OptionControl::toggledByUser, this, [this, i](bool) { choose(i); });
+        options_.append(o);
+    }
+    run_ = new PictureButton(this);
+    layout.add(run_, 4260, 2190, 1065, 365);
+    connect(run_, &PictureButton::clicked, this, &ExtensionPanel::runClicked);
+    hide();
+}
+
+void ExtensionPanel::choose(int option) {
+    chosen_ = option;
+    for (int i = 0; i < options_.size(); ++i) options_[i]->setChecked(i == option);
+}
+
+void ExtensionPanel::retranslate() {
+    const QString lang = session_.interfaceLanguage();
+    const QFont f = InterfaceFont(lang, lang == u"zangwen" ? 14 : 12);
+    QFont bold = f;
+    bold.setBold(true);
+    heading_->setCaptionFont(bold);
+    heading_->setText(session_.InterfaceText(69));
+    for (int i = 0; i < options_.size(); ++i) {
+        options_[i]->caption()->setCaptionFont(f);
+        options_[i]->caption()->setText(session_.InterfaceText(70 + i));
+    }
+    run_->caption()->setCaptionFont(f);
+    run_->caption()->setText(session_.InterfaceText(47));
+}
+
+void ExtensionPanel::mousePressEvent(QMouseEvent* e) { e->accept(); }
+
+void ExtensionPanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Bgr(0xFFF0E0));
+    p.setPen(QPen(Bgr(0xE1BA8E), 1));
+    p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+void RunExtensionChoice(Session& s, int choice) {
+#ifdef VARNEL_HAVE_EXTENSION
+    switch (choice) {
+    case 0: ExtensionToBasic(s); break;
+    case 1: BasicToExtension(s); break;
+    case 2: SwapHgVariant(s, HgVariant::ToJbhgzwbz); break;
+    case 3: SwapHgVariant(s, HgVariant::ToATibetan); break;
+    default: break;
+    }
+#else
+    (void)s;
+    (void)choice;
+#endif
+}
+
+}  // namespace varnel::ui

@@ -1,0 +1,103 @@
+#pragma once
+// The window's units, colours and interface fonts, in one place, and the two widgets
+// everything else is drawn with: a caption that fits its text into its box, and an SVG
+// picture (with an optional hover picture).
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+class QSvgRenderer;
+
+namespace varnel::ui {
+
+// 15 twips make one pixel at the design size.
+inline constexpr double kTwipsPerPixel = 15.0;
+inline double Px(double twips) { return twips / kTwipsPerPixel; }
+inline QRectF TwipsRect(double l, double t, double w, double h) { return {Px(l), Px(t), Px(w), Px(h)}; }
+// The window's design size: 11955 x 8580 twips.
+inline constexpr int kDesignWidth = 797;
+inline constexpr int kDesignHeight = 572;
+
+// A colour written &HBBGGRR.
+inline QColor Bgr(unsigned v) { return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)); }
+
+// Installs the font substitutions: "Microsoft Himalaya" to an installed Tibetan font,
+// "宋体" to a CJK font. Run once at start-up.
+void InstallFontSubstitutions();
+// The compact Tibetan font of the interface captions (installed family).
+QString TibetanCaptionFamily();
+// Interface font of a language: "zangwen" Tibetan, anything else Chinese. `points` is
+// the nominal size (Tibetan captions are fitted into their boxes anyway).
+QFont InterfaceFont(const QString& language, double points);
+
+// A caption: draws its text in its font, shrunk (never grown past the font's size
+// times the window's scale) until the text's ink fits the box. Clicks are reported.
+class CaptionLabel : public QWidget {
+    Q_OBJECT
+public:
+    explicit CaptionLabel(QWidget* parent = nullptr);
+    void setText(const QString& t);
+    QString text() const { return text_; }
+    void setCaptionFont(const QFont& f);
+    QFont captionFont() const { return font_; }
+    void setColor(const QColor& c);
+    QColor color() const { return color_; }
+    void setBackground(const QColor& c);  // invalid: transparent
+    QColor background() const { return background_; }
+    void setAlignment(Qt::Alignment a);
+    // Scale of the window relative to its design size; fonts follow it.
+    void setScale(double s);
+    // The pixel size the text is drawn at (after fitting), for tests.
+    double fittedPixelSize() const;
+    // True when the text's ink lies inside the box at the fitted size.
+    bool inkFits() const;
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    QFont fitted(QRectF* ink) const;
+    QString text_;
+    QFont font_;
+    QColor color_ = Qt::black;
+    QColor background_;
+    Qt::Alignment align_ = Qt::AlignLeft | Qt::AlignVCenter;
+    double scale_ = 1.0;
+};
+
+// An SVG picture from the resources, drawn crisp at any size. With a hover picture it
+// shows that one while `hovered` is set.
+class Picture : public QWidget {
+    Q_OBJECT
+public:
+    Picture(const QString& resource, QWidget* parent = nullptr, const QString& hoverResource = QString());
+    void setHovered(bool on);
+    bool hovered() const { return hovered_; }
+    void setResource(const QString& resource, const QString& hoverResource = QString());
+    QString resource() const { return resource_; }
+
+Q_SIGNALS:
+    void clicked();
+    void entered();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+
+private:
+    QString resource_, hoverResource_;
+    QSvgRenderer* normal_ = nullptr;
+    QSvgRenderer* hover_ = nullptr;
+    bool hovered_ = false;
+};
+
+}  // namespace varnel::ui
