@@ -1,7 +1,9 @@
 #include "TibetanSort.h"
 
 #include <QChar>
+#include <QtEndian>
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "text/TableResource.h"
@@ -17,33 +19,46 @@ constexpr long long kNoUnit = -2;  // the part holds no character of the unit ra
 // Only these characters of a part take part in the lookup; the rest stays in the line.
 inline bool InUnitRange(char16_t c) { return c >= 0x0F00 && c <= 0x0FCF; }
 
+constexpr std::uint32_t kHashStart = 2166136261u;
+inline std::uint32_t HashStep(std::uint32_t h, char16_t c) { return (h ^ c) * 16777619u; }
+inline std::uint32_t HashFinish(std::uint32_t h) { return h ^ (h >> 16); }
+
 inline std::uint32_t HashUnits(const char16_t* s, std::size_t n) {
-    std::uint32_t h = 2166136261u;
-    for (std::size_t i = 0; i < n; ++i) {
-        h ^= s[i];
-        h *= 16777619u;
-    }
-    return h ^ (h >> 16);
+    std::uint32_t h = kHashStart;
+    for (std::size_t i = 0; i < n; ++i) h = HashStep(h, s[i]);
+    return HashFinish(h);
 }
 
-// Canonical combining class and "has a canonical decomposition" for U+0F00..U+0FFF,
-// so that a part already in NFD (nearly all of them) is looked up without copying.
-struct TibetanNfdInfo {
-    std::uint8_t ccc[256];
-    bool decomposes[256];
+// What a code unit is to the line scan; 0 is a plain character of the unit range.
+enum CharKind : std::uint8_t {
+    kOutsideRange = 1,  // dropped from the lookup text, stays in the line
+    kOneUnitMark = 2,
+    kLongMarkStart = 4,
+    kSpaceCut = 8,
+    kTildeCut = 16,
 };
 
-const TibetanNfdInfo& NfdInfo() {
-    static const TibetanNfdInfo info = [] {
-        TibetanNfdInfo t{};
+// Canonical combining class of U+0F00..U+0FFF, or kDecomposes for a character with a
+// canonical decomposition, so that a part already in NFD (nearly every part) is looked
+// up without copying.
+constexpr std::uint8_t kDecomposes = 255;
+
+const std::uint8_t* NfdClasses() {
+    static const auto table = [] {
+        std::array<std::uint8_t, 256> t{};
         for (int i = 0; i < 256; ++i) {
             const char16_t c = char16_t(0x0F00 + i);
-            t.ccc[i] = std::uint8_t(QChar::combiningClass(c));
-            t.decomposes[i] = QChar::decompositionTag(c) == QChar::Canonical;
+            t[i] = QChar::decompositionTag(c) == QChar::Canonical ? kDecomposes
+                                                                  : std::uint8_t(QChar::combiningClass(c));
         }
         return t;
     }();
-    return info;
+    return table.data();
+}
+
+// False when the sequence of classes breaks canonical order or a character decomposes.
+inline bool StaysNfd(std::uint8_t prev, std::uint8_t cc) {
+    return cc != kDecomposes && (cc == 0 || prev <= cc);
 }
 
 bool ParseRank(QStringView field, std::uint32_t* out) {
@@ -88,7 +103,11 @@ SortTables SortTables::FromLines(const QStringList& rankLines, const QStringList
         t.insert(unit, rank);
     }
 
-    t.markFlags_.assign(65536, 0);
+    t.charKind_.assign(65536, 0);
+    for (int c = 0; c < 65536; ++c)
+        if (!InUnitRange(char16_t(c))) t.charKind_[c] = kOutsideRange;
+    t.charKind_[kSpace] |= kSpaceCut;
+    t.charKind_[kPartSeparator] |= kTildeCut;
     QList<QString> distinct;
     for (const QString& m : markLines) {
         // A mark holding a line break could never be found inside a line.
@@ -97,9 +116,9 @@ SortTables SortTables::FromLines(const QStringList& rankLines, const QStringList
         if (m.contains(kSpace) || m.contains(kPartSeparator)) t.literalMarking_ = true;
         if (!distinct.contains(m)) distinct << m;
         if (m.size() == 1) {
-            t.markFlags_[m[0].unicode()] |= 1;
+            t.charKind_[m[0].unicode()] |= kOneUnitMark;
         } else {
-            t.markFlags_[m[0].unicode()] |= 2;
+            t.charKind_[m[0].unicode()] |= kLongMarkStart;
             if (std::find(t.longMarks_.begin(), t.longMarks_.end(), m) == t.longMarks_.end())
                 t.longMarks_.push_back(m);
         }
@@ -135,13 +154,19 @@ void SortTables::insert(QStringView unit, std::uint32_t rank) {
 
 long long SortTables::lookup(const char16_t* s, std::size_t n) const {
     if (n == 1 && s[0] >= 0x0F00 && s[0] <= 0x0FFF) return single_[s[0] - 0x0F00];
-    const std::uint32_t h = HashUnits(s, n);
+    return probe(HashUnits(s, n), s, n);
+}
+
+long long SortTables::probe(std::uint32_t h, const char16_t* s, std::size_t n) const {
     for (std::uint32_t i = h & mask_;; i = (i + 1) & mask_) {
         const Slot& slot = slots_[i];
         if (slot.length == 0) return kAbsent;
-        if (slot.hash == h && slot.length == n &&
-            std::memcmp(pool_.data() + slot.offset, s, n * sizeof(char16_t)) == 0)
-            return slot.rank;
+        if (slot.hash == h && slot.length == n) {
+            const char16_t* u = pool_.data() + slot.offset;
+            std::size_t k = 0;
+            while (k < n && u[k] == s[k]) ++k;
+            if (k == n) return slot.rank;
+        }
     }
 }
 
@@ -154,17 +179,16 @@ long long SortTables::rank(QStringView unit) const {
 // Keys
 
 // Builds the key of one line: the ranks of its parts as fixed-width big-endian
-// numbers, so that comparing key bytes compares the rank sequences, and a key that is
-// a prefix of another sorts first.
+// numbers (one or two 16-bit words each), so that comparing key bytes compares the
+// rank sequences, and a key that is a prefix of another sorts first.
 class LineKeyer {
 public:
     enum Kind { Empty, Ranked, Unranked };
 
-    explicit LineKeyer(const SortTables& t) : t_(t), wide_(t.maxRank_ > 0xFFFF), nfd_(NfdInfo()) {}
+    explicit LineKeyer(const SortTables& t)
+        : t_(t), kind_(t.charKind_.data()), nfd_(NfdClasses()), wide_(t.maxRank_ > 0xFFFF) {}
 
-    int rankBytes() const { return wide_ ? 4 : 2; }
-
-    Kind key(QStringView line, std::vector<std::uint8_t>& keys) {
+    Kind key(QStringView line, std::vector<std::uint16_t>& keys) {
         if (line.isEmpty()) return Empty;
         const std::size_t start = keys.size();
         const Kind k = t_.literalMarking_ ? keyLiteral(line, keys) : keyScan(line, keys);
@@ -174,56 +198,93 @@ public:
 
 private:
     // One scan over the line: a mark is a part of its own, a space or "~" ends a part.
-    Kind keyScan(QStringView line, std::vector<std::uint8_t>& keys) {
+    // A part's hash is gathered while it is scanned; parts holding characters outside
+    // the unit range, or not in NFD, take the slow lookup.
+    Kind keyScan(QStringView line, std::vector<std::uint16_t>& keys) {
         const char16_t* s = line.utf16();
         const std::size_t n = std::size_t(line.size());
         const std::size_t start = keys.size();
-        bool cut = false;         // the marked line holds "~"
-        bool onlyTildes = true;
+        bool cut = false;  // the marked line holds "~"
         std::size_t partStart = 0;
+        std::uint32_t h = kHashStart;
+        bool slow = false;  // characters to drop, or not in NFD
+        std::uint8_t prevClass = 0;
+
+        auto endPart = [&](std::size_t end) {
+            const std::size_t len = end - partStart;
+            long long r;
+            if (len == 0)
+                r = kNoUnit;
+            else if (slow)
+                r = partRank(s + partStart, len);
+            else if (len == 1)
+                r = t_.single_[s[partStart] - 0x0F00];
+            else
+                r = t_.probe(HashFinish(h), s + partStart, len);
+            h = kHashStart;
+            slow = false;
+            prevClass = 0;
+            return addRank(r, keys);
+        };
+
         std::size_t i = 0;
         while (i < n) {
             const char16_t c = s[i];
-            std::size_t markLength = 0;
-            if (c == kPartSeparator || c == kSpace) {
-                if (c != kPartSeparator) onlyTildes = false;
+            const std::uint8_t k = kind_[c];
+            if (k == 0) {
+                h = HashStep(h, c);
+                const std::uint8_t cc = nfd_[c - 0x0F00];
+                if (!StaysNfd(prevClass, cc)) slow = true;
+                prevClass = cc;
+                ++i;
+                continue;
+            }
+            if (k & (kSpaceCut | kTildeCut)) {
                 cut = true;
-                if (!addPart(s + partStart, i - partStart, keys)) return Unranked;
+                if (!endPart(i)) return Unranked;
                 partStart = ++i;
                 continue;
             }
-            onlyTildes = false;
-            if (const std::uint8_t f = t_.markFlags_[c]) {
-                if (f & 2) {
-                    for (const QString& m : t_.longMarks_) {
-                        if (m[0].unicode() == c && line.mid(qsizetype(i)).startsWith(m)) {
-                            markLength = std::size_t(m.size());
-                            break;
-                        }
+            std::size_t markLength = 0;
+            if (k & kLongMarkStart) {
+                for (const QString& m : t_.longMarks_) {
+                    if (m[0].unicode() == c && line.mid(qsizetype(i)).startsWith(m)) {
+                        markLength = std::size_t(m.size());
+                        break;
                     }
                 }
-                if (markLength == 0 && (f & 1)) markLength = 1;
             }
+            if (markLength == 0 && (k & kOneUnitMark)) markLength = 1;
             if (markLength == 0) {
+                // An ordinary character after all (the start of a longer mark that
+                // does not follow here, or a character outside the unit range).
+                if (k & kOutsideRange) {
+                    slow = true;
+                } else {
+                    h = HashStep(h, c);
+                    const std::uint8_t cc = nfd_[c - 0x0F00];
+                    if (!StaysNfd(prevClass, cc)) slow = true;
+                    prevClass = cc;
+                }
                 ++i;
                 continue;
             }
             cut = true;
-            if (!addPart(s + partStart, i - partStart, keys)) return Unranked;
-            if (!addPart(s + i, markLength, keys)) return Unranked;
+            if (!endPart(i)) return Unranked;
+            if (!addRank(partRank(s + i, markLength), keys)) return Unranked;
             i += markLength;
             partStart = i;
         }
-        if (!addPart(s + partStart, n - partStart, keys)) return Unranked;
+        if (!endPart(n)) return Unranked;
         // "~" or "~~" alone marks to a single "~", which holds no unit.
-        if (onlyTildes && n <= 2) return Unranked;
+        if (n <= 2 && s[0] == kPartSeparator && s[n - 1] == kPartSeparator) return Unranked;
         // A line that was not cut is one unit or none: with no Tibetan it is unranked.
         if (!cut && keys.size() == start) return Unranked;
         return Ranked;
     }
 
     // Marks mark after mark by replacement, squeezes doubled "~" in one pass, cuts.
-    Kind keyLiteral(QStringView line, std::vector<std::uint8_t>& keys) {
+    Kind keyLiteral(QStringView line, std::vector<std::uint16_t>& keys) {
         QString m = line.toString();
         for (const QString& mark : t_.marks_)
             m.replace(mark, QString(kPartSeparator) + mark + QString(kPartSeparator));
@@ -232,29 +293,25 @@ private:
         const std::size_t start = keys.size();
         if (m.size() > 1 && m.contains(kPartSeparator)) {
             for (QStringView part : QStringView(m).split(kPartSeparator))
-                if (!addPart(part.utf16(), std::size_t(part.size()), keys)) return Unranked;
+                if (part.size() && !addRank(partRank(part.utf16(), std::size_t(part.size())), keys))
+                    return Unranked;
             return Ranked;
         }
-        if (!addPart(QStringView(m).utf16(), std::size_t(m.size()), keys)) return Unranked;
+        if (!addRank(partRank(QStringView(m).utf16(), std::size_t(m.size())), keys)) return Unranked;
         return keys.size() == start ? Unranked : Ranked;
     }
 
-    // Looks up one part; false when the part holds Tibetan that is no unit.
-    bool addPart(const char16_t* p, std::size_t n, std::vector<std::uint8_t>& keys) {
-        if (n == 0) return true;
-        const long long r = partRank(p, n);
+    // Appends a part's rank; false when the part holds Tibetan that is no unit.
+    bool addRank(long long r, std::vector<std::uint16_t>& keys) {
         if (r == kNoUnit) return true;
         if (r < 0) return false;
         const std::uint32_t v = std::uint32_t(r);
-        if (wide_) {
-            keys.push_back(std::uint8_t(v >> 24));
-            keys.push_back(std::uint8_t(v >> 16));
-        }
-        keys.push_back(std::uint8_t(v >> 8));
-        keys.push_back(std::uint8_t(v));
+        if (wide_) keys.push_back(qToBigEndian(std::uint16_t(v >> 16)));
+        keys.push_back(qToBigEndian(std::uint16_t(v)));
         return true;
     }
 
+    // The general lookup: keeps the characters of the unit range, brings them to NFD.
     long long partRank(const char16_t* p, std::size_t n) {
         bool filtered = false;
         bool needsNfd = false;
@@ -269,8 +326,8 @@ private:
                 continue;
             }
             if (filtered) buffer_.push_back(c);
-            const std::uint8_t cc = nfd_.ccc[c - 0x0F00];
-            if (nfd_.decomposes[c - 0x0F00] || (cc != 0 && prevClass > cc)) needsNfd = true;
+            const std::uint8_t cc = nfd_[c - 0x0F00];
+            if (!StaysNfd(prevClass, cc)) needsNfd = true;
             prevClass = cc;
         }
         const char16_t* u = filtered ? buffer_.data() : p;
@@ -284,8 +341,9 @@ private:
     }
 
     const SortTables& t_;
+    const std::uint8_t* kind_;
+    const std::uint8_t* nfd_;
     const bool wide_;
-    const TibetanNfdInfo& nfd_;
     std::vector<char16_t> buffer_;
 };
 
@@ -300,8 +358,8 @@ struct Span {
 };
 
 struct RankedRecord {
-    std::uint64_t head;      // the first eight key bytes, zero-padded, big-endian
-    std::size_t keyOffset;
+    std::uint64_t head;      // the first four key words, zero-padded
+    std::size_t keyOffset;   // in words
     std::size_t keyLength;
     qsizetype line;
 };
@@ -341,8 +399,10 @@ QString SortTibetanLines(const QString& text, const SortTables& tables, const So
     const qsizetype m = qsizetype(lines.size());
 
     LineKeyer keyer(tables);
-    std::vector<std::uint8_t> keys;
-    keys.reserve(std::size_t(text.size()));
+    std::vector<std::uint16_t> keys;
+    // Every rank stands for at least one code unit of its part, so this never grows
+    // (and the pages a shorter key list leaves untouched cost nothing).
+    keys.reserve(std::size_t(text.size()) * (tables.wideRanks() ? 2 : 1) + 4);
     std::vector<RankedRecord> ranked;
     std::vector<UnrankedRecord> unranked;
     ranked.reserve(lines.size());
@@ -357,8 +417,8 @@ QString SortTibetanLines(const QString& text, const SortTables& tables, const So
         case LineKeyer::Ranked: {
             std::uint64_t head = 0;
             const std::size_t len = keys.size() - keyStart;
-            for (std::size_t b = 0; b < 8; ++b)
-                head = (head << 8) | (b < len ? keys[keyStart + b] : 0);
+            for (std::size_t w = 0; w < 4; ++w)
+                head = (head << 16) | (w < len ? qFromBigEndian(keys[keyStart + w]) : 0);
             ranked.push_back({head, keyStart, len, i});
             outLength += sp.length + 2;
             break;
@@ -371,12 +431,13 @@ QString SortTibetanLines(const QString& text, const SortTables& tables, const So
         if (progress && progress->lineRead) progress->lineRead(i, m);
     }
 
-    const std::uint8_t* pool = keys.data();
+    // Keys are big-endian words: byte order is rank order.
+    const auto* pool = reinterpret_cast<const unsigned char*>(keys.data());
     std::sort(ranked.begin(), ranked.end(), [pool](const RankedRecord& a, const RankedRecord& b) {
         if (a.head != b.head) return a.head < b.head;
         const std::size_t common = std::min(a.keyLength, b.keyLength);
-        if (common > 8) {
-            const int c = std::memcmp(pool + a.keyOffset + 8, pool + b.keyOffset + 8, common - 8);
+        if (common > 4) {
+            const int c = std::memcmp(pool + 2 * (a.keyOffset + 4), pool + 2 * (b.keyOffset + 4), 2 * (common - 4));
             if (c != 0) return c < 0;
         }
         if (a.keyLength != b.keyLength) return a.keyLength < b.keyLength;

@@ -24,6 +24,8 @@ public:
     // Rank of a unit taken exactly as given (no normalisation); -1 when absent.
     long long rank(QStringView unit) const;
     int unitCount() const { return count_; }
+    // Ranks above 65535 take two 16-bit words in a key.
+    bool wideRanks() const { return maxRank_ > 0xFFFF; }
 
 private:
     friend class LineKeyer;
@@ -35,6 +37,7 @@ private:
     };
     void insert(QStringView unit, std::uint32_t rank);
     long long lookup(const char16_t* s, std::size_t n) const;
+    long long probe(std::uint32_t hash, const char16_t* s, std::size_t n) const;
 
     std::vector<char16_t> pool_;
     std::vector<Slot> slots_;
@@ -44,9 +47,9 @@ private:
     // Units of one Tibetan code unit, U+0F00..U+0FFF, looked up directly.
     std::vector<std::int64_t> single_;
 
-    // Separator marks: flags per code unit (1 a one-unit mark, 2 the first unit of a
-    // longer mark) and the longer marks in list order.
-    std::vector<std::uint8_t> markFlags_;
+    // What each code unit is to the line scan (bits of CharKind in the source) and the
+    // marks longer than one unit, in list order.
+    std::vector<std::uint8_t> charKind_;
     std::vector<QString> longMarks_;
     QStringList marks_;
     // Set when marks overlap each other or hold a space or "~": lines are then marked
