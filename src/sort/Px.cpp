@@ -34,6 +34,10 @@ void px(Session& s) {
     const bool wasBusy = s.busy;
     s.busy = true;
 
+    // The selection the Sort command captured; pending interface events run during the
+    // sort, so it is taken now and put back before the sorted lines replace it.
+    const int selStart = s.editor().selStart();
+    const int selLength = s.editor().selLength();
     const SortTables tables = SortTables::Load();
     MarkerSweep sweep(s);
     SortProgress progress;
@@ -51,6 +55,7 @@ void px(Session& s) {
 
     if (s.selectionOnly) {
         // Only the captured selection is replaced; the rest of the document stays.
+        s.editor().setSelection(selStart, selLength);
         if (s.fontBox().toUpper().contains(u"HIMA"))
             BuildFontSwitchedRtf(s, s.workText);
         else

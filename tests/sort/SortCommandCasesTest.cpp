@@ -4,6 +4,7 @@
 
 #include "SortTestPrint.h"
 
+#include <QThread>
 #include <optional>
 #include <utility>
 
@@ -154,4 +155,21 @@ TEST(SortCommand, MarkerSweepsOverLinesThenOverEntries) {
     EXPECT_NEAR(firstSweepEnd, (lines - 1) * (double(kStripWidth) / lines) - kMarkerWidth, 1e-6);
     EXPECT_NEAR(s.markerLeft(), double(kStripWidth - kMarkerWidth), 1e-6);
     EXPECT_EQ(s.progressPos, lines);
+}
+
+TEST(SortCommand, SelectionMovedWhileEventsRunStillGetsTheSortedLines) {
+    Session s;
+    s.editor().setText(QStringLiteral("Z\r\nཁ་\r\nཀ་\r\nY"));
+    s.selectionOnly = true;
+    s.editor().setSelection(3, 6);
+    CaptureText(s, s.editor());
+    int pumped = 0;
+    s.eventPump = [&] {
+        ++pumped;
+        s.editor().setSelection(0, 1);  // a click in the editor while the sort runs
+    };
+    QThread::msleep(40);  // the pump runs at most every 30 ms
+    px(s);
+    EXPECT_GT(pumped, 0);
+    EXPECT_EQ(s.editor().text(), QStringLiteral("Z\r\nཀ་\r\nཁ་\r\n\r\n\r\n\r\nY"));
 }
