@@ -51,7 +51,9 @@ void px(Session& s) {
         s.progressPos = int(j);
         sweep.place(j, r, j == r);
     };
-    s.workText = SortTibetanLines(s.workText, tables, &progress);
+    // Held by its own reference: the sort reads it in place while events run.
+    const QString input = s.workText;
+    s.workText = SortTibetanLines(input, tables, &progress);
 
     if (s.selectionOnly) {
         // Only the captured selection is replaced; the rest of the document stays.
