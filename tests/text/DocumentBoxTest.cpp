@@ -143,3 +143,51 @@ TEST(Session, ProgressPercentagesAndMarker) {
     EXPECT_DOUBLE_EQ(s.markerLeft(), 5805 - 330);
     EXPECT_FALSE(s.progressTimerRunning());  // stops once the centre reaches the end
 }
+
+#include "text/RtfEscapes.h"
+
+TEST(DocumentBox, SelRtfTakesTheProgramsOwnForms) {
+    // The three forms the program inserts: an outer group around \rtf1, upper-case \U
+    // escapes, a header without font table, and escapes standing after \rtf1 closed.
+    const QString tibetan = QStringLiteral("ཀི");
+    struct Case { QString rtf; QString font; double size; };
+    const Case cases[] = {
+        {InsertEscapedRtfText(tibetan), QStringLiteral("BZDBT"), 12},
+        {EscapeRunRtf(tibetan).mid(kRtfEscapeMarker.size()), QStringLiteral("BZDBT"), 12},
+        {FontSwitchedRtf(tibetan), QStringLiteral("Microsoft Himalaya"), 24},
+    };
+    for (const Case& c : cases) {
+        StyledBox box;
+        StyledText t(QStringLiteral("ab"), Fmt("BZDBT", 12, kNavy));
+        t.append(QStringLiteral("cd"), Fmt("Tahoma", 9));
+        box.setContent(t);
+        box.setSelection(2, 0);
+        box.setSelFontName(QStringLiteral("BZDBT"));
+        box.setSelFontSize(12);
+        box.setSelColor(kNavy);
+        ASSERT_TRUE(box.setSelRtf(c.rtf)) << c.rtf.toStdString();
+        EXPECT_EQ(box.text(), QStringLiteral("abཀིcd")) << c.rtf.toStdString();
+        EXPECT_EQ(box.selStart(), 4);  // caret after the inserted text
+        const StyledText out = box.content();
+        EXPECT_EQ(out.formatAt(2).font, c.font);
+        EXPECT_EQ(out.formatAt(2).size, c.size);
+        EXPECT_EQ(out.formatAt(2).color, kNavy);  // no colour named: the one set at the caret
+        EXPECT_EQ(out.formatAt(4).font, "Tahoma");  // neighbours undisturbed
+        EXPECT_EQ(out.formatAt(4).size, 9);
+        EXPECT_EQ(out.formatAt(1).font, "BZDBT");
+    }
+}
+
+TEST(DocumentBox, TextRtfReadsBackTextFontsSizesAndColours) {
+    StyledBox box;
+    StyledText t(QStringLiteral("བཀྲ་ཤིས།\r\n"), Fmt("Microsoft Himalaya", 24, kNavy));
+    t.append(QStringLiteral("宋体字"), Fmt("宋体", 10.5, 0xFF0000));
+    t.append(QStringLiteral("Latin"), Fmt("Tahoma", 12));
+    t.append(QStringLiteral("!-"), Fmt("Ededris-a", 24, kNavy));
+    box.setContent(t);
+    StyledBox back;
+    ASSERT_TRUE(back.setTextRtf(box.textRtf()));
+    EXPECT_EQ(back.content(), box.content());
+    EXPECT_FALSE(back.setTextRtf(QStringLiteral("not rtf at all")));
+    EXPECT_EQ(back.content(), box.content());  // a refused RTF keeps the content
+}
