@@ -147,38 +147,38 @@ Streamed StreamText(const Options& o, const QString& input, const QString& outpu
                     QString* error) {
     const bool separating = o.mode != u"plain";
     if (!CanRunTextRoute(*o.from, *o.to, separating)) return Streamed::No;
+    // The file is mapped, not copied; UTF-16 little-endian with mark is read in place.
     QFile f(input);
-    if (!f.open(QIODevice::ReadOnly)) return Streamed::No;
-    QByteArray bytes = f.readAll();
-    f.close();
+    if (!f.open(QIODevice::ReadOnly) || f.size() == 0) return Streamed::No;
+    const uchar* mapped = f.map(0, f.size());
+    QByteArray bytes = mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), f.size()) : f.readAll();
     if (bytes.isEmpty() || bytes.startsWith("{\\rtf")) return Streamed::No;
     const TextKind kind = ClassifyTextBytes(bytes);
     if (kind == TextKind::Proof) return Streamed::No;
 
-    // UTF-16 little-endian with mark is read in place; the rest is decoded.
     QString decoded;
     QStringView text;
-    if (kind == TextKind::Utf16LeMark && QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+    if (kind == TextKind::Utf16LeMark && QSysInfo::ByteOrder == QSysInfo::LittleEndian &&
+        (quintptr(bytes.constData()) & 1) == 0) {
         text = QStringView(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
     } else {
         decoded = DecodeTextBytes(bytes, kind);
-        bytes = QByteArray();
         text = decoded;
     }
     // Lone CR or LF become CR LF, as in a document.
     bool loneBreak = false;
-    for (qsizetype i = 0, n = text.size(); i < n && !loneBreak; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c == u'\r') {
-            if (i + 1 < n && text[i + 1] == u'\n') ++i;
+    for (const char16_t *p = text.utf16(), *end = p + text.size(); p < end; ++p) {
+        if (*p > u'\r') continue;
+        if (*p == u'\r') {
+            if (p + 1 < end && p[1] == u'\n') ++p;
             else loneBreak = true;
-        } else if (c == u'\n') {
+        } else if (*p == u'\n') {
             loneBreak = true;
         }
+        if (loneBreak) break;
     }
     if (loneBreak) {
         decoded = StyledText::NormaliseBreaks(text.toString());
-        bytes = QByteArray();
         text = decoded;
     }
 

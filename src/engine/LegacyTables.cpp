@@ -4,21 +4,19 @@
 
 namespace varnel {
 
-ForwardTable::ForwardTable() : entries_(65536) {}
+ForwardTable::ForwardTable() : entries_(65536, 0), values_(1, 0) {}
 
-ForwardTable::ForwardTable(const MappingTable& forward) : entries_(65536) {
-    values_.reserve(size_t(forward.size()) * 3);
+ForwardTable::ForwardTable(const MappingTable& forward) : ForwardTable() {
+    values_.reserve(size_t(forward.size()) * 3 + 1);
     for (auto it = forward.map().cbegin(); it != forward.map().cend(); ++it) {
         const QString& key = it.key();
         const QString& value = it.value();
         if (key.size() != 1 || value.isEmpty()) continue;
-        Entry& e = entries_[key[0].unicode()];
-        e.offset = uint32_t(values_.size());
-        e.len = uint32_t(value.size());
-        values_.insert(values_.end(), value.utf16(), value.utf16() + value.size());
-        maxLen_ = std::max(maxLen_, int(value.size()));
+        const qsizetype len = std::min<qsizetype>(value.size(), 255);
+        entries_[key[0].unicode()] = uint32_t(values_.size()) << 8 | uint32_t(len);
+        values_.insert(values_.end(), value.utf16(), value.utf16() + len);
+        maxLen_ = std::max(maxLen_, int(len));
     }
-    if (values_.empty()) values_.push_back(0);  // keeps data() valid
 }
 
 ForwardTable ForwardTable::Load(const QString& code) {
@@ -29,20 +27,20 @@ void ForwardTable::mapInto(const char16_t* in, qsizetype n, QString& out) const 
     const qsizetype start = out.size();
     out.resize(start + n * maxLen_);
     char16_t* w = reinterpret_cast<char16_t*>(out.data()) + start;
-    const Entry* entries = entries_.data();
+    const uint32_t* entries = entries_.data();
     const char16_t* vals = values_.data();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = in[i];
-        const Entry e = entries[c];
-        if (e.len == 0) {
+        const uint32_t e = entries[c];
+        const uint32_t len = e & 0xFF;
+        if (len == 0) {
             *w++ = c;
-        } else if (e.len == 1) {
-            *w++ = vals[e.offset];
-        } else {
-            const char16_t* v = vals + e.offset;
-            for (uint32_t k = 0; k < e.len; ++k) w[k] = v[k];
-            w += e.len;
+            continue;
         }
+        const char16_t* v = vals + (e >> 8);
+        w[0] = v[0];
+        for (uint32_t k = 1; k < len; ++k) w[k] = v[k];
+        w += len;
     }
     out.resize(w - reinterpret_cast<char16_t*>(out.data()));
 }
@@ -50,51 +48,81 @@ void ForwardTable::mapInto(const char16_t* in, qsizetype n, QString& out) const 
 // ---------------------------------------------------------------------------------
 
 ReverseTable::ReverseTable() {
-    nodes_.emplace_back();
-    values_.push_back(0);
+    range_.emplace_back();
+    value_.push_back(0);
+    values_.push_back(0);  // offset 0 is never a value, so a packed 0 means "none"
 }
 
 ReverseTable::ReverseTable(const MappingTable& reverse) : ReverseTable() {
+    std::vector<std::pair<QString, QString>> entries;
+    entries.reserve(size_t(reverse.size()));
     for (auto it = reverse.map().cbegin(); it != reverse.map().cend(); ++it) {
         const QString& key = it.key();
         if (key.isEmpty() || key.size() > kMaxKey || it.value().isEmpty()) continue;
         if (!IsTibetan(key[0].unicode())) continue;
-        insert(key, it.value());
+        entries.emplace_back(key, it.value());
     }
+    build(entries);
 }
 
 ReverseTable ReverseTable::Load(const QString& code) {
     return ReverseTable(LoadMappingTable(code, TableDirection::Reverse));
 }
 
-void ReverseTable::insert(const QString& key, const QString& value) {
-    int node = 0;
-    for (QChar qc : key) {
-        const char16_t c = qc.unicode();
-        int next = child(node, c);
-        if (next <= 0) {
-            next = int(nodes_.size());
-            nodes_.emplace_back();
-            const unsigned k = unsigned(c) - 0x0F00u;
-            if (k < 256u) {
-                if (nodes_[node].childBase < 0) {
-                    nodes_[node].childBase = int32_t(children_.size());
-                    children_.resize(children_.size() + 256, 0);
-                }
-                children_[size_t(nodes_[node].childBase) + k] = next;
+void ReverseTable::build(const std::vector<std::pair<QString, QString>>& entries) {
+    // First a plain trie with child lists, then the dense per-node slices.
+    struct Temp {
+        std::vector<std::pair<char16_t, int>> kids;
+        uint32_t value = 0;
+    };
+    std::vector<Temp> temp(1);
+    for (const auto& [key, value] : entries) {
+        int node = 0;
+        for (QChar qc : key) {
+            const char16_t c = qc.unicode();
+            int next = 0;
+            for (const auto& [kc, kid] : temp[size_t(node)].kids)
+                if (kc == c) next = kid;
+            if (!next) {
+                next = int(temp.size());
+                temp[size_t(node)].kids.emplace_back(c, next);
+                temp.emplace_back();
+            }
+            node = next;
+        }
+        const qsizetype len = std::min<qsizetype>(value.size(), 255);
+        temp[size_t(node)].value = uint32_t(values_.size()) << 8 | uint32_t(len);
+        values_.insert(values_.end(), value.utf16(), value.utf16() + len);
+        maxLen_ = std::max(maxLen_, int(len));
+        ++keys_;
+    }
+    range_.assign(temp.size(), Range{});
+    value_.resize(temp.size());
+    for (size_t n = 0; n < temp.size(); ++n) {
+        value_[n] = temp[n].value;
+        unsigned lo = 0xFFFF, hi = 0;
+        for (const auto& [c, kid] : temp[n].kids)
+            if (c >= 0x0F00 && c <= 0x0FFF) {
+                lo = std::min<unsigned>(lo, c);
+                hi = std::max<unsigned>(hi, c);
+            }
+        Range& r = range_[n];
+        if (lo <= hi) {
+            r.base = uint32_t(children_.size());
+            r.lo = uint16_t(lo);
+            r.span = uint16_t(hi - lo + 1);
+            children_.resize(children_.size() + r.span, 0);
+        }
+        for (const auto& [c, kid] : temp[n].kids) {
+            if (c >= 0x0F00 && c <= 0x0FFF) {
+                children_[r.base + (c - r.lo)] = kid;
             } else {
-                nodes_[node].otherChildren = true;
-                others_.insert((quint64(node) << 16) | c, next);
+                r.other = true;
+                others_.insert((quint64(n) << 16) | c, kid);
             }
         }
-        node = next;
     }
-    Node& nd = nodes_[node];
-    nd.valueOffset = uint32_t(values_.size());
-    nd.valueLen = uint16_t(std::min<qsizetype>(value.size(), 65535));
-    values_.insert(values_.end(), value.utf16(), value.utf16() + nd.valueLen);
-    maxLen_ = std::max(maxLen_, int(nd.valueLen));
-    ++keys_;
+    for (int k = 0; k < 256; ++k) rootChildren_[k] = child(0, char16_t(0x0F00 + k));
 }
 
 }  // namespace varnel

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "text/MappingTable.h"
@@ -22,9 +23,9 @@ public:
 
     // The value of unit c, or null (len 0) when c stays unchanged.
     const char16_t* value(char16_t c, int* len) const {
-        const Entry e = entries_[c];
-        *len = e.len;
-        return values_.data() + e.offset;
+        const uint32_t e = entries_[c];
+        *len = int(e & 0xFF);
+        return values_.data() + (e >> 8);
     }
     int maxValueLength() const { return maxLen_; }
 
@@ -32,11 +33,7 @@ public:
     void mapInto(const char16_t* in, qsizetype n, QString& out) const;
 
 private:
-    struct Entry {
-        uint32_t offset = 0;
-        uint32_t len = 0;
-    };
-    std::vector<Entry> entries_;
+    std::vector<uint32_t> entries_;  // offset << 8 | length into values_, 0: unchanged
     std::vector<char16_t> values_;
     int maxLen_ = 1;
 };
@@ -55,20 +52,26 @@ public:
     static bool IsTibetan(char16_t c) { return c >= 0x0F00 && c <= 0x0FCF; }
 
     // Longest key with a non-empty value that starts at p and ends at or before `end`;
-    // returns its length (0: no match) and the value.
+    // returns its length (0: no match) and the value. p must be a Tibetan unit.
     int match(const char16_t* p, const char16_t* end, const char16_t** value, int* valueLen) const {
-        int node = 0;
-        int best = 0;
         const char16_t* const stop = end - p > kMaxKey ? p + kMaxKey : end;
-        for (const char16_t* q = p; q < stop; ++q) {
-            node = child(node, *q);
-            if (node <= 0) break;
-            const Node& nd = nodes_[node];
-            if (nd.valueLen) {
-                best = int(q - p) + 1;
-                *value = values_.data() + nd.valueOffset;
-                *valueLen = nd.valueLen;
+        int node = rootChildren_[unsigned(*p) - 0x0F00u];
+        int best = 0;
+        uint32_t bestValue = 0;
+        const char16_t* q = p;
+        while (node > 0) {
+            const uint32_t v = value_[size_t(node)];
+            ++q;
+            if (v) {
+                best = int(q - p);
+                bestValue = v;
             }
+            if (q >= stop) break;
+            node = child(node, *q);
+        }
+        if (best) {
+            *value = values_.data() + (bestValue >> 8);
+            *valueLen = int(bestValue & 0xFF);
         }
         return best;
     }
@@ -76,23 +79,28 @@ public:
     int keyCount() const { return keys_; }
 
 private:
-    struct Node {
-        int32_t childBase = -1;  // into children_, 256 slots for U+0F00..U+0FFF
-        uint32_t valueOffset = 0;
-        uint16_t valueLen = 0;
-        bool otherChildren = false;  // children outside U+0F00..U+0FFF (in others_)
-    };
     int child(int node, char16_t c) const {
-        const Node& nd = nodes_[node];
-        const unsigned k = unsigned(c) - 0x0F00u;
-        if (k < 256u) return nd.childBase < 0 ? 0 : children_[size_t(nd.childBase) + k];
-        if (!nd.otherChildren) return 0;
+        const Range& r = range_[size_t(node)];
+        const unsigned k = unsigned(c) - r.lo;
+        if (k < r.span) return children_[r.base + k];
+        if (!r.other) return 0;
         return others_.value((quint64(node) << 16) | c, 0);
     }
-    void insert(const QString& key, const QString& value);
+    void build(const std::vector<std::pair<QString, QString>>& entries);
 
-    std::vector<Node> nodes_;
+    // Node 0 is the root; a child id of 0 means "none". Each node keeps its children
+    // in a dense slice of children_ over the range of their code units within the
+    // Tibetan block; children outside the block (rare) go to others_.
+    struct Range {
+        uint32_t base = 0;
+        uint16_t lo = 0;
+        uint16_t span = 0;
+        bool other = false;
+    };
+    std::vector<Range> range_;
+    std::vector<uint32_t> value_;  // offset << 8 | length into values_, 0 none
     std::vector<int32_t> children_;
+    int32_t rootChildren_[256] = {};
     QHash<quint64, int> others_;
     std::vector<char16_t> values_;
     int maxLen_ = 1;
