@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 
 #include "text/TableResource.h"
 
@@ -178,6 +179,20 @@ long long SortTables::rank(QStringView unit) const {
 // ---------------------------------------------------------------------------------
 // Keys
 
+namespace {
+
+// The key words of all lines, one after another, in storage the caller sized.
+struct KeyWords {
+    std::uint16_t* words = nullptr;
+    std::size_t count = 0;
+    std::size_t size() const { return count; }
+    void push_back(std::uint16_t w) { words[count++] = w; }
+    void resize(std::size_t n) { count = n; }
+    std::uint16_t operator[](std::size_t i) const { return words[i]; }
+};
+
+}  // namespace
+
 // Builds the key of one line: the ranks of its parts as fixed-width big-endian
 // numbers (one or two 16-bit words each), so that comparing key bytes compares the
 // rank sequences, and a key that is a prefix of another sorts first.
@@ -188,7 +203,7 @@ public:
     explicit LineKeyer(const SortTables& t)
         : t_(t), kind_(t.charKind_.data()), nfd_(NfdClasses()), wide_(t.maxRank_ > 0xFFFF) {}
 
-    Kind key(QStringView line, std::vector<std::uint16_t>& keys) {
+    Kind key(QStringView line, KeyWords& keys) {
         if (line.isEmpty()) return Empty;
         const std::size_t start = keys.size();
         const Kind k = t_.literalMarking_ ? keyLiteral(line, keys) : keyScan(line, keys);
@@ -200,7 +215,7 @@ private:
     // One scan over the line: a mark is a part of its own, a space or "~" ends a part.
     // A part's hash is gathered while it is scanned; parts holding characters outside
     // the unit range, or not in NFD, take the slow lookup.
-    Kind keyScan(QStringView line, std::vector<std::uint16_t>& keys) {
+    Kind keyScan(QStringView line, KeyWords& keys) {
         const char16_t* s = line.utf16();
         const std::size_t n = std::size_t(line.size());
         const std::size_t start = keys.size();
@@ -284,7 +299,7 @@ private:
     }
 
     // Marks mark after mark by replacement, squeezes doubled "~" in one pass, cuts.
-    Kind keyLiteral(QStringView line, std::vector<std::uint16_t>& keys) {
+    Kind keyLiteral(QStringView line, KeyWords& keys) {
         QString m = line.toString();
         for (const QString& mark : t_.marks_)
             m.replace(mark, QString(kPartSeparator) + mark + QString(kPartSeparator));
@@ -302,7 +317,7 @@ private:
     }
 
     // Appends a part's rank; false when the part holds Tibetan that is no unit.
-    bool addRank(long long r, std::vector<std::uint16_t>& keys) {
+    bool addRank(long long r, KeyWords& keys) {
         if (r == kNoUnit) return true;
         if (r < 0) return false;
         const std::uint32_t v = std::uint32_t(r);
@@ -399,10 +414,20 @@ QString SortTibetanLines(const QString& text, const SortTables& tables, const So
     const qsizetype m = qsizetype(lines.size());
 
     LineKeyer keyer(tables);
-    std::vector<std::uint16_t> keys;
-    // Every rank stands for at least one code unit of its part, so this never grows
-    // (and the pages a shorter key list leaves untouched cost nothing).
-    keys.reserve(std::size_t(text.size()) * (tables.wideRanks() ? 2 : 1) + 4);
+    // One buffer serves first for the keys and then for the sorted text, so the pages
+    // of the keys are not asked for twice. Every rank stands for at least one code
+    // unit of its part, so the keys take at most one word per code unit (two with
+    // ranks above 65535, which get storage of their own); the sorted text is at most
+    // the text, a supplied final CR LF and the four units between the blocks.
+    QString out(text.size() + 6, Qt::Uninitialized);
+    std::unique_ptr<std::uint16_t[]> wideStore;
+    KeyWords keys;
+    if (tables.wideRanks()) {
+        wideStore.reset(new std::uint16_t[std::size_t(text.size()) * 2 + 4]);
+        keys.words = wideStore.get();
+    } else {
+        keys.words = reinterpret_cast<std::uint16_t*>(out.data());
+    }
     std::vector<RankedRecord> ranked;
     std::vector<UnrankedRecord> unranked;
     ranked.reserve(lines.size());
@@ -432,7 +457,7 @@ QString SortTibetanLines(const QString& text, const SortTables& tables, const So
     }
 
     // Keys are big-endian words: byte order is rank order.
-    const auto* pool = reinterpret_cast<const unsigned char*>(keys.data());
+    const auto* pool = reinterpret_cast<const unsigned char*>(keys.words);
     std::sort(ranked.begin(), ranked.end(), [pool](const RankedRecord& a, const RankedRecord& b) {
         if (a.head != b.head) return a.head < b.head;
         const std::size_t common = std::min(a.keyLength, b.keyLength);
@@ -447,20 +472,28 @@ QString SortTibetanLines(const QString& text, const SortTables& tables, const So
         return a.key != b.key ? a.key < b.key : a.line < b.line;
     });
 
-    QString out;
-    out.reserve(outLength);
+    // The keys are no longer needed: the sorted text overwrites them.
+    Q_ASSERT(outLength <= out.size());
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    qsizetype at = 0;
     const qsizetype r = qsizetype(ranked.size() + unranked.size());
     qsizetype j = 0;
     auto place = [&](qsizetype line) {
         const Span sp = lines[std::size_t(line)];
-        out.append(t.mid(sp.start, sp.length));
-        out.append(u"\r\n");
+        std::memcpy(o + at, t.utf16() + sp.start, std::size_t(sp.length) * sizeof(char16_t));
+        at += sp.length;
+        o[at++] = u'\r';
+        o[at++] = u'\n';
         ++j;
         if (progress && progress->entryWritten) progress->entryWritten(j, r);
     };
     for (const RankedRecord& rec : ranked) place(rec.line);
-    out.append(u"\r\n\r\n");
+    for (int k = 0; k < 2; ++k) {
+        o[at++] = u'\r';
+        o[at++] = u'\n';
+    }
     for (const UnrankedRecord& rec : unranked) place(rec.line);
+    out.resize(at);
     return out;
 }
 
