@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+using namespace std::string_literals;
+
+namespace {
+struct DetectRun {
+    int code = -1;
+    QString out, err;
+};
+
+DetectRun Detect(const QString& input) {
+    QProcess p;
+    p.start(QStringLiteral(VARNEL_CONVERT_EXE), {QStringLiteral("--detect"), input});
+    DetectRun r;
+    if (!p.waitForFinished(60000)) return r;
+    r.code = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QString Data(const char* name) { return QStringLiteral(VARNEL_TEST_DATA "/documents/") + QString::fromUtf8(name); }
+}  // namespace
+
+// --detect reads a file as the window's Open does, in a fresh session, and prints the
+// kind's status message in Chinese and the detected encoding.
+TEST(DetectCli, PrintsKindAndEncoding) {
+    struct Case {
+        const char* file;
+        const char* kind;
+        const char* encoding;
+    };
+    const Case cases[] = {
+        {"utf16be-mark.txt", "Bigedian文件", "Himalaya"},
+        {"utf16le-latin.txt", "Unicode无文件头文件", "none"},
+        {"utf8-tibetan.txt", "UTF-8文件", "Himalaya"},
+        {"gbk-bzd.txt", "普通txt文件", "BZD"},
+        {"gbk-ty.txt", "普通txt文件", "TY"},
+        {"gbk-chinese.txt", "普通txt文件", "Chinese"},
+        {"one-byte.txt", "普通txt文件", "none"},
+        {"proof-hg.txt", "华光小样文件已经转换为txt纯文本", "HG"},
+        {"proof-fz.txt", "方正小样文件已经转换为txt纯文本", "FZ"},
+        {"dedris.rtf", "RTF文件", "Sambhota"},
+        {"legacy.rtf", "RTF文件", "BZD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const DetectRun r = Detect(Data(c.file));
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out.toStdString(), "kind: "s + c.kind + "\nencoding: " + c.encoding + "\n");
+    }
+}
+
+TEST(DetectCli, UnreadableInputFails) {
+    for (const char* file : {"empty.txt", "garbage.rtf", "missing.txt"}) {
+        SCOPED_TRACE(file);
+        const DetectRun r = Detect(Data(file));
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_FALSE(r.err.isEmpty());
+    }
+}
