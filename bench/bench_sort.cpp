@@ -93,5 +93,13 @@ int main(int argc, char** argv) {
     const double pxMs = double(t.nsecsElapsed()) / 1e6;
     std::printf("window Sort (tables + sort + show in the editor): %.1f ms wall, %.1f ms processor; "
                 "peak memory %ld MB\n", pxMs, CpuMs() - cpu, PeakMb());
-    return s.workText == sorted ? 0 : 1;
+    const bool same = s.workText == sorted;
+
+    // The editor part alone: showing the sorted text as font-switched runs.
+    t.restart();
+    cpu = CpuMs();
+    ShowWorkText(s);
+    std::printf("of which showing the sorted text in the editor: %.1f ms wall, %.1f ms processor\n",
+                double(t.nsecsElapsed()) / 1e6, CpuMs() - cpu);
+    return same ? 0 : 1;
 }
