@@ -176,7 +176,8 @@ void StyledBox::formatRange(int start, int len, const std::function<void(CharFor
     len = std::clamp(len, 0, n - start);
     if (len == 0) return;
     StyledText out = doc_.mid(0, start);
-    for (const StyledRun& r : doc_.mid(start, len).runs()) {
+    const StyledText range = doc_.mid(start, len);  // kept alive for the loop
+    for (const StyledRun& r : range.runs()) {
         CharFormat c = r.format;
         f(c);
         out.append(r.text, c);
