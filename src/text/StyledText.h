@@ -66,3 +66,7 @@ private:
 };
 
 }  // namespace varnel
+
+// Runs move by memcpy when a run list grows (QString is relocatable).
+Q_DECLARE_TYPEINFO(varnel::CharFormat, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(varnel::StyledRun, Q_RELOCATABLE_TYPE);

@@ -18,6 +18,8 @@
 namespace varnel::rtf {
 namespace {
 
+constexpr qsizetype kMaxFontName = 1024;
+
 enum class Dest : uint8_t { Text, Skip, FontTable, ColorTable, Upr };
 enum Slot : int { kLatin = 0, kEast = 1, kComplex = 2 };
 
@@ -100,6 +102,7 @@ private:
     std::vector<GroupState> stack_;
     int skipChars_ = 0;  // fallback characters still to skip after \uN
     bool failed_ = false;
+    bool done_ = false;
     QString error_;
 
     int docCodePage_ = 1252;
@@ -158,7 +161,7 @@ ReadResult Reader<Ch>::run() {
     stack_.emplace_back();  // the level outside every group
     stack_.back().dest = Dest::Skip;
 
-    while (p_ < end_ && !failed_) {
+    while (p_ < end_ && !failed_ && !done_) {
         const unsigned c = unsigned(*p_);
         if (c == '\\') {
             ++p_;
@@ -217,6 +220,7 @@ void Reader<Ch>::closeGroup() {
                       inner.lastSet == outer.lastSet && inner.dest == outer.dest;
     stack_.pop_back();
     if (!same) changed();
+    if (stack_.size() == 1) done_ = true;  // the document's outermost group has closed
 }
 
 template <typename Ch>
@@ -652,7 +656,9 @@ void Reader<Ch>::fontTableText(const char16_t* s, qsizetype n) {
         fontCpg_ = 0;
         fontName_.clear();
     }
-    if (fontName_.size() < 1024) fontName_.append(reinterpret_cast<const QChar*>(s), std::min<qsizetype>(n, 1024));
+    // Names are short; a longer one is cut.
+    const qsizetype room = kMaxFontName - fontName_.size();
+    if (room > 0) fontName_.append(reinterpret_cast<const QChar*>(s), std::min(n, room));
 }
 
 template <typename Ch>
@@ -706,8 +712,9 @@ const CharFormat& Reader<Ch>::formatFor(int slot) {
 
 template <typename Ch>
 void Reader<Ch>::flushRun() {
-    if (!cur_.isEmpty()) out_.append(cur_, curFmt_);
-    cur_.clear();
+    // The run gets an exact copy; cur_ keeps its buffer for the next run.
+    if (!cur_.isEmpty()) out_.append(QString(cur_.constData(), cur_.size()), curFmt_);
+    cur_.resize(0);
 }
 
 template <typename Ch>

@@ -1,0 +1,95 @@
+// RTF reader and writer benchmark. Builds a mixed Tibetan/Chinese document from the
+// corpus (Tibetan runs in one font, Chinese phrases in another, a colour change now and
+// then), writes it as RTF of about 5 MB and reads it back. Prints MB/s of RTF both ways
+// (best of three), for our own output (\uN? escapes) and for a document whose Chinese
+// is written as code-page bytes (\'hh pairs) as word processors do, and peak memory.
+// Usage: bench_rtf [MB of RTF, default 5]
+#include <QElapsedTimer>
+#include <cstdio>
+#include <cstdlib>
+
+#include "BenchUtil.h"
+#include "text/rtf/Rtf.h"
+
+using namespace varnel;
+
+namespace {
+
+template <typename F>
+double BestSeconds(F&& f) {
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        best = std::min(best, t.nsecsElapsed() / 1e9);
+    }
+    return best;
+}
+
+StyledText MixedDocument(qsizetype rtfBytes) {
+    const QString corpus = bench::Corpus();
+    const QStringList lines = corpus.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QString chinese[] = {QStringLiteral("中文藏文字典"), QStringLiteral("佛经"), QStringLiteral("第一章 总说"),
+                               QStringLiteral("般若波罗蜜多")};
+    CharFormat tib;
+    tib.font = QStringLiteral("Microsoft Himalaya");
+    tib.size = 24;
+    tib.color = kNavy;
+    CharFormat tibRed = tib;
+    tibRed.color = 0xC00000;
+    CharFormat song;
+    song.font = QStringLiteral("宋体");
+    song.size = 12;
+    StyledText doc;
+    qsizetype estimate = 0;  // about 8 bytes of RTF per Tibetan code unit
+    for (int i = 0; estimate < rtfBytes; ++i) {
+        const QString& line = lines[i % lines.size()];
+        doc.append(line.left(line.size() / 2), i % 7 == 0 ? tibRed : tib);
+        doc.append(chinese[i % 4], song);
+        doc.append(line.mid(line.size() / 2) + QStringLiteral("\r\n"), tib);
+        estimate += line.size() * 8 + 300;
+    }
+    return doc;
+}
+
+// The same document with its Chinese written as GBK bytes under \fcharset134.
+QByteArray WithCodePageBytes(const QByteArray& rtf) {
+    QByteArray out = rtf;
+    out.replace("\\fcharset0 ", "\\fcharset134 ");
+    const char* pairs[][2] = {{"\\u20013?", "\\'d6\\'d0"}, {"\\u25991?", "\\'ce\\'c4"}, {"\\u34255?", "\\'b2\\'d8"},
+                              {"\\u23383?", "\\'d7\\'d6"}, {"\\u20856?", "\\'b5\\'e4"}, {"\\u20315?", "\\'b7\\'f0"}};
+    for (auto& p : pairs) out.replace(p[0], p[1]);
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double mb = argc > 1 ? std::atof(argv[1]) : 5.0;
+    const StyledText doc = MixedDocument(qsizetype(mb * 1e6));
+    std::printf("document: %lld UTF-16 units in %lld runs\n", (long long)doc.length(),
+                (long long)doc.runs().size());
+
+    QByteArray rtf;
+    const double tw = BestSeconds([&] { rtf = rtf::WriteRtf(doc); });
+    std::printf("write:              %7.2f MB of RTF  %7.1f ms  %7.1f MB/s\n", rtf.size() / 1e6, tw * 1e3,
+                rtf.size() / 1e6 / tw);
+
+    rtf::ReadResult r;
+    const double tr = BestSeconds([&] { r = rtf::ReadRtf(rtf); });
+    std::printf("read (\\uN? text):   %7.2f MB of RTF  %7.1f ms  %7.1f MB/s  %s\n", rtf.size() / 1e6, tr * 1e3,
+                rtf.size() / 1e6 / tr, r.ok && r.text == doc ? "same runs" : "DIFFERENT");
+
+    const QByteArray bytes = WithCodePageBytes(rtf);
+    const double tb = BestSeconds([&] { r = rtf::ReadRtf(bytes); });
+    std::printf("read (\\'hh pairs):  %7.2f MB of RTF  %7.1f ms  %7.1f MB/s  %s\n", bytes.size() / 1e6, tb * 1e3,
+                bytes.size() / 1e6 / tb, r.ok && r.text.plainText() == doc.plainText() ? "same text" : "DIFFERENT");
+
+    const QString asString = QString::fromLatin1(rtf);
+    const double ts = BestSeconds([&] { r = rtf::ReadRtf(asString); });
+    std::printf("read (QString):     %7.2f MB of RTF  %7.1f ms  %7.1f MB/s\n", rtf.size() / 1e6, ts * 1e3,
+                rtf.size() / 1e6 / ts);
+    std::printf("peak memory: %.1f MB\n", bench::PeakMemoryMB());
+    return 0;
+}
