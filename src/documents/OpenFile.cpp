@@ -153,6 +153,36 @@ const std::array<char16_t, 128 * 256>& PairTable() {
     return table;
 }
 
+// Every lone CR or LF becomes CR LF, in one pass; text that needs nothing is shared.
+QString ParagraphBreaks(QString text) {
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype lone = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] == u'\r') {
+            if (i + 1 < n && p[i + 1] == u'\n') ++i;
+            else ++lone;
+        } else if (p[i] == u'\n') {
+            ++lone;
+        }
+    }
+    if (lone == 0) return text;
+    QString out(n + lone, Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c == u'\r' || c == u'\n') {
+            *o++ = u'\r';
+            *o++ = u'\n';
+            if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n') ++i;
+        } else {
+            *o++ = c;
+        }
+    }
+    out.truncate(o - reinterpret_cast<char16_t*>(out.data()));
+    return out;
+}
+
 // --- the open itself ------------------------------------------------------------------
 
 enum class NameKind { Text, Rtf, Doc, Docx, Odt };
@@ -268,11 +298,21 @@ OpenOutcome Fail(Session& s, const Failure& f) {
     return r;
 }
 
+// The editor's change after a load runs the font check on the loaded document with
+// the caret at its start. The flag is raised only once the content is in place, so
+// the result does not depend on when the editor reports its change.
+void LoadedFontCheck(Session& s) {
+    s.editor().setSelection(0, 0);
+    s.fontCheckPending = true;
+    CheckEditorFont(s);
+}
+
 // Puts a rich document into the editor and WorkText, as the editor's own load does.
 void PlaceRich(Session& s, const Decoded& d) {
+    s.fontCheckPending = false;
     s.editor().setContent(d.content);
     s.workText = s.editor().text();
-    s.editor().setSelection(0, 0);
+    LoadedFontCheck(s);
 }
 
 }  // namespace
@@ -363,7 +403,7 @@ OpenOutcome OpenDocumentFile(Session& s, const QString& path, const OpenOptions&
         return Fail(s, {30, name, QStringLiteral("larger than 100 MB; use varnel-convert")});
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return Fail(s, {5, name, f.errorString()});
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes = f.readAll();
     f.close();
     if (bytes.isEmpty()) return Fail(s, {37, name, QStringLiteral("the file is empty")});
 
@@ -375,7 +415,6 @@ OpenOutcome OpenDocumentFile(Session& s, const QString& path, const OpenOptions&
     const bool rtfContent = byName != NameKind::Text && LooksLikeRtf(bytes);
     if (byName == NameKind::Rtf || rtfContent) {
         if (!ReadRich(bytes, &d, &failure, name)) return Fail(s, failure);
-        s.fontCheckPending = true;
         PlaceRich(s, d);
         const int line = byName == NameKind::Rtf ? 57 : 56;
         s.ShowStatusMessage(line);
@@ -390,7 +429,6 @@ OpenOutcome OpenDocumentFile(Session& s, const QString& path, const OpenOptions&
             return Fail(s, failure);
         // The document arrives as a paste would bring it: formatted content, then the
         // paste's detection on its plain text, then the document's own detection.
-        s.fontCheckPending = true;
         PlaceRich(s, d);
         Change(s, s.workText);
         r.detected = DetectLoadedDocument(s);
@@ -402,7 +440,9 @@ OpenOutcome OpenDocumentFile(Session& s, const QString& path, const OpenOptions&
     }
 
     const TextKind kind = ClassifyTextBytes(bytes);
-    QString text = StyledText::NormaliseBreaks(DecodeTextBytes(bytes, kind));
+    QString text = ParagraphBreaks(DecodeTextBytes(bytes, kind));
+    bytes.clear();
+    bytes.squeeze();
     s.fontCheckPending = true;
     s.workText = std::move(text);
     int line = TextKindStatusLine(kind);
@@ -422,8 +462,9 @@ OpenOutcome OpenDocumentFile(Session& s, const QString& path, const OpenOptions&
     case TextKind::Utf8Mark:
     case TextKind::Utf8: {
         DocumentBox& e = s.editor();
+        s.fontCheckPending = false;
         e.setText(s.workText);
-        e.setSelection(0, 0);
+        LoadedFontCheck(s);
         r.detected = DetectLoadedDocument(s);
         e.setSelection(0, e.length());
         e.setSelFontSize(12);
