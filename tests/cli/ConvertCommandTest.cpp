@@ -1,0 +1,246 @@
+// varnel-convert --from/--to, run as a process: results, the document and the streamed
+// text paths agreeing, selections, batches and exit codes.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "text/Encodings.h"
+#include "text/StyledText.h"
+#include "text/rtf/Rtf.h"
+
+using namespace varnel;
+
+namespace {
+
+const QString kBkraShis = QStringLiteral("བཀྲ་ཤིས་བདེ་ལེགས།");
+
+struct Outcome {
+    int code = -1;
+    QString err;
+};
+
+Outcome Convert(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(VARNEL_CONVERT_EXE), args);
+    p.waitForFinished(60000);
+    return Outcome{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray Read(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray Utf16(const QString& s) {
+    QByteArray b("\xFF\xFE", 2);
+    b.append(reinterpret_cast<const char*>(s.constData()), s.size() * 2);
+    return b;
+}
+
+QString ReadUtf16(const QString& path) {
+    const QByteArray b = Read(path);
+    if (!b.startsWith("\xFF\xFE")) return QStringLiteral("<no mark>");
+    return QString(reinterpret_cast<const QChar*>(b.constData() + 2), (b.size() - 2) / 2);
+}
+
+StyledText ReadRtfFile(const QString& path) {
+    const rtf::ReadResult r = rtf::ReadRtf(Read(path));
+    EXPECT_TRUE(r.ok) << path.toStdString();
+    return r.text;
+}
+
+CharFormat Fmt(const QString& font, double size, int color = kAutoColor) {
+    CharFormat f;
+    f.font = font;
+    f.size = size;
+    f.color = color;
+    return f;
+}
+
+QString Hex(const QString& s) {
+    QString out;
+    for (QChar c : s) out += QString::asprintf("%04X ", c.unicode());
+    return out.trimmed();
+}
+
+// The runs, without a trailing paragraph mark that an RTF round trip may add.
+QList<StyledRun> Runs(const StyledText& t) {
+    QList<StyledRun> out = t.runs();
+    while (!out.isEmpty() && out.last().text == u"\r\n") out.removeLast();
+    if (!out.isEmpty() && out.last().text.endsWith(u"\r\n")) out.last().text.chop(2);
+    return out;
+}
+
+class ConvertCommand : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+};
+
+}  // namespace
+
+TEST_F(ConvertCommand, BzdExampleAsTextAndAsRtf) {
+    Write(path("in.txt"), "\xEF\xBB\xBF" + kBkraShis.toUtf8() + "\r\n");
+    const QString expected = "642C 8C79 FE3D 975B 90A6 FE3D 642C 7092 FE3D 70B9 7F62 90A6 FE40";
+    Outcome r = Convert({"--from", "himalaya", "--to", "BZD", "--format", "utf16", path("in.txt"), path("out.txt")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(Hex(ReadUtf16(path("out.txt"))), expected);
+
+    r = Convert({"--from", "Himalaya", "--to", "BZD", path("in.txt"), path("out.rtf")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QList<StyledRun> runs = Runs(ReadRtfFile(path("out.rtf")));
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(Hex(runs[0].text), expected);
+    EXPECT_EQ(runs[0].format.font, u"BZDBT");
+    EXPECT_EQ(runs[0].format.size, 12);
+    EXPECT_EQ(runs[0].format.color, kNavy);
+}
+
+TEST_F(ConvertCommand, TyThreeRunsInScriptsMode) {
+    const StyledText doc(QString(QChar(0x0F40)) + QStringLiteral("A ") + QChar(0x4E00), Fmt(kHimalayaFont, 24));
+    Write(path("in.rtf"), rtf::WriteRtf(doc));
+    const Outcome r = Convert({"--from", "Himalaya", "--to", "TY", "--mode", "scripts", path("in.rtf"), path("out.rtf")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QList<StyledRun> runs = Runs(ReadRtfFile(path("out.rtf")));
+    ASSERT_EQ(runs.size(), 3);
+    EXPECT_EQ(Hex(runs[0].text), u"7E71");
+    EXPECT_EQ(runs[0].format.font, u"CHINATIBET");
+    EXPECT_EQ(runs[1].text, u"A");
+    EXPECT_EQ(runs[1].format.font, kTahoma);
+    EXPECT_EQ(Hex(runs[2].text), u"0020 4E00");
+    EXPECT_EQ(runs[2].format.font, kSongTi);
+    for (const StyledRun& run : runs) {
+        EXPECT_EQ(run.format.size, 12);
+        EXPECT_EQ(run.format.color, kNavy);
+    }
+}
+
+TEST_F(ConvertCommand, SelectionConvertsOnlyItsCharactersThroughTwoSteps) {
+    // "head " + BZD text + " tail": the selection covers the BZD text only.
+    QString bzd;
+    {
+        Write(path("u.txt"), "\xEF\xBB\xBF" + kBkraShis.toUtf8());
+        ASSERT_EQ(Convert({"--from", "Himalaya", "--to", "BZD", "--format", "utf16", path("u.txt"), path("b.txt")}).code, 0);
+        bzd = ReadUtf16(path("b.txt"));
+        ASSERT_EQ(Convert({"--from", "Himalaya", "--to", "TY", "--format", "utf16", path("u.txt"), path("t.txt")}).code, 0);
+    }
+    const QString ty = ReadUtf16(path("t.txt"));
+    StyledText doc;
+    doc.append(u"head "_qs, Fmt("Arial", 10));
+    doc.append(bzd, Fmt("BZDBT", 12));
+    doc.append(u" tail"_qs, Fmt("Arial", 10));
+    Write(path("doc.rtf"), rtf::WriteRtf(doc));
+    for (const char* mode : {"plain", "scripts", "encodings"}) {
+        const Outcome r = Convert({"--from", "BZD", "--to", "TY", "--mode", mode, "--selection",
+                               QStringLiteral("5:%1").arg(bzd.size()), path("doc.rtf"), path("out.rtf")});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        const StyledText out = ReadRtfFile(path("out.rtf"));
+        EXPECT_EQ(out.plainText().trimmed(), u"head "_qs + ty + u" tail"_qs) << mode;
+        const QList<StyledRun> runs = Runs(out);
+        ASSERT_GE(runs.size(), 3) << mode;
+        EXPECT_EQ(runs.first().format.font, u"Arial") << mode;
+        EXPECT_EQ(runs[1].format.font, u"CHINATIBET") << mode;
+    }
+}
+
+// Text -> text streams; text -> RTF goes through the document model. Both must give
+// the same text, in every mode where the text does not depend on fonts.
+TEST_F(ConvertCommand, StreamedTextMatchesTheDocumentPath) {
+    QString text;
+    for (int i = 0; i < 300; ++i) text += kBkraShis + QStringLiteral(" ཀྲུང་གོ 中文 abc\n");  // LF only: becomes CR LF
+    text += QString(1500, QChar(0x0F40));                                        // a long stretch without tsheg
+    Write(path("u.txt"), "\xEF\xBB\xBF" + text.toUtf8());
+    for (const char* mode : {"plain", "scripts", "encodings"}) {
+        for (const char* to : {"BZD", "FZ", "HG"}) {
+            ASSERT_EQ(Convert({"--from", "Himalaya", "--to", to, "--mode", mode, "--format", "utf16", path("u.txt"),
+                               path("s.txt")}).code, 0);
+            ASSERT_EQ(Convert({"--from", "Himalaya", "--to", to, "--mode", mode, path("u.txt"), path("d.rtf")}).code, 0);
+            const QString streamed = ReadUtf16(path("s.txt"));
+            EXPECT_TRUE(streamed.contains(u"\r\n"));
+            EXPECT_FALSE(streamed.contains(QRegularExpression(u"\r(?!\n)|(?<!\r)\n"_qs)));
+            QString viaDocument = ReadRtfFile(path("d.rtf")).plainText();
+            while (viaDocument.endsWith(u"\r\n")) viaDocument.chop(2);
+            EXPECT_EQ(streamed, viaDocument) << mode << " " << to;
+        }
+    }
+    // Legacy -> Unicode and legacy -> legacy, plain mode.
+    ASSERT_EQ(Convert({"--from", "Himalaya", "--to", "BZD", "--format", "utf16", path("u.txt"), path("b.txt")}).code, 0);
+    for (const char* to : {"Himalaya", "TY"}) {
+        ASSERT_EQ(Convert({"--from", "BZD", "--to", to, "--format", "utf16", path("b.txt"), path("s.txt")}).code, 0);
+        ASSERT_EQ(Convert({"--from", "BZD", "--to", to, path("b.txt"), path("d.rtf")}).code, 0);
+        QString viaDocument = ReadRtfFile(path("d.rtf")).plainText();
+        while (viaDocument.endsWith(u"\r\n")) viaDocument.chop(2);
+        EXPECT_EQ(ReadUtf16(path("s.txt")), viaDocument) << to;
+    }
+    EXPECT_EQ(ReadUtf16(path("s.txt")).left(kBkraShis.size()).size(), kBkraShis.size());
+}
+
+TEST_F(ConvertCommand, ExitCodesAndNoPartialOutput) {
+    Write(path("u.txt"), "\xEF\xBB\xBF" + kBkraShis.toUtf8());
+    // Missing input: 1, nothing written.
+    Outcome r = Convert({"--from", "Himalaya", "--to", "BZD", path("missing.txt"), path("o1.txt")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_FALSE(QFile::exists(path("o1.txt")));
+    // Unwritable output: 1.
+    r = Convert({"--from", "Himalaya", "--to", "BZD", path("u.txt"), path("no/such/dir/o.txt")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_FALSE(r.err.isEmpty());
+    // Sambhota needs fonts: a plain text is refused with 2.
+    r = Convert({"--from", "Sambhota", "--to", "Himalaya", path("u.txt"), path("o2.txt")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_FALSE(QFile::exists(path("o2.txt")));
+    // A selection outside the document holds nothing: 2.
+    r = Convert({"--from", "Himalaya", "--to", "BZD", "--selection", "500:3", path("u.txt"), path("o3.txt")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_FALSE(QFile::exists(path("o3.txt")));
+    // Same encoding: 2.
+    EXPECT_EQ(Convert({"--from", "BZD", "--to", "bzd", path("u.txt"), path("o4.txt")}).code, 2);
+}
+
+TEST_F(ConvertCommand, WarnsWhenTheFontDoesNotFitTheSourceButConverts) {
+    Write(path("u.txt"), "\xEF\xBB\xBF" + kBkraShis.toUtf8());
+    for (const QString& out : {path("o.txt"), path("o.rtf")}) {
+        const Outcome r = Convert({"--from", "TY", "--to", "Himalaya", path("u.txt"), out});
+        EXPECT_EQ(r.code, 0);
+        EXPECT_TRUE(r.err.contains(u"does not fit")) << r.err.toStdString();
+        EXPECT_TRUE(QFile::exists(out));
+    }
+    const Outcome fits = Convert({"--from", "Himalaya", "--to", "TY", path("u.txt"), path("o2.txt")});
+    EXPECT_EQ(fits.code, 0);
+    EXPECT_FALSE(fits.err.contains(u"does not fit")) << fits.err.toStdString();
+}
+
+TEST_F(ConvertCommand, BatchWritesEachInputAndReportsFailures) {
+    QDir().mkpath(path("in"));
+    Write(path("in/a.txt"), "\xEF\xBB\xBF" + kBkraShis.toUtf8());
+    Write(path("in/b.rtf"), rtf::WriteRtf(StyledText(kBkraShis, Fmt(kHimalayaFont, 24))));
+    Outcome r = Convert({"--from", "Himalaya", "--to", "FZ", "--out-dir", path("out"), path("in/a.txt"), path("in/b.rtf"),
+                     path("in/missing.txt")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();  // one line, for the missing file
+    EXPECT_TRUE(r.err.contains(u"missing.txt"));
+    EXPECT_TRUE(QFile::exists(path("out/a.txt")));
+    EXPECT_TRUE(QFile::exists(path("out/b.rtf")));
+    EXPECT_EQ(ReadRtfFile(path("out/b.rtf")).runs().value(0).format.font, u"方正藏文新白体");
+
+    // Never over an input, and never twice to one output.
+    r = Convert({"--from", "Himalaya", "--to", "FZ", "--format", "utf8", "--out-dir", path("in"), path("in/a.txt")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(Read(path("in/a.txt")), "\xEF\xBB\xBF" + kBkraShis.toUtf8());
+    Write(path("in/c.txt"), "\xEF\xBB\xBF" + kBkraShis.toUtf8());
+    QDir().mkpath(path("in2"));
+    Write(path("in2/c.txt"), "\xEF\xBB\xBF" + kBkraShis.toUtf8());
+    r = Convert({"--from", "Himalaya", "--to", "FZ", "--out-dir", path("out2"), path("in/c.txt"), path("in2/c.txt")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(QFile::exists(path("out2/c.txt")));
+}
