@@ -61,10 +61,10 @@ TEST(Office, WordAndOpenDocumentFilesOpenWithTheirFonts) {
     }
 }
 
-// Saving as DOC or DOCX writes only the target (the intermediate RTF stays in a
+// Saving as DOC, DOCX or ODT writes only the target (the intermediate RTF stays in a
 // private folder, so a user's "name.rtf" beside it survives) and reopens to the same
 // text, fonts and sizes.
-TEST(Office, WordFormatsSaveOnlyTheTargetAndReopen) {
+TEST(Office, OfficeFormatsSaveOnlyTheTargetAndReopen) {
     REQUIRE_OFFICE();
     QTemporaryDir dir;
     const QString original = dir.filePath(QStringLiteral("report.rtf"));
@@ -73,7 +73,8 @@ TEST(Office, WordFormatsSaveOnlyTheTargetAndReopen) {
     doc.append(QStringLiteral("བོད་ཡིག"), CharFormat{kHimalayaFont, 24});
     doc.append(QStringLiteral("俺︽"), CharFormat{QStringLiteral("BZDBT"), 12});
     doc.append(QStringLiteral(" Latin"), CharFormat{kTahoma, 10});
-    for (int entry : {2, 5}) {
+    int files = 1;
+    for (int entry : {2, 5, 6}) {
         SCOPED_TRACE(entry);
         Session s;
         s.editor().setContent(doc);
@@ -83,7 +84,7 @@ TEST(Office, WordFormatsSaveOnlyTheTargetAndReopen) {
         EXPECT_EQ(r.rememberPath, r.path);
         EXPECT_EQ(s.statusMessageLine(), 35);
         EXPECT_EQ(ReadBytes(original), QByteArray("{\\rtf1 the user's own file}"));
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), entry == 2 ? 2 : 3);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), ++files);
         Session back;
         const OpenOutcome o = OpenDocumentFile(back, r.path);
         ASSERT_TRUE(o.ok) << o.error.toStdString();

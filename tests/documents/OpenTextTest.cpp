@@ -195,3 +195,33 @@ TEST(OpenText, Utf16IgnoresATrailingOddByte) {
     EXPECT_EQ(DecodeTextBytes(QByteArray::fromHex("fffe410042"), TextKind::Utf16LeMark), QStringLiteral("A"));
     EXPECT_EQ(DecodeTextBytes(QByteArray::fromHex("feff004100"), TextKind::Utf16BeMark), QStringLiteral("A"));
 }
+
+// Random bytes of every length around the kind tests' windows, as text and as proof
+// files: every one decodes, and opening them never fails for a non-empty file.
+TEST(OpenText, RandomBytesAlwaysDecode) {
+    QTemporaryDir dir;
+    quint32 seed = 12345;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return uchar(seed >> 24);
+    };
+    const uchar interesting[] = {0x00, 0x0F, 0x80, 0x86, 0xFF, 0xFE, 0xEF, 0xBB, 0xBF, 0xE5, 0x41, 0x0D, 0x0A};
+    for (int round = 0; round < 300; ++round) {
+        const int len = round < 40 ? round : int(next()) * 5;
+        QByteArray b;
+        for (int i = 0; i < len; ++i)
+            b.append(char(next() < 128 ? interesting[next() % sizeof interesting] : next()));
+        SCOPED_TRACE(b.toHex().left(80).toStdString());
+        if (b.isEmpty()) continue;
+        const TextKind k = ClassifyTextBytes(b);
+        const QString text = DecodeTextBytes(b, k);
+        EXPECT_LE(text.size(), b.size());
+        DecodeProofFile(b);
+        if (round % 10 == 0) {
+            const QString path = dir.filePath(QStringLiteral("r%1.txt").arg(round));
+            ASSERT_TRUE(WriteBytes(path, b));
+            Session s;
+            EXPECT_TRUE(OpenDocumentFile(s, path).ok);
+        }
+    }
+}
