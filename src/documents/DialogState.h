@@ -2,6 +2,14 @@
 // The state that the open and the save dialog share: the full path chosen last in
 // either dialog and the filter entry chosen last (numbered from 1), and the two filter
 // lists as plain data the window turns into QFileDialog name filters.
+//
+// The window's Open: a dialog titled kOpenDialogTitle with OpenNameFilters(), starting
+// at SharedDialogState().lastPath and the filter of its entry; on a choice,
+// remember(path, entry), then OpenDocumentFile. Its Save: the same with
+// SaveNameFilters(); then SaveTargetPath(chosen, entry), asking before replacing an
+// existing file of that name when it differs from the one the dialog confirmed;
+// then SaveDocumentFile and remember(outcome.rememberPath, entry). Cancelling either
+// dialog changes nothing.
 #include <QString>
 #include <QStringList>
 
