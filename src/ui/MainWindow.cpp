@@ -119,9 +119,11 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
 
 MainWindow::~MainWindow() {
     // The editor's document goes with the widgets; the box must not outlive it.
+    // The widgets hold the Session and the editor's document; they go before them.
     if (box_) box_->onChange = nullptr;
     delete confirm_;
-    delete editor_;
+    const auto kids = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* w : kids) delete w;
     editor_ = nullptr;
 }
 

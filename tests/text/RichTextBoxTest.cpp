@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <sstream>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -10,6 +11,21 @@
 #include "text/rtf/Rtf.h"
 
 using namespace varnel;
+
+namespace {
+// Runs as text, so a mismatch shows where the two boxes differ.
+std::string Describe(const StyledText& t) {
+    std::ostringstream out;
+    std::ostream* os = &out;
+    for (const StyledRun& r : t.runs()) {
+        QString text = r.text;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("|"));
+        *os << "[" << text.toStdString() << " " << r.format.font.toStdString() << " " << r.format.size << " "
+            << r.format.color << (r.format.bold ? " b" : "") << "]";
+    }
+    return out.str();
+}
+}  // namespace
 
 namespace {
 
@@ -146,7 +162,7 @@ TEST(RichTextBox, BehavesLikeTheHeadlessBox) {
     QRandomGenerator rng(8);
     const QString alphabet = QStringLiteral("aཀ\r\n宋b");
     const CharFormat formats[] = {Fmt(QStringLiteral("Microsoft Himalaya"), 24, kNavy),
-                                  Fmt(QStringLiteral("Tahoma"), 12), Fmt(QStringLiteral("宋体"), 9.5, 0x00FF00, true)};
+                                  Fmt(QStringLiteral("Tahoma"), 12, 0x000000), Fmt(QStringLiteral("宋体"), 9.5, 0x00FF00, true)};
     for (int round = 0; round < 20; ++round) {
         RichTextBox rich;
         StyledBox plain;
@@ -183,7 +199,9 @@ TEST(RichTextBox, BehavesLikeTheHeadlessBox) {
                 plain.setSelText(QString());
             }
             ASSERT_EQ(rich.text(), plain.text()) << "round " << round << " step " << step;
-            ASSERT_EQ(rich.content(), plain.content()) << "round " << round << " step " << step;
+            ASSERT_EQ(rich.content(), plain.content()) << "round " << round << " step " << step << " op " << op << "\n"
+                                                       << Describe(rich.content()) << "\n"
+                                                       << Describe(plain.content());
             ASSERT_EQ(rich.selStart(), plain.selStart());
             ASSERT_EQ(rich.selLength(), plain.selLength());
             const int a = int(rng.bounded(plain.length() + 1));

@@ -18,26 +18,34 @@ QStringList SplitBreaks(const QString& s) {
 }  // namespace
 
 RichTextBox::RichTextBox(QTextDocument* doc)
-    : doc_(doc ? doc : new QTextDocument), ownDoc_(!doc), own_(doc_) {
+    : doc_(doc ? doc : new QTextDocument), ownDoc_(!doc), guard_(doc_), own_(doc_) {
     if (doc_->isEmpty()) {
         QFont f(defaults_.font);
         f.setPointSizeF(defaults_.size);
         doc_->setDefaultFont(f);
     }
-    // The document reports its content changes only once it has a layout.
-    doc_->documentLayout();
-    // Edits the user makes (typing, drag and drop) notify like the box's own.
-    QObject::connect(doc_, &QTextDocument::contentsChange, doc_, [this](int, int removed, int added) {
-        if (quiet_ > 0) return;
-        if (removed == 0 && added == 0) return;
-        insertionSet_ = false;
-        notifyChange();
-    });
+    if (ownDoc_) {
+        // A document of our own has no layout (laying out is the view's cost), and
+        // without one it reports only that something changed.
+        changed_ = QObject::connect(doc_, &QTextDocument::contentsChanged, doc_, [this] {
+            if (quiet_ > 0) return;
+            insertionSet_ = false;
+            notifyChange();
+        });
+    } else {
+        // A view's document reports what changed: formatting alone is not a text change.
+        changed_ = QObject::connect(doc_, &QTextDocument::contentsChange, doc_, [this](int, int removed, int added) {
+            if (quiet_ > 0) return;
+            if (removed == 0 && added == 0) return;
+            insertionSet_ = false;
+            notifyChange();
+        });
+    }
 }
 
 RichTextBox::~RichTextBox() {
     if (ownDoc_) delete doc_;
-    else QObject::disconnect(doc_, &QTextDocument::contentsChange, doc_, nullptr);
+    else if (guard_) QObject::disconnect(changed_);
 }
 
 void RichTextBox::bindCursor(std::function<QTextCursor()> get, std::function<void(const QTextCursor&)> set) {
@@ -263,11 +271,15 @@ void RichTextBox::setRawSelection(int start, int len) {
     const int n = length();
     start = std::clamp(start, 0, n);
     len = std::clamp(len, 0, n - start);
+    // At the end of the document the caret keeps the format it had; elsewhere an empty
+    // selection takes the next character's.
+    const CharFormat before = insertionFormat();
     QTextCursor c(doc_);
     c.setPosition(toDoc(start));
     if (len > 0) c.setPosition(toDoc(start + len), QTextCursor::KeepAnchor);
     setCursor(c);
     insertionSet_ = false;
+    if (len == 0) rememberInsertion(n == 0 ? defaultFormat() : start < n ? formatAtDoc(toDoc(start)) : before);
 }
 
 void RichTextBox::rememberInsertion(const CharFormat& f) {

@@ -3,6 +3,7 @@
 // paragraph break as CR LF (the document holds one separator per block, so positions
 // are mapped); the caret is at 0 after a load; changes are notified synchronously,
 // those the user types as well as those made through the box.
+#include <QPointer>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <functional>
@@ -59,6 +60,8 @@ private:
     CharFormat defaults_ = StyledBox::StartFormat();
     QTextDocument* doc_;
     bool ownDoc_;
+    QPointer<QTextDocument> guard_;  // a view's document may go first
+    QMetaObject::Connection changed_;
     QTextCursor own_;
     std::function<QTextCursor()> getCursor_;
     std::function<void(const QTextCursor&)> setCursor_;
