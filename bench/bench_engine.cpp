@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "engine/Route.h"
@@ -29,6 +31,14 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// CPU seconds of this process: the machine may be shared, and wall time then measures
+// the neighbours as much as the code.
+double CpuNow() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 QString Corpus() {
     const QDir dir(QStringLiteral(VARNEL_SHARED_DIR "/corpus"));
@@ -47,14 +57,14 @@ QString Repeat(const QString& unit, qsizetype units) {
     return out;
 }
 
-// Best of three runs of f, in MB/s of UTF-16 input.
+// Best of three runs of f, in MB/s of UTF-16 input per CPU second.
 template <typename F>
 double MBps(qsizetype inputUnits, F f) {
     double best = 1e9;
     for (int i = 0; i < 3; ++i) {
-        const auto a = Clock::now();
+        const double a = CpuNow();
         f();
-        best = std::min(best, Seconds(a, Clock::now()));
+        best = std::min(best, CpuNow() - a);
     }
     return double(inputUnits) * 2 / 1e6 / best;
 }
@@ -66,16 +76,21 @@ QString TextRoute(const QString& text, Encoding from, Encoding to) {
     return out;
 }
 
+// Only RunRoute is timed: loading the document into the editor is not part of it.
 double DocumentRoute(const StyledText& doc, Encoding from, Encoding to, int mode) {
-    return MBps(doc.length(), [&] {
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
         Session s;
         s.setSeparateScripts(mode == 1);
         s.setSeparateEncodings(mode == 2);
         s.editor().setContent(doc);
         s.selectionOnly = false;
         CaptureText(s, s.editor());
+        const double a = CpuNow();
         RunRoute(s, from, to);
-    });
+        best = std::min(best, CpuNow() - a);
+    }
+    return double(doc.length()) * 2 / 1e6 / best;
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {
@@ -89,39 +104,48 @@ QByteArray Utf16WithMark(const QString& s) {
     return b;
 }
 
-// Runs varnel-convert with `args`; wall seconds and the child's peak memory in MB.
-bool RunProcess(const QStringList& args, double* wall, double* peakMB) {
-    QList<QByteArray> store;
-    store << QByteArray(VARNEL_CONVERT_EXE);
+// Runs varnel-convert under /usr/bin/time (so that the child's peak memory is its own,
+// not a copy of this process's): wall and CPU seconds, peak memory in MB.
+bool RunProcess(const QStringList& args, double* wall, double* cpu, double* peakMB) {
+    const QString report = QDir::temp().filePath(QStringLiteral("bench_engine_time_%1.txt").arg(getpid()));
+    QList<QByteArray> store{"/usr/bin/time", "-f", "%e %U %S %M", "-o", report.toLocal8Bit(), VARNEL_CONVERT_EXE};
     for (const QString& a : args) store << a.toLocal8Bit();
     std::vector<char*> argv;
     for (QByteArray& a : store) argv.push_back(a.data());
     argv.push_back(nullptr);
-    const auto a = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 2);
         execv(argv[0], argv.data());
         _exit(127);
     }
     int status = 0;
-    struct rusage ru {};
-    wait4(pid, &status, 0, &ru);
-    *wall = Seconds(a, Clock::now());
-    *peakMB = double(ru.ru_maxrss) / 1024.0;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    waitpid(pid, &status, 0);
+    QFile f(report);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QList<QByteArray> lines = f.readAll().trimmed().split('\n');
+    f.remove();
+    const QList<QByteArray> v = lines.last().split(' ');
+    if (v.size() < 4) return false;
+    *wall = v[0].toDouble();
+    *cpu = v[1].toDouble() + v[2].toDouble();
+    *peakMB = v[3].toDouble() / 1024.0;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && !lines.first().startsWith("Command exited");
 }
 
 void Process(const char* what, const QStringList& args, double inputMB) {
-    double best = 1e9, peak = 0;
+    double bestWall = 1e9, bestCpu = 1e9, peak = 0;
     bool ok = true;
     for (int i = 0; i < 3; ++i) {
-        double wall = 0, mem = 0;
-        ok = RunProcess(args, &wall, &mem) && ok;
-        best = std::min(best, wall);
+        double wall = 0, cpu = 0, mem = 0;
+        ok = RunProcess(args, &wall, &cpu, &mem) && ok;
+        bestWall = std::min(bestWall, wall);
+        bestCpu = std::min(bestCpu, cpu);
         peak = std::max(peak, mem);
     }
-    std::printf("  %-44s %7.3f s  peak %6.1f MB  (%4.1fx input)%s\n", what, best, peak, peak / inputMB,
-                ok ? "" : "  FAILED");
+    std::printf("  %-32s wall %6.3f s  cpu %6.3f s  peak %6.1f MB (%4.1fx input)%s\n", what, bestWall, bestCpu, peak,
+                peak / inputMB, ok ? "" : "  FAILED");
 }
 
 }  // namespace
@@ -138,9 +162,10 @@ int main(int argc, char** argv) {
     const QString unicode = Repeat(corpus, qsizetype(textMB * 1e6 / 2));
     const Encoding legacyEncodings[] = {Encoding::BZD, Encoding::TY, Encoding::FZ, Encoding::HG};
 
-    std::printf("Core mapping, %.1f MB of UTF-16 input (best of 3)\n", unicode.size() * 2 / 1e6);
+    std::printf("Core mapping, %.1f MB of UTF-16 input (best of 3, MB per CPU second)\n", unicode.size() * 2 / 1e6);
     std::printf("  text route (what text -> text streams through), plain mode:\n");
     QString legacyBzd;
+    TextRoute(unicode, Encoding::Himalaya, Encoding::BZD);  // warm-up: resources, allocator
     for (Encoding e : legacyEncodings) {
         QString legacy;
         const double toLegacy = MBps(unicode.size(), [&] { legacy = TextRoute(unicode, Encoding::Himalaya, e); });
@@ -168,7 +193,7 @@ int main(int argc, char** argv) {
     WriteFile(uniTxt, Utf16WithMark(unicode));
     WriteFile(bzdTxt, Utf16WithMark(legacyBzd));
     const double uniMB = QFileInfo(uniTxt).size() / 1e6 / 1.048576, bzdMB = QFileInfo(bzdTxt).size() / 1e6 / 1.048576;
-    std::printf("\nWhole varnel-convert process (best wall of 3; peak memory vs input size)\n");
+    std::printf("\nWhole varnel-convert process (best of 3; peak memory vs input size)\n");
     std::printf("  %.1f MB UTF-16 text:\n", QFileInfo(uniTxt).size() / 1e6);
     const QString out = tmp.filePath("out.txt");
     Process("Himalaya -> BZD, UTF-16 out", {"--from", "Himalaya", "--to", "BZD", "--format", "utf16", uniTxt, out}, uniMB);

@@ -72,21 +72,21 @@ private:
     StyledText out_;
 };
 
-StyledText ConvertPlainToUnicode(Session& s, Encoding source, const QString& text) {
+StyledText ConvertPlainToUnicode(Session& s, Encoding source, QStringView text) {
     const ForwardTable table = ForwardTable::Load(EncodingCode(source));
     const int total = int(text.size());
     const std::vector<int> blocks = CutUnicodeBlocks(text, false);
     const int blockCount = int(blocks.size()) - 1;
     s.ProgressBegin(total, blockCount);
     QString out;
-    out.reserve(qsizetype(total) * 2 + 16);
+    out.reserve(qsizetype(total) * table.maxValueLength() + 16);  // untouched room costs no memory
     qsizetype pos = 0;
     for (int b = 0; b <= blockCount; ++b) {
         s.progressPos = b;
         const int len = blocks[size_t(b)];
         // MapBlockPlain: one block through the table.
         if (blockCount == 0) ReportPerCharacter(s, len);
-        table.mapInto(Units(text) + pos, len, out);
+        table.mapInto(text.utf16() + pos, len, out);
         if (blockCount > 0) s.ProgressPercent(qint64(b) * kBlockSize + len, total);
         pos += len;
         s.Yield();
@@ -96,7 +96,7 @@ StyledText ConvertPlainToUnicode(Session& s, Encoding source, const QString& tex
 
 // The font-aware driver: both modes share the walk over the source runs; they differ
 // in which runs convert, through which table, and the "A-Tibetan" alias of HG.
-StyledText ConvertRunsToUnicode(Session& s, Encoding source, const QString& marker, const QString& text,
+StyledText ConvertRunsToUnicode(Session& s, Encoding source, const QString& marker, QStringView text,
                                 const StyledText& rich) {
     const bool oneEncoding = s.separateScripts();
     std::optional<ForwardTable> sourceTable;
@@ -152,8 +152,8 @@ StyledText ConvertRunsToUnicode(Session& s, Encoding source, const QString& mark
             const ForwardTable* table = nullptr;
             const CharFormat outFormat = plan(sourceFormat, &table);
             QString& buf = collector.buffer(outFormat);
-            if (table) table->mapInto(Units(text) + pos, spanEnd - pos, buf);
-            else buf.append(QStringView(text).mid(pos, spanEnd - pos));
+            if (table) table->mapInto(text.utf16() + pos, spanEnd - pos, buf);
+            else buf.append(text.mid(pos, spanEnd - pos));
             pos = spanEnd;
         }
         if (blockCount > 0) s.ProgressPercent(qint64(b) * kBlockSize + len, total);
@@ -167,7 +167,10 @@ StyledText ConvertRunsToUnicode(Session& s, Encoding source, const QString& mark
 
 void ConvertLegacyToUnicode(Session& s, Encoding source, const QString& markerFont, HandOver* next) {
     s.ShowProgressStrip();
-    const QString text = DropTrailingCrLf(s.workText);
+    // Read in place: the text is not copied.
+    const QString work = s.workText;  // shared, not copied; WorkText may change meanwhile
+    QStringView text = work;
+    if (text.endsWith(u"\r\n")) text.chop(2);
     StyledText result;
     if (s.separateScripts() || s.separateEncodings())
         result = ConvertRunsToUnicode(s, source, markerFont, text, StepSourceRich(s, nullptr));

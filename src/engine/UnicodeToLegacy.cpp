@@ -11,6 +11,7 @@
 #include "engine/Route.h"
 #include "engine/StepSupport.h"
 #include "engine/TextMapping.h"
+#include "text/TibetanNormalise.h"
 
 namespace varnel {
 namespace {
@@ -51,7 +52,7 @@ private:
     int last_ = 0;
 };
 
-StyledText ConvertLegacyBlocks(Session& s, Encoding target, const QString& targetFont, const QString& text,
+StyledText ConvertLegacyBlocks(Session& s, Encoding target, const QString& targetFont, QStringView text,
                                bool runsDriver) {
     const ReverseTable table = ReverseTable::Load(EncodingCode(target));
     const bool encodingsMode = s.separateEncodings();
@@ -62,9 +63,9 @@ StyledText ConvertLegacyBlocks(Session& s, Encoding target, const QString& targe
     if (encodingsMode) s.workText.clear();  // emptied before every block in this mode
 
     QString out;
-    out.reserve(qsizetype(total) + 16);
+    out.reserve(qsizetype(total) * table.maxValueLength() + 16);  // untouched room costs no memory
     std::vector<RunMark> marks;
-    const char16_t* const base = Units(text);
+    const char16_t* const base = text.utf16();
     qsizetype pos = 0;
     for (int i = 0; i <= n; ++i) {
         s.progressPos = i;
@@ -109,8 +110,16 @@ void ConvertUnicodeToLegacy(Session& s, Encoding target, const QString& targetFo
     (void)from;
     s.setFontBox(QString());
     s.ShowProgressStrip();
-    // Up to two trailing line breaks go: one here and one in the driver.
-    const QString text = NormaliseForLookup(DropTrailingCrLf(DropTrailingCrLf(s.workText)));
+    // Up to two trailing line breaks go: one here and one in the driver. The text is
+    // read in place unless it needs normalising.
+    const QString source = s.workText;  // shared, not copied; WorkText may be emptied meanwhile
+    QStringView text = source;
+    for (int k = 0; k < 2 && text.endsWith(u"\r\n"); ++k) text.chop(2);
+    QString normalised;
+    if (NeedsTibetanNormalisation(text)) {
+        normalised = NormaliseTibetan(text.toString());
+        text = normalised;
+    }
     const bool separating = s.separateScripts() || s.separateEncodings();
     const StyledText result = ConvertLegacyBlocks(s, target, targetFont, text, separating);
     s.setFontBox(targetFont);
