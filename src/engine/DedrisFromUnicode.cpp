@@ -14,7 +14,7 @@ constexpr char16_t kTsheg = 0x0F0B;
 
 // Length of the block at `start`: up to and including the first tsheg at or beyond its
 // 1000th unit, 0 when there is none; the last block takes everything left.
-int BlockLength(const QString& plain, int start, bool last) {
+int BlockLength(QStringView plain, int start, bool last) {
     const int remaining = int(plain.size()) - start;
     if (last) return remaining;
     if (remaining < kBlock) return 0;
@@ -24,63 +24,97 @@ int BlockLength(const QString& plain, int start, bool last) {
 
 void CloseRun(UnicodeToDedrisWalk& w) {
     if (w.runText.isEmpty()) return;
+    if (w.runFont >= 0 && w.runSize == 24) {
+        w.result.append(QString(w.runText.constData(), w.runText.size()), w.outputFormats[w.runFont]);
+        w.runText.clear();
+        return;
+    }
     CharFormat f;
-    f.font = w.runFont;
+    f.font = w.runFont >= 0 ? w.outputFonts[w.runFont] : w.runSourceFont;
     f.size = w.runSize;
     f.color = kNavy;
-    w.result.append(w.runText, f);
-    w.runText = QString();
+    w.result.append(QString(w.runText.constData(), w.runText.size()), f);
+    w.runText.clear();
 }
 
-inline void AddPiece(UnicodeToDedrisWalk& w, const QString& font, double size, QChar c) {
-    if (!w.runText.isEmpty() && (w.runSize != size || w.runFont != font)) CloseRun(w);
+// Adds one output character in font `font` (a Dedris font index, or -1 for the source
+// font `sourceFont`) at `size`; a change of font or size closes the run.
+inline void AddPiece(UnicodeToDedrisWalk& w, int font, const QString* sourceFont, double size, QChar c) {
+    if (!w.runText.isEmpty() &&
+        (w.runFont != font || w.runSize != size || (font < 0 && w.runSourceFont != *sourceFont)))
+        CloseRun(w);
     if (w.runText.isEmpty()) {
         w.runFont = font;
+        if (font < 0) w.runSourceFont = *sourceFont;
         w.runSize = size;
     }
     w.runText.append(c);
 }
 
+// The output font that carries the source font's name, -1 when none does.
+int SourceFontIndex(UnicodeToDedrisWalk& w, const QString& font) {
+    if (w.sourceFont && *w.sourceFont == font) return w.sourceFontIndex;
+    w.sourceFont = &font;
+    w.sourceFontIndex = int(w.outputFonts.indexOf(font));
+    return w.sourceFontIndex;
+}
+
 template <bool kSeparate>
 void Walk(UnicodeToDedrisWalk& w, int begin, int end) {
     const char16_t* text = reinterpret_cast<const char16_t*>(w.plain.utf16());
-    const auto& rows = w.table.rows();
+    const DedrisTable::Row* rows = w.table.rows().data();
     int p = begin;
-    int tick = 0;
     while (p < end) {
         const CharFormat& src = w.cursor.at(p);
+        const int segEnd = std::min(end, w.cursor.runEnd());
         const double size = kSeparate ? src.size : 24.0;
-        const char16_t c = text[p];
-        w.lastStep = p + 1;
-        if (c >= 0x0F00 && c <= 0x2010) {
-            int len = 0;
-            const int row = w.table.longestRow(text, p, end, &len);
-            if (row >= 0) {
-                const DedrisTable::Row& r = rows[size_t(row)];
-                AddPiece(w, w.outputFonts[r.font], size, QChar(r.character));
-                p += len;
-                if (w.session && (++tick & 1023) == 0) w.session->Yield();
-                continue;
+        const int sourceIndex = SourceFontIndex(w, src.font);
+        const int stepsBefore = p;
+        while (p < segEnd) {
+            const char16_t c = text[p];
+            w.lastStep = p + 1;
+            if (c >= 0x0F00 && c <= 0x2010) {
+                int len = 0;
+                const int row = w.table.longestRow(text, p, end, &len);
+                if (row >= 0) {
+                    const DedrisTable::Row& r = rows[row];
+                    AddPiece(w, r.font, nullptr, size, QChar(r.character));
+                    p += len;  // a sequence may run into the next source run
+                    continue;
+                }
+                // No row shows it: it is copied like any text that is not Tibetan.
+                ++w.unmatched;
             }
-            // No row shows it: it is copied like any text that is not Tibetan.
-            ++w.unmatched;
+            AddPiece(w, sourceIndex, &src.font, size, QChar(c));
+            ++p;
         }
-        AddPiece(w, src.font, size, QChar(c));
-        ++p;
-        if (w.session && (++tick & 1023) == 0) w.session->Yield();
+        if (w.session) {
+            w.sinceYield += p - stepsBefore;
+            if (w.sinceYield >= 1024) {
+                w.sinceYield = 0;
+                w.session->Yield();
+            }
+        }
     }
 }
 
 }  // namespace
 
-UnicodeToDedrisWalk::UnicodeToDedrisWalk(const DedrisTable& t, const QString& plainText,
+UnicodeToDedrisWalk::UnicodeToDedrisWalk(const DedrisTable& t, QStringView plainText,
                                          const StyledText& rich, const CharFormat& fallback,
                                          const QString& variant)
     : table(t), plain(plainText), cursor(rich, fallback) {
-    for (const QString& f : t.fonts()) outputFonts.append(DedrisOutputFont(f, variant));
+    for (const QString& f : t.fonts()) {
+        outputFonts.append(DedrisOutputFont(f, variant));
+        CharFormat format;
+        format.font = outputFonts.last();
+        format.size = 24;
+        format.color = kNavy;
+        outputFormats.append(format);
+    }
 }
 
-QList<int> UnicodeToDedrisBlockLengths(const QString& plain) {
+QList<int> UnicodeToDedrisBlockLengths(QStringView plain) {
     QList<int> lengths;
     const int n = int(plain.size()) / kBlock;
     int start = 0;
@@ -96,7 +130,7 @@ void MapBlockToDedris(UnicodeToDedrisWalk& w, int begin, int end) { Walk<false>(
 void MapBlockToDedrisSeparate(UnicodeToDedrisWalk& w, int begin, int end) { Walk<true>(w, begin, end); }
 void FinishDedrisRuns(UnicodeToDedrisWalk& w) { CloseRun(w); }
 
-StyledText UnicodeTextToDedris(const DedrisTable& t, const QString& plain, const StyledText& rich,
+StyledText UnicodeTextToDedris(const DedrisTable& t, QStringView plain, const StyledText& rich,
                                bool separate, const QString& variant, const CharFormat& fallback,
                                qint64* unmatched) {
     UnicodeToDedrisWalk w(t, plain, rich, fallback, variant);
@@ -111,17 +145,52 @@ StyledText UnicodeTextToDedris(const DedrisTable& t, const QString& plain, const
     return w.result;
 }
 
+namespace {
+
+// True when the runs' text begins with `text`.
+bool RunsBeginWith(const StyledText& t, QStringView text) {
+    if (t.length() < text.size()) return false;
+    qsizetype at = 0;
+    for (const StyledRun& r : t.runs()) {
+        if (at >= text.size()) break;
+        const qsizetype n = std::min(r.text.size(), text.size() - at);
+        if (QStringView(r.text).first(n) != text.mid(at, n)) return false;
+        at += n;
+    }
+    return true;
+}
+
+// True when normalising left every run's text as it was (shared, not rebuilt).
+bool SameRuns(const StyledText& a, const StyledText& b) {
+    if (a.runs().size() != b.runs().size()) return false;
+    for (qsizetype i = 0; i < a.runs().size(); ++i)
+        if (a.runs()[i].text.constData() != b.runs()[i].text.constData()) return false;
+    return true;
+}
+
+}  // namespace
+
 void ConvertUnicodeToDedris(Session& s, const HandOver* from) {
     // Plain text and formats are both read from the normalised runs, so that a
-    // decomposed letter keeps the position of its format.
-    const QString work = DropTrailingCrLf(s.workText);
+    // decomposed letter keeps the position of its format. WorkText is the same text
+    // (less one trailing break) and is read in place when nothing was decomposed.
+    QStringView work(s.workText);
+    if (work.endsWith(u"\r\n")) work.chop(2);
     const StyledText raw = StepSourceRich(s, from);
-    const QString rawPlain = raw.plainText();
     const StyledText rich = NormaliseTibetan(raw);
-    QString plain;
-    if (work == rawPlain) plain = rich.plainText();
-    else if (work == DropTrailingCrLf(rawPlain)) plain = DropTrailingCrLf(rich.plainText());
-    else plain = NormaliseTibetan(work);  // formats are then read by position
+    const bool whole = raw.length() == work.size() && RunsBeginWith(raw, work);
+    const bool lessBreak = !whole && raw.length() == work.size() + 2 && RunsBeginWith(raw, work) &&
+                           raw.mid(raw.length() - 2, 2).plainText() == u"\r\n";
+    QString own;
+    QStringView plain = work;
+    if ((whole || lessBreak) && !SameRuns(raw, rich)) {
+        own = rich.plainText();
+        if (lessBreak) own.chop(2);
+        plain = own;
+    } else if (!whole && !lessBreak) {
+        own = NormaliseTibetan(work.toString());  // formats are then read by position
+        plain = own;
+    }
 
     const DedrisTable table = LoadDedrisTable(DedrisDirection::FromUnicode);
     const bool separate = s.separateEncodings();

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include "engine/DedrisRunCursor.h"
 #include "engine/DedrisTable.h"
@@ -15,20 +16,27 @@
 namespace varnel {
 
 struct UnicodeToDedrisWalk {
-    UnicodeToDedrisWalk(const DedrisTable& t, const QString& plainText, const StyledText& rich,
+    UnicodeToDedrisWalk(const DedrisTable& t, QStringView plainText, const StyledText& rich,
                         const CharFormat& fallback, const QString& variant);
 
     const DedrisTable& table;
-    const QString& plain;
+    QStringView plain;
     RunCursor cursor;
     QStringList outputFonts;  // DedrisOutputFont of each table font
+    QList<CharFormat> outputFormats;  // each of them navy at 24 points
     Session* session = nullptr;
 
     StyledText result;
-    // The run being collected.
-    QString runText;
-    QString runFont;
+    // The run being collected: a Dedris font (its index) or a source font (-1, named
+    // in runSourceFont), a size, and its characters.
+    int runFont = -1;
+    QString runSourceFont;
     double runSize = 0;
+    QVarLengthArray<QChar, 256> runText;
+    // The source font last looked up, and the output font of that name (-1 none), so a
+    // source character in a font that the output also writes joins its run.
+    const QString* sourceFont = nullptr;
+    int sourceFontIndex = -1;
     // 1-based position of the last step of the walk, for the per-position report.
     int lastStep = 0;
     // Tibetan-test code units (U+0F00..U+2010) that started no mapped sequence.
@@ -38,7 +46,7 @@ struct UnicodeToDedrisWalk {
 
 // Lengths of the blocks the plain text is cut into (always at least one; a block may
 // be empty when no tsheg lies at or beyond its 1000th unit: the last takes the rest).
-QList<int> UnicodeToDedrisBlockLengths(const QString& plain);
+QList<int> UnicodeToDedrisBlockLengths(QStringView plain);
 
 // Converts [begin, end) of the walk's plain text, all runs at size 24.
 void MapBlockToDedris(UnicodeToDedrisWalk& w, int begin, int end);
@@ -49,7 +57,7 @@ void FinishDedrisRuns(UnicodeToDedrisWalk& w);
 
 // The whole conversion without a session. `plain` and `rich` are the same text,
 // already normalised; `unmatched` receives the count of Tibetan units without a row.
-StyledText UnicodeTextToDedris(const DedrisTable& t, const QString& plain, const StyledText& rich,
+StyledText UnicodeTextToDedris(const DedrisTable& t, QStringView plain, const StyledText& rich,
                                bool separate, const QString& variant, const CharFormat& fallback,
                                qint64* unmatched = nullptr);
 

@@ -10,14 +10,16 @@ namespace varnel {
 
 class RunCursor {
 public:
-    // Unset fields of every format are filled from `fallback` (what the box reports
-    // for unformatted text); past the end the last run's format applies, and with no
-    // runs at all the fallback itself.
+    // An unset font or size is filled from `fallback` (what the box reports for
+    // unformatted text); past the end the last run's format applies, and with no runs
+    // at all the fallback itself.
     RunCursor(const StyledText& rich, const CharFormat& fallback)
-        : runs_(rich.runs()), fallback_(fallback), current_(fallback) {
+        : runs_(rich.runs()), fallback_(fallback), resolved_(fallback), current_(&resolved_) {
         if (!runs_.isEmpty()) enter(0);
         else end_ = INT32_MAX;
     }
+    RunCursor(const RunCursor&) = delete;
+    RunCursor& operator=(const RunCursor&) = delete;
 
     // Format of the character at pos; pos never decreases between calls.
     const CharFormat& at(int pos) {
@@ -28,7 +30,7 @@ public:
             }
             enter(index_ + 1);
         }
-        return current_;
+        return *current_;
     }
     // First position after the run that holds the last position asked for.
     int runEnd() const { return end_; }
@@ -38,12 +40,19 @@ private:
         start_ = (i == 0) ? 0 : end_;
         index_ = i;
         end_ = start_ + int(runs_[i].text.size());
-        current_ = runs_[i].format.withDefaults(fallback_);
+        const CharFormat& f = runs_[i].format;
+        if (!f.font.isEmpty() && f.size > 0) {
+            current_ = &f;
+        } else {
+            resolved_ = f.withDefaults(fallback_);
+            current_ = &resolved_;
+        }
     }
 
     const QList<StyledRun>& runs_;
     CharFormat fallback_;
-    CharFormat current_;
+    CharFormat resolved_;
+    const CharFormat* current_;
     qsizetype index_ = 0;
     int start_ = 0;
     int end_ = 0;

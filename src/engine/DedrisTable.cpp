@@ -46,7 +46,8 @@ DedrisTable LoadDedrisTable(DedrisDirection direction) {
             fontIndex.insert(f[2], font);
             t.fonts_.append(f[2]);
         }
-        t.rows_.push_back({f[0].at(0).unicode(), f[1], font});
+        t.rows_.push_back({f[0].at(0).unicode(), f[1], font, int(t.units_.size())});
+        t.units_.append(reinterpret_cast<const char16_t*>(f[1].utf16()), size_t(f[1].size()));
     }
 
     if (direction == DedrisDirection::ToUnicode) {
@@ -64,7 +65,7 @@ DedrisTable LoadDedrisTable(DedrisDirection direction) {
             if (cell < 0) cell = int(r);
         }
     } else {
-        for (size_t r = 0; r < t.rows_.size(); ++r) t.trie_.add(t.rows_[r].unicode, int(r));
+        t.trie_.build(int(t.rows_.size()), [&](int r) { return QStringView(t.rows_[size_t(r)].unicode); });
     }
     return t;
 }

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <string>
 #include <vector>
 
 #include "engine/DedrisTrie.h"
@@ -28,6 +29,7 @@ public:
         char16_t character;
         QString unicode;
         int font;  // index into fonts()
+        int at;    // the Unicode sequence again, at units()[at], `unicode.size()` long
     };
 
     const std::vector<Row>& rows() const { return rows_; }
@@ -42,6 +44,8 @@ public:
         if (font < 0 || c < 0x21 || c > 0x7E) return -1;
         return cells_[size_t(font) * kCells + (c - 0x21)];
     }
+    // Every row's Unicode sequence, one after the other (rows' `at`).
+    const char16_t* units() const { return units_.data(); }
     // The map of the table's description: key = font key, a space, the character.
     QString value(const QString& key) const;
 
@@ -61,6 +65,7 @@ private:
     static constexpr int kCells = 0x7E - 0x21 + 1;
 
     std::vector<Row> rows_;
+    std::u16string units_;
     QStringList fonts_;
     QHash<QString, int> keyToFont_;
     std::vector<int> cells_;  // font * kCells + (c - 0x21) -> row

@@ -1,6 +1,7 @@
 #include "DedrisToUnicode.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/StepSupport.h"
 #include "text/Encodings.h"
@@ -20,12 +21,12 @@ CharFormat HimalayaOutput(double size) {
     return f;
 }
 
-// Length of the block that starts at `start`, the block being the last one or not.
-int BlockLength(const QString& plain, int start, bool last) {
+// Length of the block that starts at `start`: 1000 units, 1001 when the 1000th is a CR;
+// the last block takes what is left.
+int BlockLength(QStringView plain, int start, bool last) {
     const int remaining = int(plain.size()) - start;
-    if (last) return remaining;
-    if (remaining <= kBlock) return remaining;
-    return plain.at(start + kBlock - 1) == u'\r' ? kBlock + 1 : kBlock;
+    if (last || remaining <= kBlock) return remaining;
+    return plain[start + kBlock - 1] == u'\r' ? kBlock + 1 : kBlock;
 }
 
 void YieldNow(DedrisToUnicodeWalk& w, int units) {
@@ -36,21 +37,35 @@ void YieldNow(DedrisToUnicodeWalk& w, int units) {
     w.session->Yield();
 }
 
-void Emit(DedrisToUnicodeWalk& w, const CharFormat& f, const QChar* text, qsizetype len) {
-    if (w.anyOutput && !(f == w.pendingFormat)) {
-        w.rich.append(w.pending, w.pendingFormat);
-        w.pending.clear();
+// Separating conversion: one output piece in format f.
+void Emit(DedrisToUnicodeWalk& w, const CharFormat& f, const QChar* units, qsizetype n) {
+    if (!w.anyOutput) {
+        w.pendingFormat = f;
+        w.anyOutput = true;
+    } else if (!(f == w.pendingFormat)) {
+        w.rich.append(QString(w.text.constData() + w.pendingFrom, w.length - w.pendingFrom), w.pendingFormat);
+        w.pendingFrom = w.length;
+        w.pendingFormat = f;
     }
-    if (!w.anyOutput || !(f == w.pendingFormat)) w.pendingFormat = f;
-    w.anyOutput = true;
-    w.pending.append(text, len);
-    w.text.append(text, len);
+    w.put(units, n);
 }
 
 }  // namespace
 
+void DedrisToUnicodeWalk::put(const QChar* units, qsizetype n) {
+    if (length + n > text.size()) text.resize(std::max(text.size() * 2, length + n + 1024));
+    std::memcpy(text.data() + length, units, size_t(n) * sizeof(QChar));
+    length += n;
+}
+
+QString DedrisToUnicodeWalk::takeText() {
+    text.resize(length);
+    return text;
+}
+
 int DedrisToUnicodeWalk::fontIndexOf(const QString& fontName) {
-    if (fontName == lastFont && !lastFont.isNull()) return lastFontIndex;
+    Seen& s = seen[(reinterpret_cast<quintptr>(fontName.constData()) >> 4) & 15];
+    if (s.data == fontName.constData() && s.size == fontName.size()) return s.index;
     auto it = fontCache.constFind(fontName);
     int index;
     if (it != fontCache.constEnd()) {
@@ -61,12 +76,11 @@ int DedrisToUnicodeWalk::fontIndexOf(const QString& fontName) {
         if (index < 0) index = key.startsWith(u"DEDRIS") ? kFamilyNoRows : kNoRows;
         fontCache.insert(fontName, index);
     }
-    lastFont = fontName;
-    lastFontIndex = index;
+    s = {fontName.constData(), fontName.size(), index};
     return index;
 }
 
-QList<int> DedrisBlockLengths(const QString& plain) {
+QList<int> DedrisBlockLengths(QStringView plain) {
     QList<int> lengths;
     const int n = int(plain.size()) / kBlock;
     int start = 0;
@@ -79,21 +93,21 @@ QList<int> DedrisBlockLengths(const QString& plain) {
 }
 
 void MapDedrisBlock(DedrisToUnicodeWalk& w, int begin, int end) {
-    const auto& rows = w.table.rows();
-    const QChar* text = w.plain.constData();
+    const DedrisTable::Row* rows = w.table.rows().data();
+    const QChar* units = reinterpret_cast<const QChar*>(w.table.units());
+    const QChar* text = w.plain.data();
     int p = begin;
     while (p < end) {
         const CharFormat& f = w.cursor.at(p);
         const int segEnd = std::min(end, w.cursor.runEnd());
         const int font = w.fontIndexOf(f.font);
         if (font < 0) {
-            w.text.append(text + p, segEnd - p);
+            w.put(text + p, segEnd - p);
         } else {
             for (int q = p; q < segEnd; ++q) {
-                const char16_t c = text[q].unicode();
-                const int row = w.table.rowAt(font, c);
-                if (row >= 0) w.text.append(rows[size_t(row)].unicode);
-                else w.text.append(QChar(c));
+                const int row = w.table.rowAt(font, text[q].unicode());
+                if (row >= 0) w.put(units + rows[row].at, rows[row].unicode.size());
+                else w.put(text + q, 1);
             }
         }
         YieldNow(w, segEnd - p);
@@ -102,29 +116,27 @@ void MapDedrisBlock(DedrisToUnicodeWalk& w, int begin, int end) {
 }
 
 void MapDedrisBlockSeparate(DedrisToUnicodeWalk& w, int begin, int end) {
-    const auto& rows = w.table.rows();
-    const QChar* text = w.plain.constData();
+    const DedrisTable::Row* rows = w.table.rows().data();
+    const QChar* units = reinterpret_cast<const QChar*>(w.table.units());
+    const QChar* text = w.plain.data();
     int p = begin;
     while (p < end) {
         const CharFormat& src = w.cursor.at(p);
         const int segEnd = std::min(end, w.cursor.runEnd());
         const int font = w.fontIndexOf(src.font);
-        CharFormat own = src;
+        CharFormat own;
+        own.font = src.font;
+        own.size = src.size;
         own.color = kNavy;
-        own.bold = own.italic = own.underline = own.strike = false;
         if (font == kNoRows) {
             Emit(w, own, text + p, segEnd - p);
         } else {
             const CharFormat converted = HimalayaOutput(src.size);
             for (int q = p; q < segEnd; ++q) {
                 const int row = w.table.rowAt(font, text[q].unicode());
-                if (row >= 0) {
-                    const QString& u = rows[size_t(row)].unicode;
-                    Emit(w, converted, u.constData(), u.size());
-                } else {
-                    // Nothing is recorded for it: it continues the output before it.
-                    Emit(w, w.anyOutput ? w.pendingFormat : own, text + q, 1);
-                }
+                if (row >= 0) Emit(w, converted, units + rows[row].at, rows[row].unicode.size());
+                // Nothing is recorded for it: it continues the output before it.
+                else Emit(w, w.anyOutput ? w.pendingFormat : own, text + q, 1);
             }
         }
         YieldNow(w, segEnd - p);
@@ -134,17 +146,17 @@ void MapDedrisBlockSeparate(DedrisToUnicodeWalk& w, int begin, int end) {
 
 void FinishDedrisWalk(DedrisToUnicodeWalk& w, bool separate) {
     if (separate) {
-        if (!w.pending.isEmpty()) w.rich.append(w.pending, w.pendingFormat);
-        w.pending.clear();
+        if (w.length > w.pendingFrom)
+            w.rich.append(QString(w.text.constData() + w.pendingFrom, w.length - w.pendingFrom), w.pendingFormat);
+        w.pendingFrom = w.length;
     } else {
-        w.rich = StyledText(w.text, HimalayaOutput(24));
+        w.rich = StyledText(w.takeText(), HimalayaOutput(24));
     }
 }
 
-StyledText DedrisTextToUnicode(const DedrisTable& t, const QString& plain, const StyledText& rich,
+StyledText DedrisTextToUnicode(const DedrisTable& t, QStringView plain, const StyledText& rich,
                                bool separate, const CharFormat& fallback) {
     DedrisToUnicodeWalk w(t, plain, rich, fallback);
-    w.text.reserve(plain.size() + plain.size() / 2);
     int start = 0;
     for (int len : DedrisBlockLengths(plain)) {
         if (separate) MapDedrisBlockSeparate(w, start, start + len);
@@ -158,8 +170,10 @@ StyledText DedrisTextToUnicode(const DedrisTable& t, const QString& plain, const
 void ConvertDedrisToUnicode(Session& s, HandOver* next) {
     s.Yield();
     const StyledText source = StepSourceRich(s, nullptr);
-    const QString plain = DropTrailingCrLf(s.workText);
-    s.workText.clear();
+    // The walk reads WorkText in place (less one trailing break); WorkText is emptied
+    // once the walk is done and then receives the result.
+    QStringView plain(s.workText);
+    if (plain.endsWith(u"\r\n")) plain.chop(2);
     const DedrisTable table = LoadDedrisTable(DedrisDirection::ToUnicode);
     const bool separate = s.separateEncodings();
 
@@ -170,7 +184,6 @@ void ConvertDedrisToUnicode(Session& s, HandOver* next) {
 
     DedrisToUnicodeWalk w(table, plain, source, s.editor().defaultFormat());
     w.session = &s;
-    w.text.reserve(plain.size() + plain.size() / 2);
     int start = 0;
     for (int i = 0; i <= n; ++i) {
         s.progressPos = i;
@@ -193,13 +206,14 @@ void ConvertDedrisToUnicode(Session& s, HandOver* next) {
         }
     }
     FinishDedrisWalk(w, separate);
+    w.text = QString();
     s.ProgressFinish(true);
 
     if (!next) {
         s.setFontBox(kHimalayaFont);
         PlaceResult(s, w.rich);
         // WorkText holds the Unicode result in both modes (a Unicode save writes it).
-        s.workText = w.text;
+        s.workText = w.rich.runs().size() == 1 ? w.rich.runs().first().text : w.rich.plainText();
     } else {
         HandOn(s, next, w.rich);
     }

@@ -13,36 +13,42 @@ namespace varnel {
 
 // The state of one conversion, carried from block to block.
 struct DedrisToUnicodeWalk {
-    DedrisToUnicodeWalk(const DedrisTable& t, const QString& plainText, const StyledText& rich,
+    DedrisToUnicodeWalk(const DedrisTable& t, QStringView plainText, const StyledText& rich,
                         const CharFormat& fallback)
         : table(t), plain(plainText), cursor(rich, fallback) {}
 
     const DedrisTable& table;
-    const QString& plain;
+    QStringView plain;
     RunCursor cursor;
     Session* session = nullptr;  // for yielding; null in a bare walk
 
-    // Plain conversion: the Unicode text. Separating conversion: the runs, and the
-    // same text in `text`.
+    // The Unicode text so far (units [0, length) of `text`, which grows ahead).
     QString text;
+    qsizetype length = 0;
+    void put(const QChar* units, qsizetype n);
+    QString takeText();
+    // Separating conversion: the runs so far, and the run being collected (units
+    // [pendingFrom, length) of the text in pendingFormat).
     StyledText rich;
-
-    // Separating conversion: the format of the output being collected.
-    QString pending;
+    qsizetype pendingFrom = 0;
     CharFormat pendingFormat;
     bool anyOutput = false;
 
-    // Font name -> index of its font in the table (-1 none), and whether it is a font
-    // of the family; the last name is checked first.
-    QHash<QString, int> fontCache;
-    QString lastFont;
-    int lastFontIndex = -1;
+    // Font name -> index of its font in the table, or a negative mark: the last few
+    // names are remembered by their data, so runs sharing a name cost no lookup.
     int fontIndexOf(const QString& fontName);
+    QHash<QString, int> fontCache;
+    struct Seen {
+        const QChar* data = nullptr;
+        qsizetype size = -1;
+        int index = 0;
+    };
+    Seen seen[16];
     int sinceYield = 0;
 };
 
 // Lengths of the blocks the plain text is cut into, in order (always at least one).
-QList<int> DedrisBlockLengths(const QString& plain);
+QList<int> DedrisBlockLengths(QStringView plain);
 
 // Converts the characters [begin, end) of the walk's plain text. Plain conversion:
 // every character whose font key and character match a row becomes its Unicode
@@ -59,7 +65,7 @@ void MapDedrisBlockSeparate(DedrisToUnicodeWalk& w, int begin, int end);
 void FinishDedrisWalk(DedrisToUnicodeWalk& w, bool separate);
 
 // The whole conversion without a session: `plain` and `rich` are the same text.
-StyledText DedrisTextToUnicode(const DedrisTable& t, const QString& plain, const StyledText& rich,
+StyledText DedrisTextToUnicode(const DedrisTable& t, QStringView plain, const StyledText& rich,
                                bool separate, const CharFormat& fallback);
 
 // The route step: reads WorkText and the editor's selection or content, reports

@@ -2,7 +2,7 @@
 // A trie over short sequences of Tibetan-block code units (U+0F00..U+0FFF), giving the
 // longest key that starts at a position in one walk. The Dedris conversion (keys of 1
 // to 7 units) and the extension-set conversion (2 to 6 units) both use it. Keys are
-// added in table order and the first value added for a key stays.
+// numbered in table order and the first number of a key stays.
 #include <QStringView>
 #include <cstdint>
 #include <vector>
@@ -12,29 +12,31 @@ namespace varnel {
 class TibetanTrie {
 public:
     static constexpr char16_t kBase = 0x0F00;
-    static constexpr int kFanOut = 0x100;
+    static constexpr int kRange = 0x100;
 
-    TibetanTrie() : root_(kFanOut, 0), slots_(kInitialSlots), values_(1, -1) {}
-
-    // False (nothing added) when the key is empty or holds a unit outside the block.
-    bool add(QStringView key, int value) {
-        if (key.isEmpty()) return false;
-        for (QChar c : key)
-            if (c.unicode() < kBase || c.unicode() >= kBase + kFanOut) return false;
-        int node = 0;
-        for (QChar c : key) {
-            const int off = c.unicode() - kBase;
-            int child = childOf(node, off);
-            if (child == 0) {
-                child = int(values_.size());
-                values_.push_back(-1);
-                setChild(node, off, child);
-            }
-            node = child;
+    // Builds the trie of keys 0 .. count-1 (key(i) gives a QStringView); the value of a
+    // key is its number, and a key that comes again keeps its first number. Keys that
+    // are empty or hold a unit outside the block are left out.
+    template <typename KeyOf>
+    void build(int count, KeyOf key) {
+        *this = TibetanTrie();
+        auto usable = [](QStringView k) {
+            if (k.isEmpty()) return false;
+            for (QChar c : k)
+                if (c.unicode() < kBase || c.unicode() >= kBase + kRange) return false;
+            return true;
+        };
+        for (int i = 0; i < count; ++i) {
+            const QStringView k = key(i);
+            if (!usable(k)) continue;
+            for (QChar c : k)
+                if (!alphabet_[c.unicode() - kBase]) alphabet_[c.unicode() - kBase] = uint8_t(++letters_);
         }
-        if (values_[size_t(node)] < 0) values_[size_t(node)] = value;
-        if (int(key.size()) > maxKey_) maxKey_ = int(key.size());
-        return true;
+        width_ = size_t(letters_) + 1;
+        for (int i = 0; i < count; ++i) {
+            const QStringView k = key(i);
+            if (usable(k)) insert(k, i);
+        }
     }
 
     // The value of the longest key that text[pos..end) begins with, or -1; its length
@@ -46,8 +48,11 @@ public:
         const int stop = pos + maxKey_ < end ? pos + maxKey_ : end;
         for (int i = pos; i < stop; ++i) {
             const unsigned off = unsigned(text[i]) - kBase;
-            if (off >= unsigned(kFanOut)) break;
-            node = childOf(node, int(off));
+            if (off >= unsigned(kRange)) break;
+            const size_t a = alphabet_[off];
+            const size_t b = size_t(block_[size_t(node)]);
+            if (a == 0 || b == 0) break;
+            node = children_[b * width_ + a];
             if (node == 0) break;
             if (values_[size_t(node)] >= 0) {
                 best = values_[size_t(node)];
@@ -68,48 +73,39 @@ public:
     int maxKeyLength() const { return maxKey_; }
 
 private:
-    // The root's children sit in a flat array; deeper edges in a small open-addressing
-    // table keyed by (node, unit), which keeps the whole trie a few tens of kilobytes.
-    struct Slot {
-        uint32_t key = 0;  // (node << 8 | unit offset) + 1; 0 = empty
-        int32_t child = 0;
-    };
-    static constexpr size_t kInitialSlots = 4096;
-
-    static uint32_t EdgeKey(int node, int off) { return (uint32_t(node) << 8 | uint32_t(off)) + 1; }
-    size_t slotOf(uint32_t key) const {
-        const size_t mask = slots_.size() - 1;
-        size_t i = (key * 2654435761u) & mask;
-        while (slots_[i].key != 0 && slots_[i].key != key) i = (i + 1) & mask;
-        return i;
-    }
-    int childOf(int node, int off) const {
-        if (node == 0) return root_[size_t(off)];
-        const Slot& s = slots_[slotOf(EdgeKey(node, off))];
-        return s.key ? s.child : 0;
-    }
-    void setChild(int node, int off, int child) {
-        if (node == 0) {
-            root_[size_t(off)] = child;
-            return;
+    // Units are renumbered 1..n (0 = in no key); a node with children owns a block of
+    // n + 1 child slots, block 0 standing for "no children". Node numbers are 16 bits:
+    // the program's tables need a few thousand; keys past that limit are left out.
+    void insert(QStringView key, int value) {
+        int node = 0;
+        for (QChar c : key) {
+            const size_t a = alphabet_[c.unicode() - kBase];
+            if (block_[size_t(node)] == 0) {
+                block_[size_t(node)] = int32_t(blocks_++);
+                children_.resize(blocks_ * width_, 0);
+            }
+            const size_t slot = size_t(block_[size_t(node)]) * width_ + a;
+            int child = children_[slot];
+            if (child == 0) {
+                if (values_.size() >= 0xFFFF) return;
+                child = int(values_.size());
+                values_.push_back(-1);
+                block_.push_back(0);
+                children_[slot] = uint16_t(child);
+            }
+            node = child;
         }
-        if ((used_ + 1) * 2 > slots_.size()) grow();
-        Slot& s = slots_[slotOf(EdgeKey(node, off))];
-        s.key = EdgeKey(node, off);
-        s.child = child;
-        ++used_;
-    }
-    void grow() {
-        std::vector<Slot> old(slots_.size() * 2);
-        old.swap(slots_);
-        for (const Slot& s : old)
-            if (s.key) slots_[slotOf(s.key)] = s;
+        if (values_[size_t(node)] < 0) values_[size_t(node)] = value;
+        if (int(key.size()) > maxKey_) maxKey_ = int(key.size());
     }
 
-    std::vector<int32_t> root_;
-    std::vector<Slot> slots_;
-    std::vector<int32_t> values_;  // per node; -1 when no key ends there
-    size_t used_ = 0;
+    uint8_t alphabet_[kRange] = {};
+    int letters_ = 0;
+    size_t width_ = 1;
+    size_t blocks_ = 1;
+    std::vector<uint16_t> children_;
+    std::vector<int32_t> values_ = std::vector<int32_t>(1, -1);  // per node; -1 no key ends there
+    std::vector<int32_t> block_ = std::vector<int32_t>(1, 0);    // per node; 0 no children
     int maxKey_ = 0;
 };
 

@@ -35,11 +35,10 @@ ExtensionTable LoadExtensionTable(const QString& resourceName) {
         const int tab2 = int(line.indexOf(u'\t', 2));
         const QString value = tab2 < 0 ? line.mid(2) : line.mid(2, tab2 - 2);
         if (value.isEmpty()) continue;
-        const int index = int(t.keys_.size());
         t.keys_.push_back(line.at(0).unicode());
         t.values_.push_back(value);
-        t.trie_.add(value, index);
     }
+    t.trie_.build(int(t.values_.size()), [&](int i) { return QStringView(t.values_[size_t(i)]); });
     if (t.keys_.empty()) return t;
     const auto [low, high] = std::minmax_element(t.keys_.begin(), t.keys_.end());
     t.low_ = *low;
