@@ -100,17 +100,24 @@ TEST(RtfFixture, WordStyleAssociatedFontsAndDestinations) {
     });
 }
 
-// Every fixture reads, and reading what the writer makes of it gives the same runs.
+// Every fixture, and every input the fuzzer ever found failing (tests/data/rtf/fuzz),
+// reads without harm; reading what the writer makes of it gives the same runs.
 TEST(RtfFixture, EveryFixtureSurvivesWriteAndRead) {
-    const QDir dir(QStringLiteral(VARNEL_TEST_DATA "/rtf"));
-    const QStringList names = dir.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
-    ASSERT_GE(names.size(), 2);
-    for (const QString& name : names) {
-        const rtf::ReadResult first = rtf::ReadRtf(Fixture(name));
-        if (!first.ok) continue;  // the unreadable ones are the reader's bad-input cases
-        const rtf::ReadResult second = rtf::ReadRtf(rtf::WriteRtf(first.text));
-        ASSERT_TRUE(second.ok) << name.toStdString();
-        EXPECT_EQ(second.text.plainText(), first.text.plainText()) << name.toStdString();
-        EXPECT_TRUE(second.text == first.text) << name.toStdString();
+    int count = 0;
+    for (const QString& sub : {QStringLiteral("rtf"), QStringLiteral("rtf/fuzz")}) {
+        const QDir dir(QStringLiteral(VARNEL_TEST_DATA "/") + sub);
+        for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
+            if (name.endsWith(QStringLiteral(".fodt"))) continue;
+            QFile f(dir.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const rtf::ReadResult first = rtf::ReadRtf(f.readAll());
+            ++count;
+            if (!first.ok) continue;  // an unreadable input only has to fail cleanly
+            const rtf::ReadResult second = rtf::ReadRtf(rtf::WriteRtf(first.text));
+            ASSERT_TRUE(second.ok) << name.toStdString();
+            EXPECT_EQ(second.text.plainText(), first.text.plainText()) << name.toStdString();
+            EXPECT_TRUE(second.text == first.text) << name.toStdString();
+        }
     }
+    EXPECT_GE(count, 3);
 }

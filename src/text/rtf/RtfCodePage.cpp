@@ -165,6 +165,11 @@ bool EncodeInCodePage(const QString& text, int codePage, QByteArray* out) {
     ucnv_close(c);
     if (U_FAILURE(e)) return false;
     buf.truncate(n);
+    // Only an exact round trip counts (no best-fit mappings).
+    ByteDecoder check;
+    QString back;
+    check.decode(buf.constData(), int(buf.size()), codePage, back);
+    if (back != text) return false;
     *out = buf;
     return true;
 }

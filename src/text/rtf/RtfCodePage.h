@@ -30,7 +30,8 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-// Encodes `text` in `codePage`; false when a character has no form there.
+// Encodes `text` in `codePage`; false when a character has no form there that reads
+// back as the same character.
 bool EncodeInCodePage(const QString& text, int codePage, QByteArray* out);
 
 }  // namespace varnel::rtf
