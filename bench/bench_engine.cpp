@@ -54,6 +54,7 @@ QString Repeat(const QString& unit, qsizetype units) {
     QString out;
     out.reserve(units + unit.size());
     while (out.size() < units) out += unit;
+    out.truncate(units);
     return out;
 }
 
@@ -176,6 +177,15 @@ int main(int argc, char** argv) {
         if (e == Encoding::BZD) legacyBzd = legacy10;
     }
 
+    if (argc > 3 && QByteArray(argv[3]).startsWith("profile")) {  // one route, for a profiler
+        const int mode = QByteArray(argv[3]).right(1).toInt();
+        const bool toLegacy = QByteArray(argv[3]).contains("u2l");
+        const StyledText doc = toLegacy ? StyledText(unicode, CharFormat{kHimalayaFont, 24})
+                                        : StyledText(legacyBzd, CharFormat{QStringLiteral("BZDBT"), 12});
+        for (int i = 0; i < 5; ++i)
+            DocumentRoute(doc, toLegacy ? Encoding::Himalaya : Encoding::BZD, toLegacy ? Encoding::BZD : Encoding::Himalaya, mode);
+        return 0;
+    }
     std::printf("  document route (StyledText in the editor, RunRoute), BZD:\n");
     const char* modes[] = {"plain", "separate scripts", "separate encodings"};
     const StyledText uniDoc(unicode, CharFormat{kHimalayaFont, 24});
