@@ -44,22 +44,6 @@ bool SharesDocument(const EditorHost& h) {
            h.box->document() == h.editor->document();
 }
 
-// Positions of the document box count a paragraph break as CR LF; the editor widget's
-// count it as one character.
-int BoxPosition(const QTextDocument* d, int p) {
-    const QTextBlock b = d->findBlock(p);
-    return p + std::max(0, b.blockNumber());
-}
-
-int DocumentPosition(const QTextDocument* d, int boxPos) {
-    for (QTextBlock b = d->begin(); b.isValid(); b = b.next()) {
-        const int start = b.position() + b.blockNumber();
-        const int textLength = b.length() - 1;
-        if (boxPos <= start + textLength + 1) return b.position() + std::clamp(boxPos - start, 0, textLength);
-    }
-    return std::max(0, d->characterCount() - 1);
-}
-
 bool ClipboardHasText() {
     const QMimeData* md = QGuiApplication::clipboard()->mimeData();
     return md && ((md->hasText() && !md->text().isEmpty()) || !ClipboardRtf(md).isEmpty());
@@ -91,20 +75,18 @@ ContextMenu* MenuOf(const EditorHost& host) { return qobject_cast<ContextMenu*>(
 void PullSelection(const EditorHost& host) {
     if (!SharesDocument(host)) return;
     const QTextCursor c = host.editor->textCursor();
-    const QTextDocument* d = host.editor->document();
-    const int start = BoxPosition(d, c.selectionStart());
-    const int end = BoxPosition(d, c.selectionEnd());
+    const int start = host.box->toBox(c.selectionStart());
+    const int end = host.box->toBox(c.selectionEnd());
     DocumentBox& box = Doc(host);
     if (box.selStart() != start || box.selLength() != end - start) box.setRawSelection(start, end - start);
 }
 
 void PushSelection(const EditorHost& host) {
     if (!SharesDocument(host)) return;
-    QTextDocument* d = host.editor->document();
     const DocumentBox& box = Doc(host);
-    QTextCursor c(d);
-    c.setPosition(DocumentPosition(d, box.selStart()));
-    c.setPosition(DocumentPosition(d, box.selStart() + box.selLength()), QTextCursor::KeepAnchor);
+    QTextCursor c(host.editor->document());
+    c.setPosition(host.box->toDoc(box.selStart()));
+    c.setPosition(host.box->toDoc(box.selStart() + box.selLength()), QTextCursor::KeepAnchor);
     const QTextCursor now = host.editor->textCursor();
     if (now.selectionStart() != c.selectionStart() || now.selectionEnd() != c.selectionEnd())
         host.editor->setTextCursor(c);

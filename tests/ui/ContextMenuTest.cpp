@@ -1,0 +1,208 @@
+// The program-drawn context menu: enabling, placement, captions, hover and clicks.
+#include <QMouseEvent>
+
+#include "EditingTest.h"
+
+using namespace varnel;
+using namespace varnel::ui;
+using namespace varnel::ui::test;
+
+namespace {
+
+void Click(QWidget* w, const QPoint& p, Qt::MouseButton b = Qt::LeftButton) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), w->mapToGlobal(QPointF(p)), b, b, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), w->mapToGlobal(QPointF(p)), b, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+    QCoreApplication::processEvents();
+}
+
+void Move(QWidget* w, const QPoint& p) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(p), w->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &move);
+}
+
+}  // namespace
+
+TEST(ContextMenu, RightClickEnablesItemsFromSelectionClipboardAndText) {
+    struct Case {
+        const char* name;
+        QString doc;
+        int selStart, selLength;
+        QString clipboard;  // null: empty clipboard
+        bool cut, paste, selectAll;
+    };
+    const QList<Case> cases = {
+        {"no selection, empty clipboard", QStringLiteral("abc"), 1, 0, QString(), false, false, true},
+        {"no selection, text on clipboard", QStringLiteral("abc"), 1, 0, QStringLiteral("x"), false, true, true},
+        {"selection", QStringLiteral("abc"), 0, 2, QString(), true, false, true},
+        {"empty document", QString(), 0, 0, QStringLiteral("x"), false, true, false},
+        {"empty text on clipboard", QStringLiteral("abc"), 0, 3, QStringLiteral(""), true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditingWindow w;
+        w.box().setText(c.doc);
+        w.box().setSelection(c.selStart, c.selLength);
+        if (!c.clipboard.isNull()) SetClipboard(c.clipboard);
+        EditorMouseUp(w.host, Qt::RightButton, QPoint(20, 20));
+        ContextMenu* m = w.menu();
+        ASSERT_TRUE(m);
+        EXPECT_TRUE(m->isVisible());
+        EXPECT_EQ(m->isItemEnabled(kCutItem), c.cut);
+        EXPECT_EQ(m->isItemEnabled(kCopyItem), c.cut);
+        EXPECT_EQ(m->isItemEnabled(kDeleteItem), c.cut);
+        EXPECT_EQ(m->isItemEnabled(kPasteItem), c.paste);
+        EXPECT_EQ(m->isItemEnabled(kSelectAllItem), c.selectAll);
+        EXPECT_TRUE(m->isItemEnabled(kFontItem));
+        EXPECT_FALSE(m->highlightBarVisible());
+    }
+}
+
+TEST(ContextMenu, LeftButtonShowsFontsButNoMenu) {
+    EditingWindow w;
+    w.setDocument([] {
+        StyledText t(QStringLiteral("ab"), Fmt(QStringLiteral("BZDBT"), 12));
+        t.append(QStringLiteral("cd"), Fmt(QStringLiteral("Arial"), 18));
+        return t;
+    }());
+    w.box().setSelection(2, 2);
+    EditorMouseUp(w.host, Qt::LeftButton, QPoint(5, 5));
+    EXPECT_FALSE(w.menu()->isVisible());
+    EXPECT_EQ(w.session->fontBox(), QStringLiteral("Arial"));
+    EXPECT_EQ(w.session->sizeBox(), QStringLiteral("18"));
+    EXPECT_EQ(w.fontBox->currentText(), QStringLiteral("Arial"));
+    EXPECT_EQ(w.sizeBox->currentText(), QStringLiteral("18"));
+    // A selection over two fonts and sizes leaves both boxes as they were.
+    w.box().setSelection(0, 4);
+    EditorMouseUp(w.host, Qt::LeftButton, QPoint(5, 5));
+    EXPECT_EQ(w.session->fontBox(), QStringLiteral("Arial"));
+    EXPECT_EQ(w.session->sizeBox(), QStringLiteral("18"));
+}
+
+TEST(ContextMenu, OpensAwayFromTheEditorAreaEdges) {
+    EditingWindow w;
+    w.box().setText(QStringLiteral("abc"));
+    ContextMenu* m = w.menu();
+    const QPoint origin = w.area->pos();  // the area is a direct child of the window
+    const int mw = m->width(), mh = m->height();
+    const int aw = w.area->width(), ah = w.area->height();
+    struct Case {
+        const char* name;
+        QPoint at;
+        QPoint topLeft;  // relative to the pointer
+    };
+    const QList<Case> cases = {
+        {"room both ways: top-left corner at the pointer", QPoint(20, 30), QPoint(0, 0)},
+        {"near the right edge: top-right corner", QPoint(aw - mw + 1, 30), QPoint(-mw, 0)},
+        {"exactly enough room to the right", QPoint(aw - mw, 30), QPoint(0, 0)},
+        {"near the bottom edge: bottom-left corner", QPoint(20, ah - mh + 1), QPoint(0, -mh)},
+        {"near both edges: bottom-right corner", QPoint(aw - 5, ah - 5), QPoint(-mw, -mh)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorMouseUp(w.host, Qt::RightButton, c.at);
+        EXPECT_EQ(m->pos(), origin + c.at + c.topLeft);
+        EXPECT_TRUE(m->isVisible());
+        CloseContextMenu(w.host);
+        EXPECT_FALSE(m->isVisible());
+    }
+}
+
+TEST(ContextMenu, CaptionsFollowTheInterfaceLanguage) {
+    EditingWindow w;
+    ContextMenu* m = w.menu();
+    const QString cutTibetan = QStringLiteral("དྲ།") + QString(19, u' ') + QStringLiteral("Ctrl+X");
+    EXPECT_EQ(m->caption(kCutItem), cutTibetan);
+    EXPECT_EQ(m->caption(kSelectAllItem),
+              w.session->InterfaceText(24) + QString(6, u' ') + QStringLiteral("Ctrl+A"));
+    EXPECT_EQ(m->caption(kFontItem), w.session->InterfaceText(25));
+    EXPECT_NE(m->captionFont().families().indexOf(QStringLiteral("Microsoft Himalaya")), -1);
+
+    // The language switch re-captions the menu on its own; the window's explicit call
+    // after it gives the same result.
+    w.session->setInterfaceLanguage(QStringLiteral("zhongwen"));
+    EXPECT_EQ(m->caption(kCutItem), QStringLiteral("剪切") + QString(12, u' ') + QStringLiteral("Ctrl+X"));
+    EXPECT_EQ(m->caption(kDeleteItem), QStringLiteral("删除") + QString(12, u' ') + QStringLiteral("Del"));
+    EXPECT_EQ(m->caption(kFontItem), QStringLiteral("字体字号"));
+    RetranslateEditing(w.host);
+    EXPECT_EQ(m->caption(kPasteItem), QStringLiteral("粘贴") + QString(12, u' ') + QStringLiteral("Ctrl+V"));
+    EXPECT_EQ(m->captionFont().families().value(0), QStringLiteral("Arial"));
+    EXPECT_EQ(m->captionFont().pointSizeF(), 12);
+
+    w.session->setInterfaceLanguage(QStringLiteral("zangwen"));
+    EXPECT_EQ(m->caption(kCopyItem), QStringLiteral("བཤུ།") + QString(16, u' ') + QStringLiteral("Ctrl+C"));
+}
+
+TEST(ContextMenu, HoverHighlightsOneItemAndCloseResetsAll) {
+    EditingWindow w;
+    w.box().setText(QStringLiteral("abc"));
+    w.box().setSelection(0, 1);
+    EditorMouseUp(w.host, Qt::RightButton, QPoint(10, 10));
+    ContextMenu* m = w.menu();
+    HoverMenuItem(w.host, kPasteItem);
+    HoverMenuItem(w.host, kSelectAllItem);
+    for (int i = 1; i <= ContextMenu::kItems; ++i) EXPECT_EQ(m->isItemHighlighted(i), i == kSelectAllItem) << i;
+    EXPECT_TRUE(m->highlightBarVisible());
+    EXPECT_EQ(m->highlightBarItem(), kSelectAllItem);
+
+    // The pointer over an item highlights it; over a disabled one nothing changes.
+    Move(m, m->itemRect(kCopyItem).center());
+    EXPECT_TRUE(m->isItemHighlighted(kCopyItem));
+    EXPECT_FALSE(m->isItemHighlighted(kSelectAllItem));
+    Move(m, m->itemRect(kPasteItem).center());  // empty clipboard: disabled
+    EXPECT_TRUE(m->isItemHighlighted(kCopyItem));
+
+    LayoutContextMenu(w.host);
+    EXPECT_FALSE(m->highlightBarVisible());
+    for (int i = 1; i <= ContextMenu::kItems; ++i) EXPECT_FALSE(m->isItemHighlighted(i));
+    // The separators sit just above items 5 and 6 and span them.
+    EXPECT_EQ(m->separator(0).y, 1680 - 4);
+    EXPECT_EQ(m->separator(1).y, 2040 - 4);
+    EXPECT_EQ(m->separator(0).x2, 2145);
+}
+
+TEST(ContextMenu, ClickOnAnItemRunsItsCommandAndCloses) {
+    EditingWindow w;
+    w.box().setText(QStringLiteral("abc"));
+    w.box().setSelection(1, 0);
+    EditorMouseUp(w.host, Qt::RightButton, QPoint(10, 10));
+    ContextMenu* m = w.menu();
+    // Disabled cut: nothing happens, the menu stays.
+    Click(m, m->itemRect(kCutItem).center());
+    EXPECT_TRUE(m->isVisible());
+    EXPECT_EQ(w.box().text(), QStringLiteral("abc"));
+
+    HoverMenuItem(w.host, kSelectAllItem);
+    Click(m, m->itemRect(kSelectAllItem).center());
+    EXPECT_FALSE(m->isVisible());
+    EXPECT_FALSE(m->highlightBarVisible());
+    EXPECT_EQ(w.box().selStart(), 0);
+    EXPECT_EQ(w.box().selLength(), 3);
+
+    EditorMouseUp(w.host, Qt::RightButton, QPoint(10, 10));
+    Click(m, m->itemRect(kDeleteItem).center());
+    EXPECT_EQ(w.box().text(), QString());
+    EXPECT_FALSE(m->isVisible());
+}
+
+TEST(ContextMenu, EditorMouseEventsShowAndHideTheMenu) {
+    EditingWindow w;
+    w.box().setText(QStringLiteral("abc"));
+    QWidget* vp = w.editor->viewport();
+    // The right button's release opens the menu once the editor has handled it.
+    Click(vp, QPoint(30, 40), Qt::RightButton);
+    ContextMenu* m = w.menu();
+    EXPECT_TRUE(m->isVisible());
+    const QPoint pointer = vp->mapTo(w.window.get(), QPoint(30, 40));
+    // The menu's corner is at the pointer, measured from the editor area's corner.
+    EXPECT_EQ(m->pos(), w.area->pos() + vp->mapTo(w.editor, QPoint(30, 40)));
+    EXPECT_LE((m->pos() - pointer).manhattanLength(), 40);
+    // A press in the editor hides it.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), vp->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(vp, &press);
+    EXPECT_FALSE(m->isVisible());
+}
