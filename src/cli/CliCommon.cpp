@@ -22,7 +22,10 @@ bool LoadInput(Session& s, const QString& path, QString* error) {
         *error = path + QStringLiteral(": no such file");
         return false;
     }
-    const OpenOutcome r = OpenDocumentFile(s, path);
+    // The converter has no size limit: it is where the window sends files too large to open.
+    OpenOptions options;
+    options.maxBytes = 0;
+    const OpenOutcome r = OpenDocumentFile(s, path, options);
     if (!r.ok) *error = path + QStringLiteral(": ") + r.error;
     return r.ok;
 }
