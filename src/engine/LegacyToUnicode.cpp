@@ -79,7 +79,7 @@ StyledText ConvertPlainToUnicode(Session& s, Encoding source, QStringView text) 
     const int blockCount = int(blocks.size()) - 1;
     s.ProgressBegin(total, blockCount);
     QString out;
-    out.reserve(qsizetype(total) * table.maxValueLength() + 16);  // untouched room costs no memory
+    out.reserve(qsizetype(total) * 2 + 16);
     qsizetype pos = 0;
     for (int b = 0; b <= blockCount; ++b) {
         s.progressPos = b;

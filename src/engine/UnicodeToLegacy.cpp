@@ -63,7 +63,7 @@ StyledText ConvertLegacyBlocks(Session& s, Encoding target, const QString& targe
     if (encodingsMode) s.workText.clear();  // emptied before every block in this mode
 
     QString out;
-    out.reserve(qsizetype(total) * table.maxValueLength() + 16);  // untouched room costs no memory
+    out.reserve(qsizetype(total) + 16);
     std::vector<RunMark> marks;
     const char16_t* const base = text.utf16();
     qsizetype pos = 0;
