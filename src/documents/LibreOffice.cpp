@@ -1,12 +1,18 @@
 #include "LibreOffice.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <unistd.h>
+#endif
 
 namespace varnel {
 
@@ -47,20 +53,33 @@ OfficeResult ConvertWithLibreOffice(const QString& inputPath, const QString& fil
         QStringLiteral("--convert-to"), filter,
         QStringLiteral("--outdir"), outDir,
         QFileInfo(inputPath).absoluteFilePath()};
+    const QString ext = filter.section(u':', 0, 0);
+    const QString out = QDir(outDir).filePath(QFileInfo(inputPath).completeBaseName() + u'.' + ext);
+    // An old file of that name must not pass for the result.
+    if (QFileInfo::exists(out) && !QFile::remove(out)) {
+        r.error = QStringLiteral("cannot replace ") + out;
+        return r;
+    }
+#ifdef Q_OS_UNIX
+    // soffice starts helper processes; in a session of its own they can all be ended
+    // together when the timeout strikes.
+    p.setChildProcessModifier([] { ::setsid(); });
+#endif
     p.start(soffice, args);
     if (!p.waitForStarted(10000)) {
         r.error = QStringLiteral("LibreOffice could not be started");
         return r;
     }
     if (!p.waitForFinished(timeoutMs)) {
+#ifdef Q_OS_UNIX
+        if (p.processId() > 0) ::kill(-pid_t(p.processId()), SIGKILL);
+#endif
         p.kill();
         p.waitForFinished(5000);
         r.error = QStringLiteral("LibreOffice did not finish in time");
         return r;
     }
-    const QString ext = filter.section(u':', 0, 0);
-    const QString out = QDir(outDir).filePath(QFileInfo(inputPath).completeBaseName() + u'.' + ext);
-    if (p.exitStatus() != QProcess::NormalExit || !QFileInfo::exists(out)) {
+    if (p.exitStatus() != QProcess::NormalExit || !QFileInfo::exists(out) || QFileInfo(out).size() == 0) {
         r.error = QStringLiteral("LibreOffice could not convert the file: ") +
                   QString::fromUtf8(p.readAll()).trimmed().left(300);
         return r;
