@@ -182,7 +182,18 @@ TEST_F(ConvertCommand, StreamedTextMatchesTheDocumentPath) {
         while (viaDocument.endsWith(u"\r\n")) viaDocument.chop(2);
         EXPECT_EQ(ReadUtf16(path("s.txt")), viaDocument) << to;
     }
-    EXPECT_EQ(ReadUtf16(path("s.txt")).left(kBkraShis.size()).size(), kBkraShis.size());
+    // Legacy text saved in code page 936, the usual form of BZD plain text: both paths
+    // agree, and the Tibetan comes back (the Chinese words of this sample are BZD codes
+    // too, and plain mode converts every character).
+    ASSERT_EQ(Convert({"--from", "Himalaya", "--to", "BZD", "--format", "gbk", path("u.txt"), path("g.txt")}).code, 0);
+    ASSERT_EQ(Convert({"--from", "BZD", "--to", "Himalaya", "--format", "utf16", path("g.txt"), path("s.txt")}).code, 0);
+    ASSERT_EQ(Convert({"--from", "BZD", "--to", "Himalaya", path("g.txt"), path("d.rtf")}).code, 0);
+    QString viaDocument = ReadRtfFile(path("d.rtf")).plainText();
+    while (viaDocument.endsWith(u"\r\n")) viaDocument.chop(2);
+    const QString streamed = ReadUtf16(path("s.txt"));
+    EXPECT_EQ(streamed, viaDocument);
+    EXPECT_TRUE(streamed.startsWith(kBkraShis + QStringLiteral(" ཀྲུང་གོ ")));
+    EXPECT_TRUE(streamed.endsWith(QString(1500, QChar(0x0F40))));
 }
 
 TEST_F(ConvertCommand, ExitCodesAndNoPartialOutput) {
