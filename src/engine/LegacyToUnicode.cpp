@@ -182,7 +182,7 @@ void ConvertLegacyToUnicode(Session& s, Encoding source, const QString& markerFo
         HandOn(s, next, result);
     } else {
         s.setFontBox(kHimalayaFont);
-        PlaceResult(s, result);
+        PlaceResult(s, KeepSelectionBreaks(s, result));
     }
     s.setFontBox(kHimalayaFont);
     s.setSizeBox(QStringLiteral("24"));

@@ -20,6 +20,41 @@ void HandOn(Session& s, HandOver* next, const StyledText& result) {
     s.workText = result.plainText();
 }
 
+namespace {
+int TrailingBreaks(QStringView t) {
+    int n = 0;
+    while (t.endsWith(u"\r\n")) {
+        t.chop(2);
+        ++n;
+    }
+    return n;
+}
+}  // namespace
+
+StyledText KeepSelectionBreaks(Session& s, StyledText result) {
+    if (!s.selectionOnly) return result;
+    DocumentBox& e = s.editor();
+    const int selEnd = e.selStart() + e.selLength();
+    if (e.selLength() < 2) return result;
+    // Only the end of the selection matters: read its last breaks, not the whole text.
+    int had = 0;
+    for (int pos = selEnd; pos - 2 >= e.selStart() && e.contentRange(pos - 2, 2).plainText() == u"\r\n"; pos -= 2)
+        ++had;
+    int has = 0;
+    for (qsizetype r = result.runs().size() - 1; r >= 0; --r) {
+        const QString& t = result.runs()[r].text;
+        const int k = TrailingBreaks(t);
+        has += k;
+        if (2 * k != t.size()) break;
+    }
+    if (had <= has) return result;
+    CharFormat f = result.isEmpty() ? e.insertionFormat() : result.runs().last().format;
+    QString breaks;
+    for (int i = has; i < had; ++i) breaks += QStringLiteral("\r\n");
+    result.append(breaks, f);
+    return result;
+}
+
 QString DropTrailingCrLf(const QString& t) {
     return t.endsWith(QStringLiteral("\r\n")) ? t.left(t.size() - 2) : t;
 }

@@ -15,6 +15,11 @@ StyledText StepSourceRich(Session& s, const HandOver* from);
 void PlaceResult(Session& s, const StyledText& result);
 // Hands a first step's Unicode result on: into `next` and, as plain text, into WorkText.
 void HandOn(Session& s, HandOver* next, const StyledText& result);
+// The conversions drop trailing CR LF from their text. When SelectionOnly is set, the
+// breaks that ended the selection and that `result` no longer ends with are added back
+// (in the format of its end), so that replacing the selection does not join its last
+// line to the text after it.
+StyledText KeepSelectionBreaks(Session& s, StyledText result);
 // Drops one trailing CR LF.
 QString DropTrailingCrLf(const QString& t);
 

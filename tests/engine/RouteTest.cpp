@@ -136,3 +136,25 @@ TEST(Route, HgWithEmptyFontNameWritesAnEmptyFont) {
     EXPECT_EQ(s.editor().content().runs()[0].format.size, 12);  // an empty name is no large font
     HgFontName() = saved;
 }
+
+// A selection that ends with paragraph breaks keeps them: the conversions drop trailing
+// breaks from their text, and the selection's last line must not join the next one.
+TEST(Route, SelectionEndingWithLineBreaksKeepsThem) {
+    const QString bzd = Legacy(Encoding::BZD, kBkraShis);
+    for (int mode = 0; mode < 3; ++mode) {
+        for (Encoding target : {Encoding::Himalaya, Encoding::TY}) {
+            Session s;
+            SetMode(s, mode);
+            const StyledText doc = Runs({{bzd + u"\r\n\r\n"_qs, Fmt("BZDBT", 12)}, {u"next"_qs, Fmt("Arial", 10)}});
+            LoadDocument(s, doc, 0, int(bzd.size()) + 4);
+            ASSERT_TRUE(RunRoute(s, Encoding::BZD, target));
+            const QString expected = (target == Encoding::TY ? Legacy(Encoding::TY, kBkraShis) : kBkraShis);
+            EXPECT_EQ(s.editor().text(), expected + u"\r\n\r\nnext"_qs) << "mode " << mode;
+        }
+    }
+    // Without a selection the document's trailing breaks go, as before.
+    Session s;
+    LoadDocument(s, StyledText(bzd + u"\r\n"_qs, Fmt("BZDBT", 12)));
+    ASSERT_TRUE(RunRoute(s, Encoding::BZD, Encoding::Himalaya));
+    EXPECT_EQ(s.editor().text(), kBkraShis);
+}
