@@ -1,23 +1,37 @@
-// Speed of Unicode -> Sambhota and back: the core walk (text and runs in, runs out) and
-// a whole 5 MB document through the route steps on a headless session. Prints MB/s,
-// milliseconds and peak memory; never fails on a slow machine.
-//
-// Sizes are those of the Unicode text as UTF-8 (the corpus files' own size), so both
-// directions are measured against the same document.
+// Speed of Unicode -> Sambhota and back. Prints:
+//  - the core walk (plain text and runs in, runs out) in MB of UTF-16 Unicode text per
+//    CPU second (the machine may be shared; wall time is printed too), both directions
+//    measured against the same Unicode text. Unicode -> Sambhota writes one run per
+//    few characters, so its time depends on how fast fresh memory is mapped: it is
+//    printed once as a first conversion in a fresh process ("cold") and once with the
+//    allocator keeping freed memory, so that later conversions reuse it ("warm");
+//  - a document of 5 MB of Unicode text (UTF-8 size) through the route steps on a
+//    headless session, in its own process: wall and CPU time, peak memory;
+//  - the whole varnel-convert process on a 5 MB RTF document, both ways: wall and CPU
+//    time and the child's peak memory against the input file's size.
+// Never fails on a slow machine.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <malloc.h>
+#include <time.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <cstdio>
+#include <vector>
 
 #include "engine/DedrisFromUnicode.h"
 #include "engine/DedrisToUnicode.h"
 #include "engine/Extension.h"
 #include "engine/Sambhota.h"
 #include "text/Encodings.h"
+#include "text/rtf/Rtf.h"
 
 using namespace varnel;
 
@@ -48,6 +62,26 @@ QString Document(const QString& corpus, qint64 bytes) {
 
 double Mb(qint64 bytes) { return double(bytes) / 1e6; }
 
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Best of `rounds` calls of f: CPU and wall seconds.
+template <typename F>
+void Best(int rounds, double* cpu, double* wall, F f) {
+    *cpu = *wall = 1e9;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const double c = CpuSeconds();
+        f();
+        *cpu = std::min(*cpu, CpuSeconds() - c);
+        *wall = std::min(*wall, t.nsecsElapsed() / 1e9);
+    }
+}
+
 long PeakKb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -61,9 +95,9 @@ CharFormat Himalaya() {
     return f;
 }
 
-void Core(const QString& corpus) {
-    const QString text = Document(corpus, 20'000'000);
-    const qint64 bytes = text.toUtf8().size();
+void Core(const QString& corpus, bool warm) {
+    const QString text = Document(corpus, 10'000'000);
+    const qint64 bytes = text.size() * 2;  // UTF-16
     const StyledText rich(text, Himalaya());
 
     QElapsedTimer t;
@@ -72,44 +106,46 @@ void Core(const QString& corpus) {
     const DedrisTable to = LoadDedrisTable(DedrisDirection::ToUnicode);
     std::printf("tables: both Dedris directions built in %.1f ms\n", t.nsecsElapsed() / 1e6);
 
-    const int rounds = 3;
-    double best = 1e9;
+    const int rounds = warm ? 3 : 1;
+    std::printf("core, %.1f MB of UTF-16 Unicode text, %s:\n", Mb(bytes),
+                warm ? "warm (freed memory kept for reuse, best of 3)" : "cold (first conversion of a fresh process)");
+    double cpu = 0, wall = 0;
     StyledText sambhota;
     qint64 unmatched = 0;
-    for (int i = 0; i < rounds; ++i) {
-        t.restart();
+    Best(rounds, &cpu, &wall, [&] {
+        sambhota = StyledText();
         sambhota = UnicodeTextToDedris(from, text, rich, false, QStringLiteral("Ededris"), Himalaya(), &unmatched);
-        best = std::min(best, t.nsecsElapsed() / 1e9);
-    }
-    std::printf("core Unicode -> Sambhota: %.1f MB in %.0f ms = %.0f MB/s (%lld runs, %lld units without a row)\n",
-                Mb(bytes), best * 1e3, Mb(bytes) / best, (long long)sambhota.runs().size(), (long long)unmatched);
+    });
+    std::printf("  Unicode -> Sambhota          %6.1f MB/s (cpu %4.0f ms, wall %4.0f ms; %lld runs, %lld units without a row)\n",
+                Mb(bytes) / cpu, cpu * 1e3, wall * 1e3, (long long)sambhota.runs().size(), (long long)unmatched);
+    Best(rounds, &cpu, &wall, [&] {
+        sambhota = StyledText();
+        sambhota = UnicodeTextToDedris(from, text, rich, true, QStringLiteral("Ededris"), Himalaya());
+    });
+    std::printf("  Unicode -> Sambhota, separate %5.1f MB/s (cpu %4.0f ms, wall %4.0f ms)\n", Mb(bytes) / cpu,
+                cpu * 1e3, wall * 1e3);
 
     const QString ascii = sambhota.plainText();
-    best = 1e9;
     StyledText back;
-    for (int i = 0; i < rounds; ++i) {
-        t.restart();
+    Best(rounds, &cpu, &wall, [&] {
+        back = StyledText();
         back = DedrisTextToUnicode(to, ascii, sambhota, false, Himalaya());
-        best = std::min(best, t.nsecsElapsed() / 1e9);
-    }
-    std::printf("core Sambhota -> Unicode: %.1f MB in %.0f ms = %.0f MB/s (restored: %s)\n", Mb(bytes),
-                best * 1e3, Mb(bytes) / best, back.plainText() == text ? "yes" : "NO");
-    best = 1e9;
-    for (int i = 0; i < rounds; ++i) {
-        t.restart();
+    });
+    std::printf("  Sambhota -> Unicode          %6.1f MB/s (cpu %4.0f ms, wall %4.0f ms; restored: %s)\n",
+                Mb(bytes) / cpu, cpu * 1e3, wall * 1e3, back.plainText() == text ? "yes" : "NO");
+    Best(rounds, &cpu, &wall, [&] {
+        back = StyledText();
         back = DedrisTextToUnicode(to, ascii, sambhota, true, Himalaya());
-        best = std::min(best, t.nsecsElapsed() / 1e9);
-    }
-    std::printf("core Sambhota -> Unicode, separating: %.0f ms = %.0f MB/s\n", best * 1e3, Mb(bytes) / best);
+    });
+    std::printf("  Sambhota -> Unicode, separate %5.1f MB/s (cpu %4.0f ms, wall %4.0f ms)\n", Mb(bytes) / cpu,
+                cpu * 1e3, wall * 1e3);
 
     const ExtensionTable ext = LoadExtensionTable();
-    t.restart();
-    const QString a = BasicTextToExtension(ext, text);
-    const double e1 = t.nsecsElapsed() / 1e9;
-    t.restart();
-    const QString b = ExtensionTextToBasic(ext, a);
-    const double e2 = t.nsecsElapsed() / 1e9;
-    std::printf("extension A: to %.0f MB/s, back %.0f MB/s (restored: %s)\n", Mb(bytes) / e1, Mb(bytes) / e2,
+    QString a, b;
+    Best(rounds, &cpu, &wall, [&] { a = BasicTextToExtension(ext, text); });
+    const double toExt = Mb(bytes) / cpu;
+    Best(rounds, &cpu, &wall, [&] { b = ExtensionTextToBasic(ext, a); });
+    std::printf("  extension A: to %.0f MB/s, back %.0f MB/s (restored: %s)\n", toExt, Mb(bytes) / cpu,
                 b == text ? "yes" : "NO");
 }
 
@@ -117,7 +153,8 @@ void Core(const QString& corpus) {
 // them: the editor's content and WorkText in, the editor's content out.
 void Document5Mb(const QString& corpus) {
     const QString text = Document(corpus, 5'000'000);
-    const qint64 bytes = text.toUtf8().size();
+    qint64 bytes = 0;
+    for (QChar ch : text) bytes += ch.unicode() < 0x80 ? 1 : ch.unicode() < 0x800 ? 2 : 3;
     const long before = PeakKb();
     Session s;
     s.editor().setContent(StyledText(text, Himalaya()));
@@ -125,20 +162,98 @@ void Document5Mb(const QString& corpus) {
 
     QElapsedTimer t;
     t.start();
+    double c = CpuSeconds();
     ConvertUnicodeToSambhota(s, nullptr);
-    const double forward = t.nsecsElapsed() / 1e6;
+    const double forward = t.nsecsElapsed() / 1e6, forwardCpu = (CpuSeconds() - c) * 1e3;
     const int runs = int(s.editor().content().runs().size());
     t.restart();
+    c = CpuSeconds();
     CaptureText(s, s.editor());
     ConvertSambhotaToUnicode(s, nullptr);
-    const double backward = t.nsecsElapsed() / 1e6;
+    const double backward = t.nsecsElapsed() / 1e6, backwardCpu = (CpuSeconds() - c) * 1e3;
     const bool same = s.editor().text() == text.chopped(2);  // one trailing break is dropped
     const long peak = PeakKb();
-    std::printf("document %.1f MB (%lld UTF-16 units): Unicode -> Sambhota %.0f ms (%d runs), "
-                "Sambhota -> Unicode %.0f ms, together %.0f ms (restored: %s)\n",
-                Mb(bytes), (long long)text.size(), forward, runs, backward, forward + backward, same ? "yes" : "NO");
-    std::printf("document peak memory: %.1f MB = %.1fx the input (%.1f MB before the document)\n", peak / 1024.0,
-                peak * 1024.0 / double(bytes), before / 1024.0);
+    std::printf("session, %.1f MB of Unicode text as UTF-8 (%lld UTF-16 units), the steps of Himalaya-Sambhota "
+                "and Sambhota-Himalaya:\n", Mb(bytes), (long long)text.size());
+    std::printf("  Unicode -> Sambhota %5.0f ms (cpu %4.0f ms, %d runs)\n", forward, forwardCpu, runs);
+    std::printf("  Sambhota -> Unicode %5.0f ms (cpu %4.0f ms; restored: %s)\n", backward, backwardCpu,
+                same ? "yes" : "NO");
+    std::printf("  peak memory %.1f MB = %.1fx the UTF-8 text, %.1fx its UTF-16 form (%.1f MB before the document)\n",
+                peak / 1024.0, peak * 1024.0 / double(bytes), peak * 1024.0 / double(text.size() * 2),
+                before / 1024.0);
+}
+
+// Runs varnel-convert under /usr/bin/time, so that the child's peak memory is its own:
+// wall and CPU seconds, peak memory in MB.
+bool RunProcess(const QStringList& args, double* wall, double* cpu, double* peakMB) {
+    const QString report = QDir::temp().filePath(QStringLiteral("bench_sambhota_time_%1.txt").arg(getpid()));
+    QList<QByteArray> store{"/usr/bin/time", "-f", "%e %U %S %M", "-o", report.toLocal8Bit(), VARNEL_CONVERT_EXE};
+    for (const QString& a : args) store << a.toLocal8Bit();
+    std::vector<char*> argv;
+    for (QByteArray& a : store) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    QFile f(report);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QList<QByteArray> lines = f.readAll().trimmed().split('\n');
+    f.remove();
+    const QList<QByteArray> v = lines.last().split(' ');
+    if (v.size() < 4) return false;
+    *wall = v[0].toDouble();
+    *cpu = v[1].toDouble() + v[2].toDouble();
+    *peakMB = v[3].toDouble() / 1024.0;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && !lines.first().startsWith("Command exited");
+}
+
+void Process(const char* what, const QStringList& args, const QString& input) {
+    const double inputMB = QFileInfo(input).size() / 1048576.0;
+    double bestWall = 1e9, bestCpu = 1e9, peak = 0;
+    bool ok = true;
+    for (int i = 0; i < 3; ++i) {
+        double wall = 0, cpu = 0, mem = 0;
+        ok = RunProcess(args, &wall, &cpu, &mem) && ok;
+        bestWall = std::min(bestWall, wall);
+        bestCpu = std::min(bestCpu, cpu);
+        peak = std::max(peak, mem);
+    }
+    std::printf("  %-22s %5.1f MB in: wall %6.3f s  cpu %6.3f s  peak %6.1f MB (%4.1fx input)%s\n", what, inputMB,
+                bestWall, bestCpu, peak, peak / inputMB, ok ? "" : "  FAILED");
+}
+
+// A 5 MB RTF of Kangyur lines in "Microsoft Himalaya", each with a Latin page note in
+// Arial, through varnel-convert to Sambhota, and the result back.
+void WholeProcess(const QString& corpus) {
+    QTemporaryDir tmp;
+    const QStringList lines = corpus.split(QStringLiteral("\r\n"));
+    StyledText doc;
+    QByteArray rtf;
+    CharFormat arial;
+    arial.font = QStringLiteral("Arial");
+    arial.size = 10;
+    for (int i = 0; rtf.size() < 5'000'000;) {
+        for (int k = 0; k < 200; ++k, ++i) {
+            doc.append(lines[i % lines.size()], Himalaya());
+            doc.append(QStringLiteral(" (p. %1)\r\n").arg(i), arial);
+        }
+        rtf = rtf::WriteRtf(doc);
+    }
+    const QString uni = tmp.filePath(QStringLiteral("unicode.rtf"));
+    const QString sam = tmp.filePath(QStringLiteral("sambhota.rtf"));
+    const QString back = tmp.filePath(QStringLiteral("back.rtf"));
+    QFile f(uni);
+    if (!f.open(QIODevice::WriteOnly) || f.write(rtf) != rtf.size()) return;
+    f.close();
+    std::printf("whole varnel-convert process (best of 3; peak memory against the input file):\n");
+    Process("Himalaya -> Sambhota", {"--from", "Himalaya", "--to", "Sambhota", uni, sam}, uni);
+    Process("Sambhota -> Himalaya", {"--from", "Sambhota", "--to", "Himalaya", sam, back}, sam);
 }
 
 // Runs `f` in a child process, so that its peak memory is its own.
@@ -163,7 +278,13 @@ int main() {
         std::printf("no corpus under %s\n", VARNEL_SHARED_DIR);
         return 0;
     }
+    Isolated([&] { Core(corpus, false); });
+    Isolated([&] {
+        mallopt(M_MMAP_THRESHOLD, 1 << 30);
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+        Core(corpus, true);
+    });
     Isolated([&] { Document5Mb(corpus); });
-    Isolated([&] { Core(corpus); });
+    WholeProcess(corpus);
     return 0;
 }

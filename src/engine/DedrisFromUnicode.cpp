@@ -1,6 +1,7 @@
 #include "DedrisFromUnicode.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/StepSupport.h"
 #include "text/Encodings.h"
@@ -25,7 +26,7 @@ int BlockLength(QStringView plain, int start, bool last) {
 void CloseRun(UnicodeToDedrisWalk& w) {
     if (w.runText.isEmpty()) return;
     if (w.runFont >= 0 && w.runSize == 24) {
-        w.result.append(QString(w.runText.constData(), w.runText.size()), w.outputFormats[w.runFont]);
+        w.result.append(w.blocks.take(w.runText.constData(), w.runText.size()), w.outputFormats[w.runFont]);
         w.runText.clear();
         return;
     }
@@ -33,7 +34,7 @@ void CloseRun(UnicodeToDedrisWalk& w) {
     f.font = w.runFont >= 0 ? w.outputFonts[w.runFont] : w.runSourceFont;
     f.size = w.runSize;
     f.color = kNavy;
-    w.result.append(QString(w.runText.constData(), w.runText.size()), f);
+    w.result.append(w.blocks.take(w.runText.constData(), w.runText.size()), f);
     w.runText.clear();
 }
 
@@ -100,10 +101,28 @@ void Walk(UnicodeToDedrisWalk& w, int begin, int end) {
 
 }  // namespace
 
+QString RunTextBlocks::take(const QChar* units, qsizetype n) {
+    if (n > kBlockUnits / 8) return QString(units, n);
+    if (!base_ || used_ + n > kBlockUnits) {
+        block_ = QString(kBlockUnits, Qt::Uninitialized);
+        base_ = block_.data();  // the only reference yet: no copy
+        used_ = 0;
+    }
+    std::memcpy(static_cast<void*>(base_ + used_), units, size_t(n) * sizeof(QChar));
+    QString::DataPointer& block = block_.data_ptr();
+    block.d_ptr()->ref();
+    QString run(QString::DataPointer(block.d_ptr(), reinterpret_cast<char16_t*>(base_ + used_), n));
+    used_ += n;
+    return run;
+}
+
 UnicodeToDedrisWalk::UnicodeToDedrisWalk(const DedrisTable& t, QStringView plainText,
                                          const StyledText& rich, const CharFormat& fallback,
                                          const QString& variant)
     : table(t), plain(plainText), cursor(rich, fallback) {
+    // Tibetan text gives about one run per three units; pages of the room that is not
+    // used are never touched.
+    result.reserveRuns(plain.size() / 2 + 16);
     for (const QString& f : t.fonts()) {
         outputFonts.append(DedrisOutputFont(f, variant));
         CharFormat format;

@@ -15,6 +15,21 @@
 
 namespace varnel {
 
+// Run texts cut from shared blocks: each short run's QString points into a block that
+// holds the characters of many runs, so a run costs no allocation of its own; a block is
+// freed when the last run using it goes. Sambhota text changes font every few
+// characters, and one allocation per run would dominate the conversion.
+class RunTextBlocks {
+public:
+    QString take(const QChar* units, qsizetype n);
+
+private:
+    static constexpr qsizetype kBlockUnits = 2048;
+    QString block_;
+    QChar* base_ = nullptr;
+    qsizetype used_ = 0;
+};
+
 struct UnicodeToDedrisWalk {
     UnicodeToDedrisWalk(const DedrisTable& t, QStringView plainText, const StyledText& rich,
                         const CharFormat& fallback, const QString& variant);
@@ -27,6 +42,7 @@ struct UnicodeToDedrisWalk {
     Session* session = nullptr;
 
     StyledText result;
+    RunTextBlocks blocks;
     // The run being collected: a Dedris font (its index) or a source font (-1, named
     // in runSourceFont), a size, and its characters.
     int runFont = -1;

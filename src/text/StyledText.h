@@ -44,6 +44,8 @@ public:
     void append(const StyledText& other);
 
     const QList<StyledRun>& runs() const { return runs_; }
+    // Room for `count` runs, for a builder that knows roughly how many it will append.
+    void reserveRuns(qsizetype count) { runs_.reserve(count); }
     bool isEmpty() const { return length_ == 0; }
     int length() const { return length_; }
     QString plainText() const;
