@@ -48,7 +48,7 @@ StyledText MixedDocument(qsizetype rtfBytes) {
         doc.append(line.left(line.size() / 2), i % 7 == 0 ? tibRed : tib);
         doc.append(chinese[i % 4], song);
         doc.append(line.mid(line.size() / 2) + QStringLiteral("\r\n"), tib);
-        estimate += line.size() * 8 + 300;
+        estimate += line.size() * 6 + 200;
     }
     return doc;
 }

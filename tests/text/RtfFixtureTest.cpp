@@ -60,9 +60,16 @@ TEST(RtfFixture, LibreOfficeMixedScriptsAndLegacyFonts) {
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.text.plainText(),
               QStringLiteral("བོད་ཡིག་ ཀློག་中文 字Latin text\r\nAB;C{d}\\efghསྒྲུབ་པ།\r\n"
-                             "仓沧藏︶丂丄勔簿部＃啊阿埃\r\nStyled\tཀ\r\n\r\n༄༅། །རྒྱ་གར་སྐད་དུ།\r\n第二行\r\n"));
+                             "仓沧藏︶丂丄勔簿部＃啊阿埃\r\nStyled\tཀ\r\n\r\n༄༅། །རྒྱ་གར་སྐད་དུ།\r\n第二行\r\n"
+                             "བཀྲ་ཤིས།吉祥bold\r\n"));
     CharFormat styled = Fmt(QStringLiteral("Tahoma"), 11);
     styled.bold = styled.italic = styled.underline = styled.strike = true;
+    CharFormat tibBold = Fmt(kHimalaya, 20);
+    tibBold.bold = tibBold.italic = true;
+    CharFormat chiBold = Fmt(QStringLiteral("宋体"), 10.5);
+    chiBold.bold = true;
+    CharFormat latBold = Fmt(QStringLiteral("Tahoma"), 12);
+    latBold.bold = true;
     ExpectSpans(r.text, {
         {QStringLiteral("བོད་ཡིག་ ཀློག་"), Fmt(kHimalaya, 24, kNavy)},
         {QStringLiteral("中文 字"), Fmt(QStringLiteral("宋体"), 12, 0xFF0000)},
@@ -78,6 +85,10 @@ TEST(RtfFixture, LibreOfficeMixedScriptsAndLegacyFonts) {
         {QStringLiteral("ཀ"), Fmt(kHimalaya, 24, kNavy)},
         {QStringLiteral("༄༅། །རྒྱ་གར་སྐད་དུ།"), Fmt(kHimalaya, 24, kNavy)},
         {QStringLiteral("第二行"), Fmt(QStringLiteral("宋体"), 12, 0xFF0000)},
+        // bold and italic of the complex and East Asian slots (\ab, \ai after \rtlch or \dbch)
+        {QStringLiteral("བཀྲ་ཤིས།"), tibBold},
+        {QStringLiteral("吉祥"), chiBold},
+        {QStringLiteral("bold"), latBold},
     });
 }
 

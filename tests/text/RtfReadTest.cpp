@@ -150,6 +150,21 @@ TEST(RtfRead, CharacterFormatting) {
     EXPECT_EQ(t.formatAt(6), CharFormat{});
 }
 
+// \b and \i style the Latin slot; \ab and \ai the slot \af addresses; a slot given no
+// style of its own follows \b and \i.
+TEST(RtfRead, BoldAndItalicPerSlot) {
+    const StyledText t = Read(
+        "{\\rtf1 {\\rtlch\\ab\\ai \\ltrch \\u3904?x}{\\b \\u3904?\\u20013?}{\\b\\rtlch\\ab0 \\ltrch\\dbch\\ai "
+        "\\u3904?\\u20013?y}}");
+    ASSERT_EQ(t.plainText(), QStringLiteral("\u0F40x\u0F40\u4E2D\u0F40\u4E2Dy"));
+    const bool bold[] = {true, false, true, true, false, true, true};
+    const bool italic[] = {true, false, false, false, false, true, false};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(t.formatAt(i).bold, bold[i]) << i;
+        EXPECT_EQ(t.formatAt(i).italic, italic[i]) << i;
+    }
+}
+
 TEST(RtfRead, SkippedDestinationsAndFieldResults) {
     const StyledText t = Read(
         "{\\rtf1{\\info{\\title T}{\\author A}}{\\stylesheet{\\s0 Normal;}}{\\*\\generator G;}"

@@ -39,7 +39,7 @@ const Entry kEntries[] = {
     {"f", Kw::Font}, {"fcharset", Kw::FCharset}, {"cpg", Kw::Cpg},
     {"red", Kw::Red}, {"green", Kw::Green}, {"blue", Kw::Blue},
     {"fs", Kw::FontSize}, {"af", Kw::AssocFont}, {"afs", Kw::AssocSize}, {"cf", Kw::Color},
-    {"b", Kw::Bold}, {"i", Kw::Italic},
+    {"b", Kw::Bold}, {"i", Kw::Italic}, {"ab", Kw::AssocBold}, {"ai", Kw::AssocItalic},
     {"ul", Kw::Underline}, {"uld", Kw::Underline}, {"uldash", Kw::Underline},
     {"uldashd", Kw::Underline}, {"uldashdd", Kw::Underline}, {"uldb", Kw::Underline},
     {"ulhwave", Kw::Underline}, {"ulldash", Kw::Underline}, {"ulth", Kw::Underline},

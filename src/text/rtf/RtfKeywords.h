@@ -14,7 +14,7 @@ enum class Kw : uint8_t {
     // font table entries and colour table
     Font, FCharset, Cpg, Red, Green, Blue,
     // character formatting
-    FontSize, AssocFont, AssocSize, Color, Bold, Italic, Underline, UnderlineNone,
+    FontSize, AssocFont, AssocSize, Color, Bold, Italic, AssocBold, AssocItalic, Underline, UnderlineNone,
     Strike, Plain, Loch, Hich, Dbch, Rtlch, Ltrch, Fcs,
     // characters and breaks
     Uc, U, Par, Line, Tab, Bin, Cell, Row,

@@ -31,7 +31,11 @@ struct GroupState {
     int assoc = kComplex;        // the slot \af and \afs address
     int lastSet = kLatin;        // the slot whose font or size was set last
     bool dbch = false;           // \dbch is the current character type (for \'hh)
-    bool bold = false, italic = false, underline = false, strike = false;
+    // Bold and italic per slot: \b and \i set the Latin slot, \ab and \ai the slot
+    // \af addresses; -1 means "as the Latin slot".
+    int8_t bold[3] = {0, -1, -1};
+    int8_t italic[3] = {0, -1, -1};
+    bool underline = false, strike = false;
     bool star = false;           // \* seen: an unknown destination word is skipped
     Dest dest = Dest::Text;
 };
@@ -215,7 +219,8 @@ void Reader<Ch>::closeGroup() {
     if (inner.dest == Dest::FontTable && fontOpen_) commitFont();
     const bool same = std::equal(inner.font, inner.font + 3, outer.font) &&
                       std::equal(inner.size, inner.size + 3, outer.size) && inner.color == outer.color &&
-                      inner.bold == outer.bold && inner.italic == outer.italic &&
+                      std::equal(inner.bold, inner.bold + 3, outer.bold) &&
+                      std::equal(inner.italic, inner.italic + 3, outer.italic) &&
                       inner.underline == outer.underline && inner.strike == outer.strike &&
                       inner.lastSet == outer.lastSet && inner.dest == outer.dest;
     stack_.pop_back();
@@ -520,8 +525,10 @@ void Reader<Ch>::handleKeyword(Kw kw, std::string_view word, bool hasParam, int 
         s.color = param;
         changed();
         return;
-    case Kw::Bold: s.bold = on; changed(); return;
-    case Kw::Italic: s.italic = on; changed(); return;
+    case Kw::Bold: s.bold[kLatin] = on; changed(); return;
+    case Kw::Italic: s.italic[kLatin] = on; changed(); return;
+    case Kw::AssocBold: s.bold[s.assoc] = on; changed(); return;
+    case Kw::AssocItalic: s.italic[s.assoc] = on; changed(); return;
     case Kw::Underline: s.underline = on; changed(); return;
     case Kw::UnderlineNone: s.underline = false; changed(); return;
     case Kw::Strike: s.strike = on; changed(); return;
@@ -701,8 +708,8 @@ const CharFormat& Reader<Ch>::formatFor(int slot) {
     int half = s.size[slot] > 0 ? s.size[slot] : s.size[kLatin];
     f.size = half > 0 ? half / 2.0 : 0;
     if (s.color >= 0 && s.color < int(colors_.size())) f.color = colors_[size_t(s.color)].rgb;
-    f.bold = s.bold;
-    f.italic = s.italic;
+    f.bold = (s.bold[slot] >= 0 ? s.bold[slot] : s.bold[kLatin]) > 0;
+    f.italic = (s.italic[slot] >= 0 ? s.italic[slot] : s.italic[kLatin]) > 0;
     f.underline = s.underline;
     f.strike = s.strike;
     fmtCache_[slot] = std::move(f);

@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <string>
 
 #include "RtfCodePage.h"
 
@@ -15,9 +16,9 @@ namespace {
 
 class Out {
 public:
-    QByteArray bytes;
+    std::string bytes;
     void put(const char* s) { bytes.append(s); }
-    void put(char c) { bytes.append(c); }
+    void put(char c) { bytes.push_back(c); }
     void num(long long v) {
         char buf[24];
         int n = 0;
@@ -27,8 +28,8 @@ public:
             buf[n++] = char('0' + u % 10);
             u /= 10;
         } while (u);
-        if (neg) bytes.append('-');
-        while (n) bytes.append(buf[--n]);
+        if (neg) bytes.push_back('-');
+        while (n) bytes.push_back(buf[--n]);
     }
     void word(const char* w, long long v) {
         put(w);
@@ -80,7 +81,7 @@ void PutFontEntry(Out& o, int index, const QString& name) {
 
 QByteArray WriteRtf(const StyledText& text) {
     Out o;
-    o.bytes.reserve(256 + text.length() * 8);
+    o.bytes.reserve(size_t(256 + text.length() * 8));
 
     QHash<QString, int> fontIndex;
     QList<QString> fontNames;
@@ -127,6 +128,8 @@ QByteArray WriteRtf(const StyledText& text) {
             o.put("\\dbch");
         }
         if (half > 0) o.word("\\afs", half);
+        if (f.bold) o.put("\\ab");
+        if (f.italic) o.put("\\ai");
         o.put("\\loch");
         if (fi >= 0) o.word("\\f", fi);
         if (half > 0) o.word("\\fs", half);
@@ -157,7 +160,7 @@ QByteArray WriteRtf(const StyledText& text) {
         o.put("}\n");
     }
     o.put("}\n");
-    return o.bytes;
+    return QByteArray(o.bytes.data(), qsizetype(o.bytes.size()));
 }
 
 }  // namespace varnel::rtf
