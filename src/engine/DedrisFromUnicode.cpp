@@ -67,7 +67,8 @@ void Walk(UnicodeToDedrisWalk& w, int begin, int end) {
     int p = begin;
     while (p < end) {
         const CharFormat& src = w.cursor.at(p);
-        const int segEnd = std::min(end, w.cursor.runEnd());
+        // At most a few thousand units between yields, however long the block.
+        const int segEnd = std::min({end, w.cursor.runEnd(), p + 4096});
         const double size = kSeparate ? src.size : 24.0;
         const int sourceIndex = SourceFontIndex(w, src.font);
         const int stepsBefore = p;
