@@ -113,6 +113,16 @@ TEST(RtfRead, CodePagesOfFontsAndDocument) {
         {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset204 A;}}\\f0 \\'c0}", QStringLiteral("А")},
         {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset238 A;}}\\f0 \\'b9}", QStringLiteral("ą")},
         {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset2 Symbol;}}\\f0 ab\\'b7}", QStringLiteral("ab\u00B7")},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset161 A;}}\\f0 \\'e1}", QStringLiteral("α")},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset162 A;}}\\f0 \\'fd}", QStringLiteral("ı")},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset177 A;}}\\f0 \\'e0}", QStringLiteral("א")},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset178 A;}}\\f0 \\'c7}", QStringLiteral("ا")},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset222 A;}}\\f0 \\'a1}", QStringLiteral("ก")},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset77 A;}}\\f0 \\'8e}", QStringLiteral("é")},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset255 A;}}\\f0 \\'82}", QStringLiteral("é")},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0\\cpg936 A;}}\\f0 \\'d6\\'d0}", QStringLiteral("中")},  // \cpg wins
+        {"{\\rtf1\\mac \\'8e}", QStringLiteral("é")},
+        {"{\\rtf1\\ansi\\ansicpg1251 \\'c0}", QStringLiteral("А")},
     };
     for (const Case& c : cases) EXPECT_EQ(Read(c.rtf).plainText(), c.text) << c.rtf;
 }

@@ -52,20 +52,18 @@ const char* IcuName(int cp) {
     case 936: return "windows-936";
     case 949: return "windows-949";
     case 950: return "windows-950";
-    case 1361: return "ibm-1361";
     case 874: return "windows-874";
     case 437: return "ibm-437";
     case 850: return "ibm-850";
     case 10000: return "macintosh";
-    case 10001: return "x-mac-japanese";
-    case 10002: return "x-mac-trad-chinese";
-    case 10003: return "x-mac-korean";
-    case 10004: return "x-mac-arabic";
-    case 10005: return "x-mac-hebrew";
+    // ICU has no converters for the Mac CJK code pages: their Windows relatives
+    // share the double-byte characters.
+    case 10001: return "windows-932";
+    case 10002: return "windows-950";
+    case 10003: return "windows-949";
     case 10006: return "x-mac-greek";
     case 10007: return "x-mac-cyrillic";
-    case 10008: return "x-mac-simp-chinese";
-    case 10021: return "x-mac-thai";
+    case 10008: return "windows-936";
     case 10029: return "x-mac-centraleurroman";
     case 10081: return "x-mac-turkish";
     default: return nullptr;
