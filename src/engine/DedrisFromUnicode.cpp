@@ -25,6 +25,10 @@ int BlockLength(QStringView plain, int start, bool last) {
 
 void CloseRun(UnicodeToDedrisWalk& w) {
     if (w.runText.isEmpty()) return;
+    // The run list is written once, front to back, into memory not yet touched: ask
+    // for a slot a few runs ahead (a hint only; it never faults).
+    const QList<StyledRun>& runs = w.result.runs();
+    __builtin_prefetch(runs.constData() + runs.size() + 6, 1);
     if (w.runFont >= 0 && w.runSize == 24) {
         w.result.append(w.blocks.take(w.runText.constData(), w.runText.size()), w.outputFormats[w.runFont]);
         w.runText.clear();
