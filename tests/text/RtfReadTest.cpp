@@ -180,7 +180,7 @@ TEST(RtfRead, SkippedDestinationsAndFieldResults) {
         "{\\rtf1{\\info{\\title T}{\\author A}}{\\stylesheet{\\s0 Normal;}}{\\*\\generator G;}"
         "{\\*\\unknowndest zzz}{\\header H}{\\pict 0a1b2c}{\\*\\themedata 00}"
         "a{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt b}}c{\\unknownword d}"
-        "{\\*\\bkmkstart x}{\\pict\\bin4 {}{}}e{\\pict\\bin3 }}}}f}");
+        "{\\*\\bkmkstart x}{\\pict\\bin4 {}{}}e{\\pict\\bin3 }}}}f{\\v hidden\\par}{\\v\\v0 }}");
     EXPECT_EQ(t.plainText(), "abcdef");
 }
 

@@ -3,7 +3,19 @@
 //
 // The reader leaves a format field unset (empty font, size 0, automatic colour) where
 // the RTF names none, so that a caller inserting at a selection can fill them from the
-// format set there. Paragraph breaks become CR LF.
+// format set there. Paragraph breaks (\par, \line, and CR or LF written as escapes)
+// become CR LF.
+//
+// Each character takes the font, size, bold and italic of its script's slot: Tibetan
+// and the other complex scripts the \rtlch slot (\af, \afs, \ab, \ai after \rtlch),
+// CJK, legacy-encoded and private-use characters the \dbch slot, everything else the
+// Latin slot (\f, \fs, \b, \i, or \af after \loch/\hich); a slot left unset falls back
+// to the Latin one, and that one to \deff. Spaces and punctuation follow the run they
+// stand in. \'hh bytes are decoded with the code page of the current font's \fcharset
+// (or \cpg), else \ansicpg; font names with their own entry's code page.
+//
+// Reading ends when the document's outermost group closes, so text that follows the
+// closed \rtf1 group inside an outer group ("{{\rtf1}\U3904?}") is read.
 #include <QByteArray>
 #include <QString>
 
@@ -15,7 +27,7 @@ namespace varnel::rtf {
 inline constexpr int kMaxGroupDepth = 2000;
 
 struct ReadResult {
-    StyledText text;
+    StyledText text;     // what was read; partial when !ok
     bool ok = true;      // false when the input is not RTF or cannot be read
     QString error;       // why, for a message
 };
@@ -26,8 +38,10 @@ ReadResult ReadRtf(const QByteArray& bytes);
 // escapes are taken as they are.
 ReadResult ReadRtf(const QString& rtf);
 
-// A complete RTF document: font table, colour table, every run's font and size in all
-// slots, styles, every non-ASCII code unit as \uN?.
+// A complete RTF document, pure ASCII: font table (non-ASCII names in code page 936
+// when it holds them, else as \uN?), colour table, one group per run with its font and
+// size in every slot (\f and \af, \fs and \afs, \b with \ab, \i with \ai), every
+// non-ASCII code unit as \uN?, paragraph breaks as \par. ReadRtf(WriteRtf(t)) == t.
 QByteArray WriteRtf(const StyledText& text);
 
 }  // namespace varnel::rtf

@@ -46,7 +46,7 @@ const Entry kEntries[] = {
     {"ulthd", Kw::Underline}, {"ulthdash", Kw::Underline}, {"ulthdashd", Kw::Underline},
     {"ulthdashdd", Kw::Underline}, {"ulthldash", Kw::Underline}, {"ululdbwave", Kw::Underline},
     {"ulw", Kw::Underline}, {"ulwave", Kw::Underline}, {"ulnone", Kw::UnderlineNone},
-    {"strike", Kw::Strike}, {"striked", Kw::Strike}, {"plain", Kw::Plain},
+    {"v", Kw::Hidden}, {"strike", Kw::Strike}, {"striked", Kw::Strike}, {"plain", Kw::Plain},
     {"loch", Kw::Loch}, {"hich", Kw::Hich}, {"dbch", Kw::Dbch},
     {"rtlch", Kw::Rtlch}, {"ltrch", Kw::Ltrch}, {"fcs", Kw::Fcs},
     {"uc", Kw::Uc}, {"u", Kw::U}, {"U", Kw::U},

@@ -15,7 +15,7 @@ enum class Kw : uint8_t {
     Font, FCharset, Cpg, Red, Green, Blue,
     // character formatting
     FontSize, AssocFont, AssocSize, Color, Bold, Italic, AssocBold, AssocItalic, Underline, UnderlineNone,
-    Strike, Plain, Loch, Hich, Dbch, Rtlch, Ltrch, Fcs,
+    Strike, Hidden, Plain, Loch, Hich, Dbch, Rtlch, Ltrch, Fcs,
     // characters and breaks
     Uc, U, Par, Line, Tab, Bin, Cell, Row,
     EmDash, EnDash, EmSpace, EnSpace, QmSpace, Bullet, LQuote, RQuote, LDblQuote, RDblQuote,

@@ -36,6 +36,7 @@ struct GroupState {
     int8_t bold[3] = {0, -1, -1};
     int8_t italic[3] = {0, -1, -1};
     bool underline = false, strike = false;
+    bool hidden = false;         // \v: text that is not shown is not read
     bool star = false;           // \* seen: an unknown destination word is skipped
     Dest dest = Dest::Text;
 };
@@ -532,6 +533,7 @@ void Reader<Ch>::handleKeyword(Kw kw, std::string_view word, bool hasParam, int 
     case Kw::Underline: s.underline = on; changed(); return;
     case Kw::UnderlineNone: s.underline = false; changed(); return;
     case Kw::Strike: s.strike = on; changed(); return;
+    case Kw::Hidden: s.hidden = on; return;
     case Kw::Plain: {
         const int uc = s.uc;
         const Dest d = s.dest;
@@ -740,6 +742,7 @@ inline void Reader<Ch>::appendChar(char16_t c, int slot) {
 
 template <typename Ch>
 void Reader<Ch>::emitBreak() {
+    if (stack_.back().hidden) return;
     afterCr_ = false;
     const int slot = weakSlot();
     appendChar(u'\r', slot);
@@ -749,6 +752,7 @@ void Reader<Ch>::emitBreak() {
 
 template <typename Ch>
 void Reader<Ch>::emit(const char16_t* s, qsizetype n) {
+    if (stack_.back().hidden) return;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = s[i];
         if (c == u'\n' && afterCr_) {  // CR LF: one break
