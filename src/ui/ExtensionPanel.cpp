@@ -15,7 +15,7 @@ ExtensionPanel::ExtensionPanel(Session& session, LayoutRecord& layout, QWidget* 
     : QWidget(parent), session_(session) {
     setObjectName(QStringLiteral("extensionPanel"));
     heading_ = new CaptionLabel(this);
-    layout.add(heading_, 300, 60, 5100, 390);
+    layout.add(heading_, 300, 30, 5100, 405);
     const int tops[] = {480, 900, 1320, 1740};
     for (int i = 0; i < 4; ++i) {
         // The option at 300 and its caption at 570 form one control.
@@ -39,9 +39,10 @@ void ExtensionPanel::choose(int option) {
 void ExtensionPanel::retranslate() {
     const QString lang = session_.interfaceLanguage();
     const QFont f = InterfaceFont(lang, lang == u"zangwen" ? 14 : 12);
-    QFont bold = f;
-    bold.setBold(true);
-    heading_->setCaptionFont(bold);
+    QFont heading = f;
+    heading.setBold(lang != u"zangwen");  // bold Tibetan stacks grow too tall for the line
+    heading_->setCaptionFont(heading);
+    heading_->setColor(Bgr(0x800000));
     heading_->setText(session_.InterfaceText(69));
     for (int i = 0; i < options_.size(); ++i) {
         options_[i]->caption()->setCaptionFont(f);

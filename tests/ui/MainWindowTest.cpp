@@ -1,0 +1,538 @@
+// The main window under the offscreen platform: sidebar commands, the conversion
+// panel, the confirmation, language switching, progress, layout and screenshots.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+
+#include "documents/OpenFile.h"
+#include "ui/Look.h"
+#include "ui/MainWindow.h"
+
+using namespace varnel;
+using namespace varnel::ui;
+
+namespace {
+
+void Click(QWidget* w, QPoint at = QPoint(-1, -1)) {
+    if (at.x() < 0) at = w->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+// Answers the next visible window of type T (a modal dialog) from inside its loop.
+template <class T>
+void AnswerNext(std::function<void(T*)> answer) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                answer(d);
+                return;
+            }
+        }
+    });
+    timer->start();
+}
+
+QString CorpusText(int maxChars) {
+    QFile f(QStringLiteral(VARNEL_SHARED_DIR "/corpus/kangyur-D13-sancayagatha-verse.txt"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    QString t = QString::fromUtf8(f.readAll());
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return t.left(maxChars);
+}
+
+int TibetanCount(const QString& s) {
+    int n = 0;
+    for (QChar c : s)
+        if (c.unicode() >= 0x0F00 && c.unicode() <= 0x0FFF) ++n;
+    return n;
+}
+bool HasTibetan(const QString& s) { return TibetanCount(s) > 0; }
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static bool once = false;
+        if (!once) InstallFontSubstitutions();
+        once = true;
+    }
+    void SetUp() override {
+        w = std::make_unique<MainWindow>();
+        w->informationBox = [this](const QString& title, const QString& text) { boxes << title + u'|' + text; };
+        w->show();
+    }
+    Session& s() { return w->session(); }
+    // Puts Unicode Tibetan text in the editor as an opened document would be.
+    void LoadUnicode(const QString& text) {
+        w->box().setText(text);
+        s().setSourceChoice(int(Encoding::Himalaya));
+        s().setFontBox(QStringLiteral("Microsoft Himalaya"));
+    }
+    std::unique_ptr<MainWindow> w;
+    QStringList boxes;
+};
+
+}  // namespace
+
+TEST_F(MainWindowTest, StartsInTibetanWithPanelsHidden) {
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Varnel3.0"));
+    EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(w->size(), QSize(797, 572));
+    EXPECT_EQ(s().interfaceLanguage(), QStringLiteral("zangwen"));
+    EXPECT_EQ(w->sidebarRow(Command::Open)->caption()->text(), QStringLiteral("ཡིག་ཆ་ཁ་ཕྱེ།"));
+    EXPECT_EQ(w->languageOption(0)->caption()->text(), QStringLiteral("བོད་ཡིག"));
+    EXPECT_EQ(w->languageOption(1)->caption()->text(), QStringLiteral("རྒྱ་ཡིག"));
+    EXPECT_TRUE(w->languageOption(0)->isChecked());
+    EXPECT_FALSE(w->conversionPanel()->isVisible());
+    EXPECT_FALSE(w->extensionPanel()->isVisible());
+    EXPECT_FALSE(w->progressStrip()->isVisible());
+    EXPECT_EQ(w->fontBox()->currentText(), QStringLiteral("Microsoft Himalaya"));
+    // New text in the editor is navy.
+    EXPECT_EQ(w->box().insertionFormat().color, kNavy);
+}
+
+TEST_F(MainWindowTest, ClipboardIsLeftAlone) {
+    QApplication::clipboard()->setText(QStringLiteral("copied elsewhere"));
+    MainWindow other;
+    other.informationBox = [](const QString&, const QString&) {};
+    LoadUnicode(QStringLiteral("ཀ་ཁ་ག"));
+    w->RunSidebarCommand(Command::Extension);
+    w->RunSidebarCommand(Command::Convert);
+    s().setTargetChoice(int(Encoding::BZD));
+    w->ConvertCommand();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("copied elsewhere"));
+}
+
+TEST_F(MainWindowTest, ConvertWithEmptyEditorOpensADocument) {
+    QString title;
+    AnswerNext<QFileDialog>([&](QFileDialog* d) {
+        title = d->windowTitle();
+        d->reject();
+    });
+    w->RunSidebarCommand(Command::Convert);
+    EXPECT_EQ(title, QStringLiteral("打开文件"));
+    EXPECT_FALSE(w->conversionPanel()->isVisible());
+}
+
+TEST_F(MainWindowTest, EveryCommandBlanksTheStatusAndHidesThePanels) {
+    LoadUnicode(QStringLiteral("ཀ་ཁ་ག\r\nང་ཅ"));
+    for (Command c : {Command::Convert, Command::Extension, Command::Sort, Command::Open, Command::Save}) {
+        s().ShowStatusMessage(49);
+        w->conversionPanel()->show();
+        w->extensionPanel()->show();
+        s().ShowProgressStrip();
+        if (c == Command::Open || c == Command::Save) AnswerNext<QFileDialog>([](QFileDialog* d) { d->reject(); });
+        w->RunSidebarCommand(c);
+        EXPECT_EQ(s().statusText(), QStringLiteral(" ")) << int(c);
+        EXPECT_EQ(w->conversionPanel()->isVisible(), c == Command::Convert) << int(c);
+        EXPECT_EQ(w->extensionPanel()->isVisible(), c == Command::Extension) << int(c);
+        // The strip stays only after a sort.
+        EXPECT_EQ(w->progressStrip()->isVisible(), c == Command::Sort) << int(c);
+    }
+}
+
+TEST_F(MainWindowTest, ConvertRecordsTheSelectionAndClearsTheTarget) {
+    LoadUnicode(QStringLiteral("ཀ་ཁ་ག་ང"));
+    s().setTargetChoice(int(Encoding::TY));
+    w->box().setSelection(2, 3);
+    w->RunSidebarCommand(Command::Convert);
+    EXPECT_TRUE(s().selectionOnly);
+    EXPECT_EQ(s().workText, QStringLiteral("ཁ་ག"));
+    EXPECT_EQ(s().targetChoice(), -1);
+    EXPECT_EQ(s().sourceChoice(), int(Encoding::Himalaya));
+    const ConversionPanel* p = w->conversionPanel();
+    EXPECT_TRUE(p->row(4)->radio->isChecked());
+    EXPECT_NE(p->row(4)->caption->background(), Bgr(0xE0E0E0));
+    for (int t = 10; t < 16; ++t) EXPECT_EQ(p->row(t)->caption->background(), Bgr(0xE0E0E0)) << t;
+
+    w->box().setSelection(0, 0);
+    w->RunSidebarCommand(Command::Convert);
+    EXPECT_FALSE(s().selectionOnly);
+    EXPECT_EQ(s().workText, QStringLiteral("ཀ་ཁ་ག་ང"));
+}
+
+TEST_F(MainWindowTest, RowClicksCheckBoxesAndTheDedrisBox) {
+    LoadUnicode(QStringLiteral("ཀ"));
+    w->RunSidebarCommand(Command::Convert);
+    ConversionPanel* p = w->conversionPanel();
+    // A click anywhere on a row selects its option.
+    Click(p->row(15)->area, QPoint(5, 5));
+    EXPECT_EQ(s().targetChoice(), int(Encoding::Sambhota));
+    EXPECT_TRUE(p->dedrisBox()->isVisible());
+    Click(p->row(10)->area);
+    EXPECT_EQ(s().targetChoice(), int(Encoding::BZD));
+    EXPECT_FALSE(p->dedrisBox()->isVisible());
+    EXPECT_TRUE(p->row(10)->radio->isChecked());
+    EXPECT_FALSE(p->row(15)->radio->isChecked());
+    Click(p->row(1)->area);
+    EXPECT_EQ(s().sourceChoice(), int(Encoding::TY));
+    // Ticking the second option while the first is ticked leaves only the second.
+    Click(p->separateScripts());
+    EXPECT_TRUE(s().separateScripts());
+    Click(p->separateEncodings());
+    EXPECT_TRUE(s().separateEncodings());
+    EXPECT_FALSE(s().separateScripts());
+    EXPECT_FALSE(p->separateScripts()->isChecked());
+    EXPECT_TRUE(p->separateEncodings()->isChecked());
+    Click(p->separateEncodings());  // unticking changes nothing else
+    EXPECT_FALSE(s().separateEncodings());
+    EXPECT_FALSE(s().separateScripts());
+    // The variant box writes the Session.
+    s().setTargetChoice(int(Encoding::Sambhota));
+    p->dedrisBox()->setCurrentIndex(1);
+    Q_EMIT p->dedrisBox()->textActivated(p->dedrisBox()->currentText());
+    EXPECT_EQ(s().dedrisVariant(), QStringLiteral("Dedris"));
+    // Either close icon hides the panel.
+    Click(p->closeIcon());
+    EXPECT_FALSE(p->isVisible());
+}
+
+TEST_F(MainWindowTest, NoTargetOrSameEncoding) {
+    LoadUnicode(QStringLiteral("ཀ་ཁ"));
+    w->RunSidebarCommand(Command::Convert);
+    Click(w->conversionPanel()->continueButton()->area());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], QStringLiteral("提示|请选择目标编码类型！"));
+    EXPECT_TRUE(w->conversionPanel()->isVisible());
+    s().setTargetChoice(int(Encoding::Himalaya));
+    w->ConvertCommand();
+    EXPECT_FALSE(w->conversionPanel()->isVisible());
+    EXPECT_EQ(s().statusMessageLine(), 49);
+    EXPECT_EQ(w->statusLine()->text(), s().InterfaceText(49));
+    EXPECT_EQ(w->box().text(), QStringLiteral("ཀ་ཁ"));
+}
+
+TEST_F(MainWindowTest, ConfirmationFlow) {
+    struct Case {
+        Encoding source, target;
+        bool separateEncodings;
+        bool asks;
+    };
+    // The document is in a Unicode font: it fits neither BZD nor TY.
+    const Case cases[] = {{Encoding::BZD, Encoding::Himalaya, false, true},
+                          {Encoding::BZD, Encoding::Himalaya, true, false},
+                          {Encoding::BZD, Encoding::TY, true, true},
+                          {Encoding::TY, Encoding::Himalaya, true, false}};
+    for (const Case& c : cases) {
+        SetUp();
+        const QString doc = QStringLiteral("abc\r\nxyz");
+        w->box().setText(doc);
+        w->RunSidebarCommand(Command::Convert);
+        s().setSourceChoice(int(c.source));
+        s().setTargetChoice(int(c.target));
+        s().setSeparateEncodings(c.separateEncodings);
+        s().setFontBox(QStringLiteral("Microsoft Himalaya"));
+        w->ConvertCommand();
+        const bool shown = w->confirmDialog() && w->confirmDialog()->isVisible();
+        EXPECT_EQ(shown, c.asks) << PairCode(c.source, c.target).toStdString() << " " << c.separateEncodings;
+        EXPECT_FALSE(w->conversionPanel()->isVisible());
+        if (shown) {
+            ConfirmDialog* d = w->confirmDialog();
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Ostrel2.1"));
+            EXPECT_TRUE(d->windowFlags() & Qt::WindowStaysOnTopHint);
+            EXPECT_EQ(d->fontLabel()->text(), QStringLiteral("\"Microsoft Himalaya\""));
+            EXPECT_EQ(d->questionFirst()->text(), s().InterfaceText(43));
+            EXPECT_EQ(d->continueButton()->caption()->text(), s().InterfaceText(47));
+            EXPECT_EQ(d->cancelButton()->caption()->text(), s().InterfaceText(50));
+            Click(d->cancelButton()->area());
+            EXPECT_FALSE(d->isVisible());
+            EXPECT_EQ(w->box().text(), doc);
+        }
+    }
+}
+
+TEST_F(MainWindowTest, ConfirmationContinueRunsTheRouteOnce) {
+    // Unicode text called BZD by mistake: Continue converts it anyway.
+    const QString doc = QStringLiteral("ཀ་ཁ་ག");
+    w->box().setText(doc);
+    w->RunSidebarCommand(Command::Convert);
+    s().setSourceChoice(int(Encoding::Himalaya));
+    s().setTargetChoice(int(Encoding::BZD));
+    s().setFontBox(QStringLiteral("Arial"));  // not a Unicode Tibetan font
+    w->ConvertCommand();
+    ASSERT_TRUE(w->confirmDialog() && w->confirmDialog()->isVisible());
+    // A second Convert while the question is open asks again; nothing runs yet.
+    w->RunSidebarCommand(Command::Convert);
+    s().setTargetChoice(int(Encoding::BZD));
+    w->ConvertCommand();
+    EXPECT_EQ(w->box().text(), doc);
+    int finished = 0;
+    QObject::connect(w.get(), &MainWindow::commandFinished, [&] { ++finished; });
+    Click(w->confirmDialog()->continueButton()->area());
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(w->confirmDialog() && w->confirmDialog()->isVisible());
+    EXPECT_NE(w->box().text(), doc);
+    EXPECT_FALSE(HasTibetan(w->box().text()));
+    EXPECT_EQ(s().statusText(), QStringLiteral("Himalaya-BZD"));
+}
+
+TEST_F(MainWindowTest, FullConvertOfARealDocument) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("verse.txt"));
+    const QString text = CorpusText(6000);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\xEF\xBB\xBF");
+    f.write(text.toUtf8());
+    f.close();
+    const OpenOutcome opened = OpenDocumentFile(s(), path);
+    ASSERT_TRUE(opened.ok) << opened.error.toStdString();
+    EXPECT_EQ(s().sourceChoice(), int(Encoding::Himalaya));
+    // To Sambhota through the panel, then back to Unicode.
+    w->RunSidebarCommand(Command::Convert);
+    Click(w->conversionPanel()->row(15)->area);
+    Click(w->conversionPanel()->continueButton()->area());
+    EXPECT_EQ(s().statusText(), QStringLiteral("Himalaya-Sambhota"));
+    const QString dedris = w->box().text();
+    // A stack the table lacks stays as it was; the rest is Sambhota's ASCII.
+    EXPECT_LT(TibetanCount(dedris), text.size() / 200) << dedris.left(200).toStdString();
+    EXPECT_EQ(s().sourceChoice(), int(Encoding::Sambhota));
+    w->box().setSelection(0, 1);
+    EXPECT_TRUE(w->box().selFontName().contains(QStringLiteral("dedris"), Qt::CaseInsensitive))
+        << w->box().selFontName().toStdString();
+    w->box().setSelection(0, 0);
+    w->RunSidebarCommand(Command::Convert);
+    Click(w->conversionPanel()->row(14)->area);
+    Click(w->conversionPanel()->continueButton()->area());
+    EXPECT_EQ(s().statusText(), QStringLiteral("Sambhota-Himalaya"));
+    EXPECT_TRUE(HasTibetan(w->box().text()));
+    EXPECT_FALSE(w->progressStrip()->isVisible());
+}
+
+TEST_F(MainWindowTest, ProgressOfA2500CharacterConversion) {
+    QString text;
+    while (text.size() < 2500) text += QStringLiteral("ཀ་ཁ་ག་ང་");
+    LoadUnicode(text.left(2500));
+    w->RunSidebarCommand(Command::Convert);
+    s().setTargetChoice(int(Encoding::BZD));
+    s().captionLog.clear();
+    w->ConvertCommand();
+    QStringList shown;
+    for (const QString& c : s().captionLog)
+        if (shown.isEmpty() || shown.last() != c) shown << c;
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("0%"), QStringLiteral("40%"), QStringLiteral("80%"),
+                                  QStringLiteral("100%")}));
+    EXPECT_EQ(w->progressStrip()->caption()->text(), QStringLiteral("100%"));
+}
+
+TEST_F(MainWindowTest, StripFollowsTheSession) {
+    ProgressStrip* strip = w->progressStrip();
+    s().ShowProgressStrip();
+    s().ProgressBegin(2500, 2);
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_TRUE(strip->timer().isActive());
+    EXPECT_EQ(strip->timer().interval(), 500);
+    // The marker starts with its centre on the left edge...
+    EXPECT_NEAR(strip->marker()->x() + strip->marker()->width() / 2.0, 0, 1);
+    s().progressPos = 1;
+    s().ProgressTimerTick();
+    EXPECT_NEAR(strip->marker()->x() + strip->marker()->width() / 2.0, strip->width() / 2.0, 1);
+    s().progressPos = 2;
+    s().ProgressTimerTick();
+    EXPECT_NEAR(strip->marker()->x() + strip->marker()->width() / 2.0, strip->width(), 1);
+    // ...and the timer stops once it reaches the right end.
+    EXPECT_FALSE(strip->timer().isActive());
+    s().ProgressPercent(3000, 2500);
+    EXPECT_EQ(strip->caption()->text(), QStringLiteral("100%"));
+    s().ProgressBegin(2500, 2);
+    w->RunSidebarCommand(Command::Extension);
+    EXPECT_FALSE(strip->isVisible());
+    EXPECT_FALSE(strip->timer().isActive());
+}
+
+TEST_F(MainWindowTest, CommandsDuringALongConversionAreRefused) {
+    LoadUnicode(CorpusText(60000));
+    w->RunSidebarCommand(Command::Convert);
+    s().setTargetChoice(int(Encoding::BZD));
+    bool sawBusy = false, dialogOpened = false;
+    QString statusDuring;
+    // Acts at the first event pump inside the route (the command lets events run once
+    // before the route starts, too).
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!s().busy) return;
+        poll.stop();
+        sawBusy = true;
+        w->RunSidebarCommand(Command::Open);  // refused: no dialog
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (qobject_cast<QFileDialog*>(t) && t->isVisible()) dialogOpened = true;
+        w->ConvertCommand();  // no second route
+        statusDuring = s().statusText();
+        w->close();  // deferred until the conversion ends
+        EXPECT_TRUE(w->isVisible());
+    });
+    poll.start();
+    int finished = 0;
+    QObject::connect(w.get(), &MainWindow::commandFinished, [&] { ++finished; });
+    w->ConvertCommand();
+    poll.stop();
+    EXPECT_TRUE(sawBusy);
+    EXPECT_FALSE(dialogOpened);
+    EXPECT_EQ(statusDuring, s().InterfaceText(34));
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(s().statusText(), QStringLiteral("Himalaya-BZD"));
+    EXPECT_FALSE(HasTibetan(w->box().text().left(2000)));
+    EXPECT_FALSE(w->isVisible());  // the deferred close happened
+}
+
+TEST_F(MainWindowTest, LanguageSwitchReshowsTheStatus) {
+    s().ShowStatusMessage(49);
+    Click(w->languageFixedCaption(1));  // "中文"
+    EXPECT_EQ(s().interfaceLanguage(), QStringLiteral("zhongwen"));
+    EXPECT_EQ(w->statusLine()->text(), QStringLiteral("文件格式相同，不必转换！"));
+    EXPECT_EQ(w->sidebarRow(Command::Convert)->caption()->text(), QStringLiteral("藏文转换"));
+    EXPECT_EQ(w->sidebarRow(Command::Extension)->caption()->text(), QStringLiteral("转换扩展"));
+    EXPECT_EQ(w->conversionPanel()->row(0)->caption->text(), QStringLiteral("班智达"));
+    EXPECT_EQ(w->conversionPanel()->separateScripts()->caption()->text(), QStringLiteral("区分藏汉英编码"));
+    EXPECT_EQ(w->extensionPanel()->options()[2]->caption()->text(), QStringLiteral("华光A-Tibetan-->JBHGZWBZ"));
+    EXPECT_EQ(w->fontCaption()->text(), QStringLiteral("字体"));
+    // The selector's first captions stay Tibetan.
+    EXPECT_EQ(w->languageOption(0)->caption()->text(), QStringLiteral("བོད་ཡིག"));
+    EXPECT_EQ(w->languageOption(1)->caption()->text(), QStringLiteral("རྒྱ་ཡིག"));
+    // A pair code on display gives way to the remembered line; a blank line stays blank.
+    s().ShowStatusText(QStringLiteral("BZD-TY"));
+    Click(w->languageOption(0));
+    EXPECT_EQ(w->statusLine()->text(), QStringLiteral("ཡིག་ཆ་གཅིག་པས་སྒྱུར་མི་དགོས།"));
+    s().BlankStatus();
+    w->selectLanguage(1);
+    EXPECT_EQ(s().statusText(), QStringLiteral(" "));
+    // Clicking the first caption of the selected option unselects it; the language stays.
+    Click(w->languageOption(1), QPoint(w->languageOption(1)->width() - 3, 5));
+    EXPECT_EQ(w->selectedLanguage(), -1);
+    EXPECT_FALSE(w->languageOption(1)->isChecked());
+    EXPECT_EQ(s().interfaceLanguage(), QStringLiteral("zhongwen"));
+    Click(w->languageOption(1), QPoint(w->languageOption(1)->width() - 3, 5));
+    EXPECT_EQ(w->selectedLanguage(), 1);
+}
+
+TEST_F(MainWindowTest, CaptionsFitTheirBoxesInBothLanguages) {
+    // Panels and the dialog shown, so every caption has its real box.
+    LoadUnicode(QStringLiteral("ཀ"));
+    w->RunSidebarCommand(Command::Convert);
+    w->extensionPanel()->show();
+    s().setSourceChoice(int(Encoding::BZD));
+    s().setTargetChoice(int(Encoding::Himalaya));
+    w->ConvertCommand();
+    ASSERT_TRUE(w->confirmDialog());
+    w->showConversionPanel(true);
+    for (int lang : {0, 1}) {
+        w->selectLanguage(lang);
+        for (const QSize& size : {QSize(797, 572), QSize(1600, 1000)}) {
+            w->resize(size);
+            for (CaptionLabel* c : w->findChildren<CaptionLabel*>()) {
+                if (c->text().isEmpty()) continue;
+                EXPECT_TRUE(c->inkFits()) << c->text().toStdString() << " at " << size.width();
+                EXPECT_GE(c->fittedPixelSize(), 8) << c->text().toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(MainWindowTest, LayoutScalesAndRestores) {
+    const LayoutRecord& rec = w->layoutRecord();
+    QMap<QWidget*, QRect> design;
+    for (QWidget* c : w->findChildren<QWidget*>())
+        if (rec.contains(c)) design[c] = c->geometry();
+    ASSERT_GT(design.size(), 60);
+    const QRect title = w->titlePicture(0)->geometry();
+    w->resize(797 * 2, 572 * 2);
+    EXPECT_EQ(w->titlePicture(0)->size(), title.size());
+    EXPECT_NEAR(w->titlePicture(0)->x(), title.x() * 2, 1);
+    EXPECT_NEAR(w->editor()->parentWidget()->width(), design[w->editor()->parentWidget()].width() * 2, 1);
+    EXPECT_NEAR(w->conversionPanel()->height(), design[w->conversionPanel()].height() * 2, 1);
+    // The combo boxes sit on their anchors.
+    const QRect anchor = LayoutRecord::Scaled(MainWindow::FontAnchor(), 2, 2);
+    EXPECT_EQ(w->fontBox()->x(), anchor.x());
+    EXPECT_EQ(w->sizeBox()->x(), LayoutRecord::Scaled(MainWindow::SizeAnchor(), 2, 2).x());
+    EXPECT_EQ(w->sizeBox()->y(), w->fontBox()->y());
+    // Caption buttons packed from the right.
+    EXPECT_EQ(w->captionButton(1)->x(), w->captionButton(2)->x() - w->captionButton(2)->width());
+    EXPECT_EQ(w->captionButton(0)->x(), w->captionButton(1)->x() - w->captionButton(2)->width());
+    w->resize(900, 700);
+    w->resize(797, 572);
+    for (auto it = design.begin(); it != design.end(); ++it) {
+        if (it.key() == w->captionButton(0) || it.key() == w->captionButton(1)) continue;
+        EXPECT_EQ(it.key()->geometry(), it.value()) << it.key()->metaObject()->className();
+    }
+}
+
+TEST_F(MainWindowTest, HoverEffects) {
+    w->HoverSidebarCommand(Command::Sort);
+    EXPECT_TRUE(w->sidebarRow(Command::Sort)->highlighted());
+    EXPECT_EQ(w->sidebarRow(Command::Sort)->caption()->color(), Bgr(0x0080FF));
+    EXPECT_TRUE(w->commandHighlighted());
+    w->HoverSidebarCommand(Command::Help);
+    EXPECT_FALSE(w->sidebarRow(Command::Sort)->highlighted());
+    EXPECT_EQ(w->sidebarRow(Command::Sort)->caption()->color(), QColor(Qt::black));
+    w->HoverCaptionButton(2);
+    EXPECT_TRUE(w->captionButton(2)->hovered());
+    w->ClearHoverEffects();
+    EXPECT_FALSE(w->sidebarRow(Command::Help)->highlighted());
+    EXPECT_FALSE(w->commandHighlighted());
+    // The last caption keeps its colour until another command is hovered.
+    EXPECT_EQ(w->sidebarRow(Command::Help)->caption()->color(), Bgr(0x0080FF));
+    EXPECT_FALSE(w->captionButton(2)->hovered());
+    // Pressing on the background starts a move (by hand where no window manager takes
+    // it); pressing on a control does not.
+    const QPoint start = w->pos();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(400, 555), w->mapToGlobal(QPointF(400, 555)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.get(), &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(420, 565), w->mapToGlobal(QPointF(420, 565)), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.get(), &move);
+    EXPECT_EQ(w->pos(), start + QPoint(20, 10));
+}
+
+TEST_F(MainWindowTest, ExtensionPanelKeepsItsChoice) {
+    LoadUnicode(QStringLiteral("ཀྱི"));
+    w->RunSidebarCommand(Command::Extension);
+    ExtensionPanel* e = w->extensionPanel();
+    EXPECT_EQ(e->chosen(), -1);
+    Click(e->options()[1]);
+    EXPECT_EQ(e->chosen(), 1);
+    EXPECT_TRUE(e->options()[1]->isChecked());
+    Click(e->runButton()->area());
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_EQ(w->box().text(), QString(QChar(0xF30C)));
+    w->RunSidebarCommand(Command::Extension);
+    EXPECT_EQ(e->chosen(), 1);
+    Click(e->options()[0]);
+    Click(e->runButton()->area());
+    EXPECT_EQ(w->box().text(), QStringLiteral("ཀྱི"));
+}
+
+TEST(Screenshot, RendersEveryViewAndExits) {
+    QTemporaryDir dir;
+    for (const char* lang : {"bo", "zh"}) {
+        for (const char* panel : {"none", "convert", "extension"}) {
+            const QString file = dir.filePath(QStringLiteral("%1-%2.png").arg(lang, panel));
+            QProcess p;
+            p.start(QStringLiteral(VARNEL_EXE), {QStringLiteral("--screenshot"), file, QStringLiteral("--lang"),
+                                                 QLatin1String(lang), QStringLiteral("--panel"), QLatin1String(panel),
+                                                 QStringLiteral("--size"), QStringLiteral("1600x1000")});
+            ASSERT_TRUE(p.waitForFinished(60000));
+            EXPECT_EQ(p.exitCode(), 0) << lang << panel;
+            QImage img(file);
+            EXPECT_EQ(img.size(), QSize(1600, 1000)) << lang << panel;
+        }
+    }
+}
