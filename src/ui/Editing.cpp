@@ -17,11 +17,7 @@
 #include "session/Session.h"
 #include "text/DocumentBox.h"
 
-#if __has_include("documents/Detection.h")
 #include "documents/Detection.h"
-#define VARNEL_HAVE_DETECTION 1
-#endif
-
 namespace varnel::ui {
 
 namespace {
@@ -34,13 +30,7 @@ constexpr int kTibetanSpaces[5] = {19, 16, 16, 15, 6};
 constexpr int kChineseSpaces[5] = {12, 12, 12, 12, 12};
 const char* const kShortcuts[5] = {"Ctrl+X", "Ctrl+C", "Ctrl+V", "Del", "Ctrl+A"};
 
-void RunFontCheck(Session& s) {
-#ifdef VARNEL_HAVE_DETECTION
-    CheckEditorFont(s);
-#else
-    s.fontCheckPending = false;
-#endif
-}
+void RunFontCheck(Session& s) { CheckEditorFont(s); }
 
 // Watches the editor and its viewport for the keys and mouse buttons that the
 // editing commands take over.

@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QFontDialog>
 #include <QGuiApplication>
-#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -11,12 +10,8 @@
 #include "session/Session.h"
 #include "text/DocumentBox.h"
 #include "text/qt/RichTextBox.h"
-#include "text/rtf/Rtf.h"
-
-#if __has_include("documents/Detection.h")
+#include "text/rtf/RtfClipboard.h"
 #include "documents/Detection.h"
-#define VARNEL_HAVE_DETECTION 1
-#endif
 
 namespace varnel::ui {
 
@@ -29,15 +24,8 @@ FontDialogRunner& DialogRunner() {
     return runner;
 }
 
-// Source-encoding detection of pasted text, and the font check after a copy.
-void RunChange(Session& s, const QString& pasteText) {
-#ifdef VARNEL_HAVE_DETECTION
-    Change(s, pasteText);
-#else
-    (void)pasteText;
-    s.fontCheckPending = false;
-#endif
-}
+// Source-encoding detection of the pasted plain text.
+void RunChange(Session& s, const QString& pasteText) { Change(s, pasteText); }
 
 bool SharesDocument(const EditorHost& h) {
     return h.session && h.editor && h.box && static_cast<DocumentBox*>(h.box) == &h.session->editor() &&
@@ -46,7 +34,7 @@ bool SharesDocument(const EditorHost& h) {
 
 bool ClipboardHasText() {
     const QMimeData* md = QGuiApplication::clipboard()->mimeData();
-    return md && ((md->hasText() && !md->text().isEmpty()) || !ClipboardRtf(md).isEmpty());
+    return md && ((md->hasText() && !md->text().isEmpty()) || rtf::HasRichText(*md));
 }
 
 void PutOnClipboard(const StyledText& t) {
@@ -209,13 +197,12 @@ void PasteClipboard(EditorHost& host) {
     const QString pasteText = md && md->hasText() ? StyledText::NormaliseBreaks(md->text()) : QString();
 
     bool done = false;
-    const QByteArray rtfData = ClipboardRtf(md);
-    if (!rtfData.isEmpty()) {
+    if (md && rtf::HasRichText(*md)) {
         // Rich text keeps its fonts, sizes and colours; fields it leaves unset take the
-        // format at the selection.
-        const rtf::ReadResult r = rtf::ReadRtf(rtfData);
-        if (r.ok && !r.text.isEmpty()) {
-            box.insertStyled(r.text);
+        // format at the selection. RTF that does not read falls back to the plain text.
+        const std::optional<StyledText> rich = rtf::ReadMimeData(*md);
+        if (rich && !rich->isEmpty()) {
+            box.insertStyled(*rich);
             s.ShowStatusMessage(66);
             RunChange(s, pasteText);
             done = true;
@@ -338,29 +325,9 @@ QString HtmlFromStyled(const StyledText& text) {
 
 QMimeData* MakeClipboardData(const StyledText& text) {
     auto* md = new QMimeData;
-    const QByteArray rtfBytes = rtf::WriteRtf(text);
-    md->setData(QStringLiteral("text/rtf"), rtfBytes);
-    md->setData(QStringLiteral("application/rtf"), rtfBytes);
-    QString plain = text.plainText();
-    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    md->setText(plain);
+    rtf::FillMimeData(*md, text);
     md->setHtml(HtmlFromStyled(text));
     return md;
-}
-
-QByteArray ClipboardRtf(const QMimeData* data) {
-    if (!data) return {};
-    static const QStringList kFormats = {
-        QStringLiteral("text/rtf"), QStringLiteral("application/rtf"), QStringLiteral("text/richtext"),
-        QStringLiteral("application/x-qt-windows-mime;value=\"Rich Text Format\"")};
-    for (const QString& f : kFormats) {
-        if (!data->hasFormat(f)) continue;
-        const QByteArray bytes = data->data(f);
-        // text/richtext is also the name of an older mail format; only RTF counts.
-        const QByteArray head = bytes.trimmed().left(8);
-        if (head.startsWith("{\\rtf") || head.startsWith("{{\\rtf")) return bytes;
-    }
-    return {};
 }
 
 }  // namespace varnel::ui

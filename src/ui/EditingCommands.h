@@ -57,9 +57,6 @@ bool NeedsFontSwitchedPaste(const QString& text);
 // with the desktop's line ends and HTML.
 QMimeData* MakeClipboardData(const StyledText& text);
 QString HtmlFromStyled(const StyledText& text);
-// The RTF a clipboard offers, empty when none: text/rtf, application/rtf,
-// text/richtext, or the Windows name of the format.
-QByteArray ClipboardRtf(const QMimeData* data);
 
 // Caption of a menu item in the session's interface language: the line's text, the
 // language's run of spaces and the shortcut (item 6 has none).
