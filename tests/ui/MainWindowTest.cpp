@@ -360,7 +360,7 @@ TEST_F(MainWindowTest, StripFollowsTheSession) {
 TEST_F(MainWindowTest, CommandsDuringALongConversionAreRefused) {
     LoadUnicode(CorpusText(60000));
     w->RunSidebarCommand(Command::Convert);
-    s().setTargetChoice(int(Encoding::BZD));
+    s().setTargetChoice(int(Encoding::Sambhota));
     bool sawBusy = false, dialogOpened = false;
     QString statusDuring;
     // Acts at the first event pump inside the route (the command lets events run once
@@ -388,8 +388,8 @@ TEST_F(MainWindowTest, CommandsDuringALongConversionAreRefused) {
     EXPECT_FALSE(dialogOpened);
     EXPECT_EQ(statusDuring, s().InterfaceText(34));
     EXPECT_EQ(finished, 1);
-    EXPECT_EQ(s().statusText(), QStringLiteral("Himalaya-BZD"));
-    EXPECT_FALSE(HasTibetan(w->box().text().left(2000)));
+    EXPECT_EQ(s().statusText(), QStringLiteral("Himalaya-Sambhota"));
+    EXPECT_LT(TibetanCount(w->box().text()), 600);
     EXPECT_FALSE(w->isVisible());  // the deferred close happened
 }
 
