@@ -77,9 +77,9 @@ ConversionPanel::ConversionPanel(Session& session, LayoutRecord& layout, QWidget
     }
 
     separateScripts_ = new OptionControl(OptionControl::Check, this);
-    layout.add(separateScripts_, 90, 4410, 2850, 330);
+    layout.add(separateScripts_, 90, 4380, 2850, 390);
     separateEncodings_ = new OptionControl(OptionControl::Check, this);
-    layout.add(separateEncodings_, 3000, 4410, 3900, 330);
+    layout.add(separateEncodings_, 3000, 4380, 3900, 390);
     connect(separateScripts_, &OptionControl::toggledByUser, this, [this](bool on) { session_.setSeparateScripts(on); });
     connect(separateEncodings_, &OptionControl::toggledByUser, this,
             [this](bool on) { session_.setSeparateEncodings(on); });

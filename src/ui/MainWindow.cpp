@@ -110,6 +110,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
     fontBox_->view()->setMinimumWidth(200);
     selectLanguage(0);
     box_->setSelColor(kNavy);
+    editor_->setFocus();
     resize(kDesignWidth, kDesignHeight);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();
