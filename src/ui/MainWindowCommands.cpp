@@ -202,7 +202,7 @@ void MainWindow::ConvertCommand() {
     }
     session_->ShowStatusText(QString());
     session_->finalStep = false;
-    session_->Yield();
+    if (session_->eventPump) session_->eventPump();
     showConversionPanel(false);
     status_->show();
     const int source = session_->sourceChoice(), target = session_->targetChoice();
@@ -248,7 +248,7 @@ void MainWindow::askConfirmation(Encoding source, Encoding target) {
                 refuseWhileBusy();
                 return;
             }
-            session_->Yield();
+            if (session_->eventPump) session_->eventPump();
             confirm_->hide();
             box_->setMousePointer(11);
             session_->finalStep = false;

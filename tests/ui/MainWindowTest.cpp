@@ -50,8 +50,8 @@ void AnswerNext(std::function<void(T*)> answer) {
     timer->start();
 }
 
-QString CorpusText(int maxChars) {
-    QFile f(QStringLiteral(VARNEL_SHARED_DIR "/corpus/kangyur-D13-sancayagatha-verse.txt"));
+QString CorpusText(int maxChars, const char* name = "kangyur-D13-sancayagatha-verse.txt") {
+    QFile f(QStringLiteral(VARNEL_SHARED_DIR "/corpus/") + QLatin1String(name));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     QString t = QString::fromUtf8(f.readAll());
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -358,7 +358,8 @@ TEST_F(MainWindowTest, StripFollowsTheSession) {
 }
 
 TEST_F(MainWindowTest, CommandsDuringALongConversionAreRefused) {
-    LoadUnicode(CorpusText(60000));
+    // Long enough for the route to let events through (every ~30 ms) on a fast machine.
+    LoadUnicode(CorpusText(300000, "kangyur-D1-vinaya-prose.txt"));
     w->RunSidebarCommand(Command::Convert);
     s().setTargetChoice(int(Encoding::Sambhota));
     bool sawBusy = false, dialogOpened = false;
@@ -380,16 +381,22 @@ TEST_F(MainWindowTest, CommandsDuringALongConversionAreRefused) {
         EXPECT_TRUE(w->isVisible());
     });
     poll.start();
+    int pumps = 0;
+    auto pump = s().eventPump;
+    s().eventPump = [&] {
+        ++pumps;
+        pump();
+    };
     int finished = 0;
     QObject::connect(w.get(), &MainWindow::commandFinished, [&] { ++finished; });
     w->ConvertCommand();
     poll.stop();
-    EXPECT_TRUE(sawBusy);
+    EXPECT_TRUE(sawBusy) << pumps << " pumps";
     EXPECT_FALSE(dialogOpened);
     EXPECT_EQ(statusDuring, s().InterfaceText(34));
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(s().statusText(), QStringLiteral("Himalaya-Sambhota"));
-    EXPECT_LT(TibetanCount(w->box().text()), 600);
+    EXPECT_LT(TibetanCount(w->box().text()), w->box().length() / 100);
     EXPECT_FALSE(w->isVisible());  // the deferred close happened
 }
 
