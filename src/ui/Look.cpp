@@ -104,7 +104,7 @@ QFont CaptionLabel::fitted(QRectF* inkOut) const {
                                                                            : font_.pointSizeF() * 4 / 3 * scale_)));
     const double w = width() - 2, h = height() - 1;
     QRectF ink;
-    for (int px = nominal; px >= 6; --px) {
+    for (int px = std::max(nominal, minPixel_); px >= minPixel_; --px) {
         f.setPixelSize(px);
         const QFontMetricsF m(f);
         ink = m.tightBoundingRect(text_);
@@ -142,12 +142,15 @@ void CaptionLabel::paintEvent(QPaintEvent*) {
     double base = (height() - (m.ascent() + m.descent())) / 2 + m.ascent();
     if (base + ink.top() < 0) base = -ink.top();
     if (base + ink.bottom() > height()) base = height() - ink.bottom();
-    const double advance = std::max(m.horizontalAdvance(text_), ink.right());
+    QString shown = text_;
+    if (std::max(m.horizontalAdvance(text_), ink.right()) > width() - 2)
+        shown = m.elidedText(text_, Qt::ElideRight, width() - 2);  // a long message keeps its start
+    const double advance = std::max(m.horizontalAdvance(shown), ink.right());
     double x = 1;
     if (align_ & Qt::AlignHCenter) x = (width() - advance) / 2;
     else if (align_ & Qt::AlignRight) x = width() - advance - 1;
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.drawText(QPointF(x, base), text_);
+    p.drawText(QPointF(std::max(0.0, x), base), shown);
 }
 
 // A press on a control never reaches the window's background (which would move it).

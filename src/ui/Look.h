@@ -49,6 +49,8 @@ public:
     void setAlignment(Qt::Alignment a);
     // Scale of the window relative to its design size; fonts follow it.
     void setScale(double s);
+    // Smallest size the fitting goes down to; a text still too wide there is elided.
+    void setMinimumPixelSize(int px) { minPixel_ = px; }
     // The pixel size the text is drawn at (after fitting), for tests.
     double fittedPixelSize() const;
     // True when the text's ink lies inside the box at the fitted size.
@@ -70,6 +72,7 @@ private:
     QColor background_;
     Qt::Alignment align_ = Qt::AlignLeft | Qt::AlignVCenter;
     double scale_ = 1.0;
+    int minPixel_ = 6;
 };
 
 // An SVG picture from the resources, drawn crisp at any size. With a hover picture it

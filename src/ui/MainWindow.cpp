@@ -280,6 +280,7 @@ void MainWindow::build() {
     status_ = new CaptionLabel(this);
     status_->setObjectName(QStringLiteral("statusLine"));
     status_->setColor(Bgr(0x800000));
+    status_->setMinimumPixelSize(10);
     layout_.add(status_, 210, 8190, 3885, 345);
     strip_ = new ProgressStrip(*session_, this);
     layout_.add(strip_, 4470, 8250, 5805, 210);
