@@ -2,7 +2,8 @@
 // corpus (Tibetan runs in one font, Chinese phrases in another, a colour change now and
 // then), writes it as RTF of about 5 MB and reads it back. Prints MB/s of RTF both ways
 // (best of three), for our own output (\uN? escapes) and for a document whose Chinese
-// is written as code-page bytes (\'hh pairs) as word processors do, and peak memory.
+// is written as code-page bytes (\'hh pairs) as word processors do; then reads 50 MB of
+// tiny runs once (the worst case for memory). Peak memory after each part.
 // Usage: bench_rtf [MB of RTF, default 5]
 #include <QElapsedTimer>
 #include <cstdio>
@@ -90,6 +91,22 @@ int main(int argc, char** argv) {
     const double ts = BestSeconds([&] { r = rtf::ReadRtf(asString); });
     std::printf("read (QString):     %7.2f MB of RTF  %7.1f ms  %7.1f MB/s\n", rtf.size() / 1e6, ts * 1e3,
                 rtf.size() / 1e6 / ts);
+    std::printf("peak memory: %.1f MB\n", bench::PeakMemoryMB());
+
+    // The worst case for memory: 50 MB of tiny runs (a new format every few characters).
+    const QByteArray para =
+        "{\\f0\\fs48\\u3904?\\u3851?}{\\f1\\b \\'d6\\'d0 x}{\\*\\pict 0123456789abcdef}"
+        "{\\cf1 Latin words here.}\\par\n";
+    QByteArray dense = "{\\rtf1\\ansi{\\fonttbl{\\f0 Microsoft Himalaya;}{\\f1\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}"
+                       "{\\colortbl;\\red0\\green0\\blue128;}";
+    while (dense.size() < 50 * 1000 * 1000) dense += para;
+    dense += '}';
+    QElapsedTimer t;
+    t.start();
+    r = rtf::ReadRtf(dense);
+    const double td = t.nsecsElapsed() / 1e9;
+    std::printf("read (tiny runs):  %7.2f MB of RTF  %7.1f ms  %7.1f MB/s  %lld runs\n", dense.size() / 1e6, td * 1e3,
+                dense.size() / 1e6 / td, (long long)r.text.runs().size());
     std::printf("peak memory: %.1f MB\n", bench::PeakMemoryMB());
     return 0;
 }
