@@ -4,24 +4,13 @@
 #include <cstring>
 
 #include "engine/StepSupport.h"
+#include "engine/TextMapping.h"
 #include "text/Encodings.h"
 #include "text/TibetanNormalise.h"
 
 namespace varnel {
 namespace {
 
-constexpr int kBlock = 1000;
-constexpr char16_t kTsheg = 0x0F0B;
-
-// Length of the block at `start`: up to and including the first tsheg at or beyond its
-// 1000th unit, 0 when there is none; the last block takes everything left.
-int BlockLength(QStringView plain, int start, bool last) {
-    const int remaining = int(plain.size()) - start;
-    if (last) return remaining;
-    if (remaining < kBlock) return 0;
-    const int at = int(plain.indexOf(QChar(kTsheg), start + kBlock - 1));
-    return at < 0 ? 0 : at - start + 1;
-}
 
 void CloseRun(UnicodeToDedrisWalk& w) {
     if (w.runText.isEmpty()) return;
@@ -139,15 +128,10 @@ UnicodeToDedrisWalk::UnicodeToDedrisWalk(const DedrisTable& t, QStringView plain
 }
 
 QList<int> UnicodeToDedrisBlockLengths(QStringView plain) {
-    QList<int> lengths;
-    const int n = int(plain.size()) / kBlock;
-    int start = 0;
-    for (int i = 0; i <= n; ++i) {
-        const int len = BlockLength(plain, start, i == n);
-        lengths.append(len);
-        start += len;
-    }
-    return lengths;
+    // The same cutting as plain Unicode -> legacy: just past a tsheg at or beyond the
+    // 1000th unit, an empty block where there is none.
+    const std::vector<int> cut = CutLegacyBlocks(plain, false);
+    return QList<int>(cut.begin(), cut.end());
 }
 
 void MapBlockToDedris(UnicodeToDedrisWalk& w, int begin, int end) { Walk<false>(w, begin, end); }
@@ -219,16 +203,17 @@ void ConvertUnicodeToDedris(Session& s, const HandOver* from) {
     const DedrisTable table = LoadDedrisTable(DedrisDirection::FromUnicode);
     const bool separate = s.separateEncodings();
     const int total = int(plain.size());
-    const int n = total / kBlock;
+    const int n = total / kBlockSize;
     s.ProgressBegin(total, n + 1);
     s.progressStep = float(kStripWidth / (n + 1));
 
     UnicodeToDedrisWalk w(table, plain, rich, s.editor().defaultFormat(), s.dedrisVariant());
     w.session = &s;
+    const QList<int> blocks = UnicodeToDedrisBlockLengths(plain);
     int start = 0;
     for (int i = 0; i <= n; ++i) {
         s.progressPos = i;
-        const int len = BlockLength(plain, start, i == n);
+        const int len = blocks[i];
         if (n == 0) {
             // A text without a whole block is reported position by position.
             s.progressTotal = len;
@@ -238,7 +223,7 @@ void ConvertUnicodeToDedris(Session& s, const HandOver* from) {
         if (separate) MapBlockToDedrisSeparate(w, start, start + len);
         else MapBlockToDedris(w, start, start + len);
         if (n == 0) s.progressPos = w.lastStep;
-        else s.ProgressPercent(qint64(i) * kBlock + len, total);
+        else s.ProgressPercent(qint64(i) * kBlockSize + len, total);
         s.PlaceProgressMarker(double(s.progressStep) * i - kMarkerWidth / 2);
         start += len;
     }

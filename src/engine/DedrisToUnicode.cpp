@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "engine/StepSupport.h"
+#include "engine/TextMapping.h"
 #include "text/Encodings.h"
 
 namespace varnel {
 namespace {
 
-constexpr int kBlock = 1000;
 constexpr int kNoRows = -1;         // a font of no row, outside the family
 constexpr int kFamilyNoRows = -2;   // a name of the family that no row uses
 
@@ -19,14 +19,6 @@ CharFormat HimalayaOutput(double size) {
     f.size = size;
     f.color = kNavy;
     return f;
-}
-
-// Length of the block that starts at `start`: 1000 units, 1001 when the 1000th is a CR;
-// the last block takes what is left.
-int BlockLength(QStringView plain, int start, bool last) {
-    const int remaining = int(plain.size()) - start;
-    if (last || remaining <= kBlock) return remaining;
-    return plain[start + kBlock - 1] == u'\r' ? kBlock + 1 : kBlock;
 }
 
 void YieldNow(DedrisToUnicodeWalk& w, int units) {
@@ -81,15 +73,9 @@ int DedrisToUnicodeWalk::fontIndexOf(const QString& fontName) {
 }
 
 QList<int> DedrisBlockLengths(QStringView plain) {
-    QList<int> lengths;
-    const int n = int(plain.size()) / kBlock;
-    int start = 0;
-    for (int i = 0; i <= n; ++i) {
-        const int len = BlockLength(plain, start, i == n);
-        lengths.append(len);
-        start += len;
-    }
-    return lengths;
+    // The same cutting as legacy -> Unicode by font: 1000, or 1001 at a CR.
+    const std::vector<int> cut = CutUnicodeBlocks(plain, true);
+    return QList<int>(cut.begin(), cut.end());
 }
 
 void MapDedrisBlock(DedrisToUnicodeWalk& w, int begin, int end) {
@@ -178,21 +164,22 @@ void ConvertDedrisToUnicode(Session& s, HandOver* next) {
     const bool separate = s.separateEncodings();
 
     const int total = int(plain.size());
-    const int n = total / kBlock;
+    const int n = total / kBlockSize;
     s.ProgressBegin(total, n + 1);
     s.progressStep = float(kStripWidth / (n + 1));
 
     DedrisToUnicodeWalk w(table, plain, source, s.editor().defaultFormat());
     w.session = &s;
+    const QList<int> blocks = DedrisBlockLengths(plain);
     int start = 0;
     for (int i = 0; i <= n; ++i) {
         s.progressPos = i;
-        const int len = BlockLength(plain, start, i == n);
+        const int len = blocks[i];
         if (separate) MapDedrisBlockSeparate(w, start, start + len);
         else MapDedrisBlock(w, start, start + len);
         start += len;
         if (n > 0) {
-            s.ProgressPercent(qint64(i) * kBlock + len, total);
+            s.ProgressPercent(qint64(i) * kBlockSize + len, total);
         } else {
             // A text without a whole block is reported position by position.
             s.progressTotal = len;

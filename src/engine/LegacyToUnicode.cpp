@@ -15,14 +15,6 @@
 namespace varnel {
 namespace {
 
-CharFormat NavyFormat(const QString& font, double size) {
-    CharFormat f;
-    f.font = font;
-    f.size = size;
-    f.color = kNavy;
-    return f;
-}
-
 // Whole points, halves to even (the default rounding mode).
 double RoundedSize(double size) { return std::nearbyint(size); }
 

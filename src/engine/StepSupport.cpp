@@ -55,6 +55,14 @@ StyledText KeepSelectionBreaks(Session& s, StyledText result) {
     return result;
 }
 
+CharFormat NavyFormat(const QString& font, double size) {
+    CharFormat f;
+    f.font = font;
+    f.size = size;
+    f.color = kNavy;
+    return f;
+}
+
 QString DropTrailingCrLf(const QString& t) {
     return t.endsWith(QStringLiteral("\r\n")) ? t.left(t.size() - 2) : t;
 }

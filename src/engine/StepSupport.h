@@ -20,6 +20,8 @@ void HandOn(Session& s, HandOver* next, const StyledText& result);
 // (in the format of its end), so that replacing the selection does not join its last
 // line to the text after it.
 StyledText KeepSelectionBreaks(Session& s, StyledText result);
+// Converted text is navy, in the given font and size.
+CharFormat NavyFormat(const QString& font, double size);
 // Drops one trailing CR LF.
 QString DropTrailingCrLf(const QString& t);
 

@@ -20,14 +20,6 @@ bool IsLargeFont(const QString& font) {
     return font.startsWith(u"方正藏文") || font.startsWith(u"JBHGZW") || font == u"A-Tibetan";
 }
 
-CharFormat NavyFormat(const QString& font, double size) {
-    CharFormat f;
-    f.font = font;
-    f.size = size;
-    f.color = kNavy;
-    return f;
-}
-
 // Progress of a text without a whole chunk: one caption per step of the walk.
 class StepReporter {
 public:
