@@ -154,7 +154,7 @@ void Session::ProgressTimerTick() {
 
 void Session::Yield() {
     if (!eventPump) return;
-    if (sinceYield_.elapsed() < 30) return;
+    if (sinceYield_.elapsed() < yieldIntervalMs) return;
     sinceYield_.restart();
     eventPump();
 }

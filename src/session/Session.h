@@ -86,6 +86,7 @@ public:
     // event pump; headless it does nothing.
     void Yield();
     std::function<void()> eventPump;
+    int yieldIntervalMs = 30;  // tests set 0 to let events run at every yield
     // Every percentage caption shown during the last operation, for tests and logs.
     QStringList captionLog;
 

@@ -360,6 +360,7 @@ TEST_F(MainWindowTest, StripFollowsTheSession) {
 TEST_F(MainWindowTest, CommandsDuringALongConversionAreRefused) {
     // Long enough for the route to let events through (every ~30 ms) on a fast machine.
     LoadUnicode(CorpusText(300000, "kangyur-D1-vinaya-prose.txt"));
+    s().yieldIntervalMs = 0;  // events run at every yield, however fast the machine
     w->RunSidebarCommand(Command::Convert);
     s().setTargetChoice(int(Encoding::Sambhota));
     bool sawBusy = false, dialogOpened = false;
