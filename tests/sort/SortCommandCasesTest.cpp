@@ -4,7 +4,6 @@
 
 #include "SortTestPrint.h"
 
-#include <QThread>
 #include <optional>
 #include <utility>
 
@@ -168,7 +167,7 @@ TEST(SortCommand, SelectionMovedWhileEventsRunStillGetsTheSortedLines) {
         ++pumped;
         s.editor().setSelection(0, 1);  // a click in the editor while the sort runs
     };
-    QThread::msleep(40);  // the pump runs at most every 30 ms
+    s.yieldIntervalMs = 0;  // events run at every yield
     px(s);
     EXPECT_GT(pumped, 0);
     EXPECT_EQ(s.editor().text(), QStringLiteral("Z\r\nཀ་\r\nཁ་\r\n\r\n\r\n\r\nY"));
