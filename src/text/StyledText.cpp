@@ -79,11 +79,22 @@ CharFormat StyledText::formatAt(int pos) const {
 }
 
 QString StyledText::NormaliseBreaks(const QString& text) {
-    if (!text.contains(u'\r') && !text.contains(u'\n')) return text;
+    // Most texts already hold only CR LF pairs: return them unchanged (shared, no copy).
+    const QChar* p = text.constData();
+    const qsizetype n = text.size();
+    bool lone = false;
+    for (qsizetype i = 0; i < n && !lone; ++i) {
+        if (p[i] == u'\r') {
+            if (i + 1 < n && p[i + 1] == u'\n') ++i;
+            else lone = true;
+        } else if (p[i] == u'\n') {
+            lone = true;
+        }
+    }
+    if (!lone) return text;
     QString out;
-    out.reserve(text.size() + 16);
-    const int n = int(text.size());
-    for (int i = 0; i < n; ++i) {
+    out.reserve(n + 16);
+    for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
         if (c == u'\r') {
             out += u"\r\n";
