@@ -1,5 +1,7 @@
 #include "DedrisFromUnicode.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -96,11 +98,21 @@ void Walk(UnicodeToDedrisWalk& w, int begin, int end) {
 }  // namespace
 
 QString RunTextBlocks::take(const QChar* units, qsizetype n) {
-    if (n > kBlockUnits / 8) return QString(units, n);
-    if (!base_ || used_ + n > kBlockUnits) {
-        block_ = QString(kBlockUnits, Qt::Uninitialized);
+    if (n > 256) return QString(units, n);
+    if (!base_ || used_ + n > blockUnits_) {
+        blockUnits_ = nextBlockUnits_;
+        nextBlockUnits_ = std::min(nextBlockUnits_ * 2, kLargestBlockUnits);
+        block_ = QString(blockUnits_, Qt::Uninitialized);
         base_ = block_.data();  // the only reference yet: no copy
         used_ = 0;
+#ifdef MADV_HUGEPAGE
+        // Filled front to back at once: back it by huge pages where the system offers them.
+        constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+        const auto begin = reinterpret_cast<uintptr_t>(base_);
+        const uintptr_t from = (begin + kHuge - 1) & ~(kHuge - 1);
+        const uintptr_t to = (begin + uintptr_t(blockUnits_) * sizeof(QChar)) & ~(kHuge - 1);
+        if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
     }
     std::memcpy(static_cast<void*>(base_ + used_), units, size_t(n) * sizeof(QChar));
     QString::DataPointer& block = block_.data_ptr();

@@ -24,7 +24,12 @@ public:
     QString take(const QChar* units, qsizetype n);
 
 private:
-    static constexpr qsizetype kBlockUnits = 2048;
+    // Blocks grow from 4 KB to 2 MB, so a short text takes little memory and a long one
+    // fills few, large blocks (backed by huge pages where the system offers them).
+    static constexpr qsizetype kFirstBlockUnits = 2048;
+    static constexpr qsizetype kLargestBlockUnits = qsizetype(1) << 20;
+    qsizetype blockUnits_ = 0;
+    qsizetype nextBlockUnits_ = kFirstBlockUnits;
     QString block_;
     QChar* base_ = nullptr;
     qsizetype used_ = 0;

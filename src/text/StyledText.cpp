@@ -1,6 +1,9 @@
 #include "StyledText.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 
 namespace varnel {
 
@@ -24,6 +27,20 @@ void StyledText::append(const QString& text, const CharFormat& format) {
         runs_.append(StyledRun{text, format});
     }
     length_ += int(text.size());
+}
+
+void StyledText::reserveRuns(qsizetype count) {
+    runs_.reserve(count);
+#ifdef MADV_HUGEPAGE
+    const size_t bytes = size_t(runs_.capacity()) * sizeof(StyledRun);
+    constexpr size_t kHuge = size_t(2) << 20;
+    if (bytes >= 4 * kHuge) {
+        const auto begin = reinterpret_cast<uintptr_t>(runs_.constData());
+        const uintptr_t from = (begin + kHuge - 1) & ~(kHuge - 1);
+        const uintptr_t to = (begin + bytes) & ~(kHuge - 1);
+        if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    }
+#endif
 }
 
 void StyledText::append(const StyledText& other) {

@@ -45,7 +45,9 @@ public:
 
     const QList<StyledRun>& runs() const { return runs_; }
     // Room for `count` runs, for a builder that knows roughly how many it will append.
-    void reserveRuns(qsizetype count) { runs_.reserve(count); }
+    // Room for `count` runs. A large run list is backed by huge pages where the system
+    // offers them, so that filling it does not fault once every 4 KB.
+    void reserveRuns(qsizetype count);
     bool isEmpty() const { return length_ == 0; }
     int length() const { return length_; }
     QString plainText() const;
