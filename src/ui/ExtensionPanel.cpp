@@ -4,10 +4,7 @@
 #include <QPainter>
 
 #include "session/Session.h"
-#if __has_include("engine/Extension.h")
 #include "engine/Extension.h"
-#define VARNEL_HAVE_EXTENSION 1
-#endif
 
 namespace varnel::ui {
 
@@ -62,7 +59,6 @@ void ExtensionPanel::paintEvent(QPaintEvent*) {
 }
 
 void RunExtensionChoice(Session& s, int choice) {
-#ifdef VARNEL_HAVE_EXTENSION
     switch (choice) {
     case 0: ExtensionToBasic(s); break;
     case 1: BasicToExtension(s); break;
@@ -70,10 +66,6 @@ void RunExtensionChoice(Session& s, int choice) {
     case 3: SwapHgVariant(s, HgVariant::ToATibetan); break;
     default: break;
     }
-#else
-    (void)s;
-    (void)choice;
-#endif
 }
 
 }  // namespace varnel::ui

@@ -8,21 +8,27 @@
 #include "MainWindow.h"
 #include "documents/OpenFile.h"
 #include "engine/Route.h"
-#if __has_include("documents/DialogState.h") && __has_include("documents/SaveFile.h")
 #include "documents/DialogState.h"
 #include "documents/SaveFile.h"
-#define VARNEL_HAVE_SAVE 1
-#endif
-#if __has_include("sort/Px.h")
 #include "sort/Px.h"
-#define VARNEL_HAVE_SORT 1
-#endif
 
 namespace varnel::ui {
 
 namespace {
 // Shown while a conversion or the sort runs and another command is asked for.
 constexpr int kBusyLine = 34;
+
+// The open and save dialogs share one state: the path chosen last and its filter entry.
+void PrepareFileDialog(QFileDialog& dlg, const QString& name, const QStringList& filters, const DialogState& state) {
+    dlg.setObjectName(name);
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setNameFilters(filters);
+    dlg.selectNameFilter(DialogState::NameFilter(filters, state.filterEntry));
+    if (!state.lastPath.isEmpty()) {
+        dlg.setDirectory(QFileInfo(state.lastPath).absolutePath());
+        dlg.selectFile(state.lastPath);
+    }
+}
 }  // namespace
 
 void MainWindow::refuseWhileBusy() {
@@ -114,9 +120,7 @@ void MainWindow::RunSidebarCommand(Command c) {
         session_->ShowProgressStrip();
         session_->selectionOnly = box_->selLength() > 0;
         CaptureText(*session_, *box_);
-#ifdef VARNEL_HAVE_SORT
         if (!session_->workText.isEmpty()) runBusy([this] { px(*session_); });
-#endif
         break;
     case Command::FontDownload:
         OpenFontDownloadPage();
@@ -130,45 +134,24 @@ void MainWindow::RunSidebarCommand(Command c) {
 }
 
 void MainWindow::runOpen() {
-#ifdef VARNEL_HAVE_SAVE
     DialogState& state = SharedDialogState();
     const QStringList filters = OpenNameFilters();
     QFileDialog dlg(this, kOpenDialogTitle);
-    dlg.setObjectName(QStringLiteral("openDialog"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setNameFilters(filters);
-    dlg.selectNameFilter(DialogState::NameFilter(filters, state.filterEntry));
-    if (!state.lastPath.isEmpty()) {
-        dlg.setDirectory(QFileInfo(state.lastPath).absolutePath());
-        dlg.selectFile(state.lastPath);
-    }
+    PrepareFileDialog(dlg, QStringLiteral("openDialog"), filters, state);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
     const QString path = dlg.selectedFiles().first();
     state.remember(path, DialogState::EntryOf(filters, dlg.selectedNameFilter()));
-#else
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("打开文件"), QString(), QString(),
-                                                      nullptr, QFileDialog::DontUseNativeDialog);
-    if (path.isEmpty()) return;
-#endif
     runBusy([&] { OpenDocumentFile(*session_, path); });
 }
 
 void MainWindow::runSave() {
-#ifdef VARNEL_HAVE_SAVE
     DialogState& state = SharedDialogState();
     const QStringList filters = SaveNameFilters();
     QFileDialog dlg(this, kSaveDialogTitle);
-    dlg.setObjectName(QStringLiteral("saveDialog"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setNameFilters(filters);
-    dlg.selectNameFilter(DialogState::NameFilter(filters, state.filterEntry));
-    if (!state.lastPath.isEmpty()) {
-        dlg.setDirectory(QFileInfo(state.lastPath).absolutePath());
-        dlg.selectFile(state.lastPath);
-    }
+    PrepareFileDialog(dlg, QStringLiteral("saveDialog"), filters, state);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
     const QString chosen = dlg.selectedFiles().first();
     const int entry = DialogState::EntryOf(filters, dlg.selectedNameFilter());
@@ -185,7 +168,6 @@ void MainWindow::runSave() {
         const SaveOutcome out = SaveDocumentFile(*session_, chosen, entry);
         state.remember(out.rememberPath.isEmpty() ? target : out.rememberPath, entry);
     });
-#endif
 }
 
 // --- Convert -----------------------------------------------------------------------
