@@ -157,6 +157,21 @@ void ClearingStep(Session& s) {
     s.setTargetChoice(-1);
 }
 
+namespace {
+// The tests that a loaded document and pasted text share, in their order: a Dedris font
+// first, then Unicode Tibetan, then the markers of HG, FZ and TY in the prefix. BZD is
+// found by "︽" anywhere in a loaded document, by either BZD marker in pasted text's prefix.
+Detected SharedCascade(const Session& s, const QString& t, bool bzdAnywhere) {
+    if (IsDedrisName(s.fontBox())) return Detected::Sambhota;
+    if (PrefixHolds(t, IsTibetanUnit)) return Detected::Himalaya;
+    if (PrefixHolds(t, kHgMarker)) return Detected::HG;
+    if (PrefixHolds(t, kFzMarker)) return Detected::FZ;
+    if (PrefixHolds(t, IsTyMarker)) return Detected::TY;
+    if (bzdAnywhere ? t.contains(QChar(kBzdOpen)) : PrefixHolds(t, IsBzdMarker)) return Detected::BZD;
+    return Detected::None;
+}
+}  // namespace
+
 Detected DetectLoadedDocument(Session& s) {
     const QString& t = s.workText;
     if (t.isEmpty()) {
@@ -164,13 +179,7 @@ Detected DetectLoadedDocument(Session& s) {
         return Detected::Empty;
     }
     ClearingStep(s);
-    Detected d = Detected::None;
-    if (IsDedrisName(s.fontBox())) d = Detected::Sambhota;
-    else if (PrefixHolds(t, IsTibetanUnit)) d = Detected::Himalaya;
-    else if (PrefixHolds(t, kHgMarker)) d = Detected::HG;
-    else if (PrefixHolds(t, kFzMarker)) d = Detected::FZ;
-    else if (PrefixHolds(t, IsTyMarker)) d = Detected::TY;
-    else if (t.contains(QChar(kBzdOpen))) d = Detected::BZD;
+    const Detected d = SharedCascade(s, t, true);
     if (d == Detected::None) s.setFontBox(s.editor().selFontName());
     ApplyOutcome(s, d, false);
     s.fontCheckPending = false;
@@ -239,13 +248,7 @@ Detected Change(Session& s, const QString& pasteText) {
         return Detected::Empty;
     }
     ClearingStep(s);
-    Detected d = Detected::None;
-    if (IsDedrisName(s.fontBox())) d = Detected::Sambhota;
-    else if (PrefixHolds(t, IsTibetanUnit)) d = Detected::Himalaya;
-    else if (PrefixHolds(t, kHgMarker)) d = Detected::HG;
-    else if (PrefixHolds(t, kFzMarker)) d = Detected::FZ;
-    else if (PrefixHolds(t, IsTyMarker)) d = Detected::TY;
-    else if (PrefixHolds(t, IsBzdMarker)) d = Detected::BZD;
+    const Detected d = SharedCascade(s, t, false);
     if (d == Detected::None) {
         s.setFontBox(kSongTi);
         s.setSizeBox(QStringLiteral("12"));
