@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -53,6 +56,36 @@ inline QString CorpusOfSize(qsizetype units) {
     while (out.size() < units) out += c;
     out.truncate(units);
     return out;
+}
+
+// Runs varnel-convert under /usr/bin/time, so that the child's peak memory is its own
+// (not a copy of the benchmark's): wall and CPU seconds, peak memory in MB.
+inline bool RunProcess(const QStringList& args, double* wall, double* cpu, double* peakMB) {
+    const QString report = QDir::temp().filePath(QStringLiteral("varnel_bench_time_%1.txt").arg(getpid()));
+    QList<QByteArray> store{"/usr/bin/time", "-f", "%e %U %S %M", "-o", report.toLocal8Bit(), VARNEL_CONVERT_EXE};
+    for (const QString& a : args) store << a.toLocal8Bit();
+    std::vector<char*> argv;
+    for (QByteArray& a : store) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    QFile f(report);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QList<QByteArray> lines = f.readAll().trimmed().split('\n');
+    f.remove();
+    const QList<QByteArray> v = lines.last().split(' ');
+    if (v.size() < 4) return false;
+    *wall = v[0].toDouble();
+    *cpu = v[1].toDouble() + v[2].toDouble();
+    *peakMB = v[3].toDouble() / 1024.0;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && !lines.first().startsWith("Command exited");
 }
 
 }  // namespace bench

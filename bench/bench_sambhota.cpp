@@ -18,6 +18,7 @@
 #include <malloc.h>
 #include <time.h>
 
+#include "BenchUtil.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -183,43 +184,13 @@ void Document5Mb(const QString& corpus) {
                 before / 1024.0);
 }
 
-// Runs varnel-convert under /usr/bin/time, so that the child's peak memory is its own:
-// wall and CPU seconds, peak memory in MB.
-bool RunProcess(const QStringList& args, double* wall, double* cpu, double* peakMB) {
-    const QString report = QDir::temp().filePath(QStringLiteral("bench_sambhota_time_%1.txt").arg(getpid()));
-    QList<QByteArray> store{"/usr/bin/time", "-f", "%e %U %S %M", "-o", report.toLocal8Bit(), VARNEL_CONVERT_EXE};
-    for (const QString& a : args) store << a.toLocal8Bit();
-    std::vector<char*> argv;
-    for (QByteArray& a : store) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    QFile f(report);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const QList<QByteArray> lines = f.readAll().trimmed().split('\n');
-    f.remove();
-    const QList<QByteArray> v = lines.last().split(' ');
-    if (v.size() < 4) return false;
-    *wall = v[0].toDouble();
-    *cpu = v[1].toDouble() + v[2].toDouble();
-    *peakMB = v[3].toDouble() / 1024.0;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && !lines.first().startsWith("Command exited");
-}
-
 void Process(const char* what, const QStringList& args, const QString& input) {
     const double inputMB = QFileInfo(input).size() / 1048576.0;
     double bestWall = 1e9, bestCpu = 1e9, peak = 0;
     bool ok = true;
     for (int i = 0; i < 3; ++i) {
         double wall = 0, cpu = 0, mem = 0;
-        ok = RunProcess(args, &wall, &cpu, &mem) && ok;
+        ok = bench::RunProcess(args, &wall, &cpu, &mem) && ok;
         bestWall = std::min(bestWall, wall);
         bestCpu = std::min(bestCpu, cpu);
         peak = std::max(peak, mem);
