@@ -88,4 +88,20 @@ inline bool RunProcess(const QStringList& args, double* wall, double* cpu, doubl
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && !lines.first().startsWith("Command exited");
 }
 
+// Best wall and CPU time of `runs` whole-process runs, and the largest peak memory;
+// false when any run failed.
+inline bool BestOfProcess(int runs, const QStringList& args, double* wall, double* cpu, double* peakMB) {
+    *wall = *cpu = 1e9;
+    *peakMB = 0;
+    bool ok = true;
+    for (int i = 0; i < runs; ++i) {
+        double w = 0, c = 0, m = 0;
+        ok = RunProcess(args, &w, &c, &m) && ok;
+        *wall = std::min(*wall, w);
+        *cpu = std::min(*cpu, c);
+        *peakMB = std::max(*peakMB, m);
+    }
+    return ok;
+}
+
 }  // namespace bench

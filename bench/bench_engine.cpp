@@ -107,15 +107,8 @@ QByteArray Utf16WithMark(const QString& s) {
 }
 
 void Process(const char* what, const QStringList& args, double inputMB) {
-    double bestWall = 1e9, bestCpu = 1e9, peak = 0;
-    bool ok = true;
-    for (int i = 0; i < 3; ++i) {
-        double wall = 0, cpu = 0, mem = 0;
-        ok = bench::RunProcess(args, &wall, &cpu, &mem) && ok;
-        bestWall = std::min(bestWall, wall);
-        bestCpu = std::min(bestCpu, cpu);
-        peak = std::max(peak, mem);
-    }
+    double bestWall = 0, bestCpu = 0, peak = 0;
+    const bool ok = bench::BestOfProcess(3, args, &bestWall, &bestCpu, &peak);
     std::printf("  %-32s wall %6.3f s  cpu %6.3f s  peak %6.1f MB (%4.1fx input)%s\n", what, bestWall, bestCpu, peak,
                 peak / inputMB, ok ? "" : "  FAILED");
 }

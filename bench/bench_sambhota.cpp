@@ -186,15 +186,8 @@ void Document5Mb(const QString& corpus) {
 
 void Process(const char* what, const QStringList& args, const QString& input) {
     const double inputMB = QFileInfo(input).size() / 1048576.0;
-    double bestWall = 1e9, bestCpu = 1e9, peak = 0;
-    bool ok = true;
-    for (int i = 0; i < 3; ++i) {
-        double wall = 0, cpu = 0, mem = 0;
-        ok = bench::RunProcess(args, &wall, &cpu, &mem) && ok;
-        bestWall = std::min(bestWall, wall);
-        bestCpu = std::min(bestCpu, cpu);
-        peak = std::max(peak, mem);
-    }
+    double bestWall = 0, bestCpu = 0, peak = 0;
+    const bool ok = bench::BestOfProcess(3, args, &bestWall, &bestCpu, &peak);
     std::printf("  %-22s %5.1f MB in: wall %6.3f s  cpu %6.3f s  peak %6.1f MB (%4.1fx input)%s\n", what, inputMB,
                 bestWall, bestCpu, peak, peak / inputMB, ok ? "" : "  FAILED");
 }
