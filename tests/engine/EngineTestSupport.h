@@ -21,7 +21,7 @@ inline QString Hex(const QString& s) {
     return out.trimmed();
 }
 
-inline CharFormat Fmt(const QString& font, double size, int color = kAutoColor) {
+inline CharFormat Fmt(const QString& font, double size = 24, int color = kAutoColor) {
     CharFormat f;
     f.font = font;
     f.size = size;

@@ -1,6 +1,8 @@
 // Extension set A <-> Unicode Tibetan and the HG variant swap.
 #include <gtest/gtest.h>
 
+#include "EngineTestSupport.h"
+
 #include "engine/Extension.h"
 #include "text/Encodings.h"
 #include "text/RtfEscapes.h"
@@ -10,12 +12,7 @@ using namespace varnel;
 
 namespace {
 
-CharFormat Fmt(const QString& font, double size = 24) {
-    CharFormat f;
-    f.font = font;
-    f.size = size;
-    return f;
-}
+using test::Fmt;
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // Unicode -> Sambhota (Dedris fonts) through the route step, on a headless session.
 #include <gtest/gtest.h>
 
+#include "EngineTestSupport.h"
+
 #include "engine/DedrisFromUnicode.h"
 #include "engine/Sambhota.h"
 #include "text/Encodings.h"
@@ -9,18 +11,9 @@ using namespace varnel;
 
 namespace {
 
-CharFormat Fmt(const QString& font, double size = 24) {
-    CharFormat f;
-    f.font = font;
-    f.size = size;
-    return f;
-}
+using test::Fmt;
 
-CharFormat Out(const QString& font, double size) {
-    CharFormat f = Fmt(font, size);
-    f.color = kNavy;
-    return f;
-}
+CharFormat Out(const QString& font, double size) { return test::Navy(font, size); }
 
 struct Run {
     const char* text;

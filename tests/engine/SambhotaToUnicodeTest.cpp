@@ -1,6 +1,8 @@
 // Sambhota (Dedris fonts) -> Unicode through the route step, on a headless session.
 #include <gtest/gtest.h>
 
+#include "EngineTestSupport.h"
+
 #include "engine/DedrisToUnicode.h"
 #include "engine/Sambhota.h"
 #include "text/Encodings.h"
@@ -9,19 +11,9 @@ using namespace varnel;
 
 namespace {
 
-CharFormat Fmt(const QString& font, double size = 24) {
-    CharFormat f;
-    f.font = font;
-    f.size = size;
-    return f;
-}
+using test::Fmt;
 
-// Puts the runs into the editor and captures the text, as opening the panel does.
-void Load(Session& s, const StyledText& t) {
-    s.editor().setContent(t);
-    s.selectionOnly = false;
-    CaptureText(s, s.editor());
-}
+void Load(Session& s, const StyledText& t) { test::LoadDocument(s, t); }
 
 StyledText Convert(const StyledText& source, bool separate = false) {
     Session s;
@@ -31,11 +23,7 @@ StyledText Convert(const StyledText& source, bool separate = false) {
     return s.editor().content();
 }
 
-CharFormat Out(const QString& font, double size) {
-    CharFormat f = Fmt(font, size);
-    f.color = kNavy;
-    return f;
-}
+CharFormat Out(const QString& font, double size) { return test::Navy(font, size); }
 
 }  // namespace
 
