@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     const double mb = argc > 1 ? std::atof(argv[1]) : 5.0;
     const StyledText doc = MixedDocument(qsizetype(mb * 1e6));
     std::printf("document: %lld UTF-16 units in %lld runs\n", (long long)doc.length(),
-                (long long)doc.runs().size());
+                (long long)doc.runCount());
 
     QByteArray rtf;
     const double tw = BestSeconds([&] { rtf = rtf::WriteRtf(doc); });
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     r = rtf::ReadRtf(dense);
     const double td = t.nsecsElapsed() / 1e9;
     std::printf("read (tiny runs):  %7.2f MB of RTF  %7.1f ms  %7.1f MB/s  %lld runs\n", dense.size() / 1e6, td * 1e3,
-                dense.size() / 1e6 / td, (long long)r.text.runs().size());
+                dense.size() / 1e6 / td, (long long)r.text.runCount());
     std::printf("peak memory: %.1f MB\n", bench::PeakMemoryMB());
     return 0;
 }

@@ -10,6 +10,7 @@
 //  - the whole varnel-convert process on a 5 MB RTF document, both ways: wall and CPU
 //    time and the child's peak memory against the input file's size.
 // Never fails on a slow machine.
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -96,6 +97,20 @@ CharFormat Himalaya() {
     return f;
 }
 
+// What first touching fresh memory costs on this machine, per 4 KB page: the cold
+// figures below depend on it (a virtual machine may take far longer than a desktop).
+double FreshPageMicroseconds() {
+    constexpr size_t kBytes = size_t(16) << 20;
+    void* p = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return 0;
+    QElapsedTimer t;
+    t.start();
+    for (size_t i = 0; i < kBytes; i += 4096) static_cast<volatile char*>(p)[i] = 1;
+    const double us = t.nsecsElapsed() / 1e3 / double(kBytes / 4096);
+    munmap(p, kBytes);
+    return us;
+}
+
 void Core(const QString& corpus, bool warm) {
     const QString text = Document(corpus, 10'000'000);
     const qint64 bytes = text.size() * 2;  // UTF-16
@@ -110,6 +125,7 @@ void Core(const QString& corpus, bool warm) {
     const int rounds = warm ? 3 : 1;
     std::printf("core, %.1f MB of UTF-16 Unicode text, %s:\n", Mb(bytes),
                 warm ? "warm (freed memory kept for reuse, best of 3)" : "cold (first conversion of a fresh process)");
+    if (!warm) std::printf("  (fresh memory here: %.2f us per 4 KB page first touched)\n", FreshPageMicroseconds());
     double cpu = 0, wall = 0;
     StyledText sambhota;
     qint64 unmatched = 0;
@@ -118,7 +134,7 @@ void Core(const QString& corpus, bool warm) {
         sambhota = UnicodeTextToDedris(from, text, rich, false, QStringLiteral("Ededris"), Himalaya(), &unmatched);
     });
     std::printf("  Unicode -> Sambhota          %6.1f MB/s (cpu %4.0f ms, wall %4.0f ms; %lld runs, %lld units without a row)\n",
-                Mb(bytes) / cpu, cpu * 1e3, wall * 1e3, (long long)sambhota.runs().size(), (long long)unmatched);
+                Mb(bytes) / cpu, cpu * 1e3, wall * 1e3, (long long)sambhota.runCount(), (long long)unmatched);
     Best(rounds, &cpu, &wall, [&] {
         sambhota = StyledText();
         sambhota = UnicodeTextToDedris(from, text, rich, true, QStringLiteral("Ededris"), Himalaya());
@@ -166,7 +182,7 @@ void Document5Mb(const QString& corpus) {
     double c = CpuSeconds();
     ConvertUnicodeToSambhota(s, nullptr);
     const double forward = t.nsecsElapsed() / 1e6, forwardCpu = (CpuSeconds() - c) * 1e3;
-    const int runs = int(s.editor().content().runs().size());
+    const int runs = int(s.editor().content().runCount());
     t.restart();
     c = CpuSeconds();
     CaptureText(s, s.editor());

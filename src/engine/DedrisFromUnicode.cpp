@@ -1,7 +1,5 @@
 #include "DedrisFromUnicode.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -13,59 +11,24 @@
 namespace varnel {
 namespace {
 
-
-void CloseRun(UnicodeToDedrisWalk& w) {
-    if (w.runText.isEmpty()) return;
-    // The run list is written once, front to back, into memory not yet touched: ask
-    // for a slot a few runs ahead (a hint only; it never faults).
-    const QList<StyledRun>& runs = w.result.runs();
-    __builtin_prefetch(runs.constData() + runs.size() + 6, 1);
-    if (w.runFont >= 0 && w.runSize == 24) {
-        w.result.append(w.blocks.take(w.runText.constData(), w.runText.size()), w.outputFormats[w.runFont]);
-        w.runText.clear();
-        return;
-    }
-    CharFormat f;
-    f.font = w.runFont >= 0 ? w.outputFonts[w.runFont] : w.runSourceFont;
-    f.size = w.runSize;
-    f.color = kNavy;
-    w.result.append(w.blocks.take(w.runText.constData(), w.runText.size()), f);
-    w.runText.clear();
-}
-
-// Adds one output character in font `font` (a Dedris font index, or -1 for the source
-// font `sourceFont`) at `size`; a change of font or size closes the run.
-inline void AddPiece(UnicodeToDedrisWalk& w, int font, const QString* sourceFont, double size, QChar c) {
-    if (!w.runText.isEmpty() &&
-        (w.runFont != font || w.runSize != size || (font < 0 && w.runSourceFont != *sourceFont)))
-        CloseRun(w);
-    if (w.runText.isEmpty()) {
-        w.runFont = font;
-        if (font < 0) w.runSourceFont = *sourceFont;
-        w.runSize = size;
-    }
-    w.runText.append(c);
-}
-
-// The output font that carries the source font's name, -1 when none does.
-int SourceFontIndex(UnicodeToDedrisWalk& w, const QString& font) {
-    if (w.sourceFont && *w.sourceFont == font) return w.sourceFontIndex;
-    w.sourceFont = &font;
-    w.sourceFontIndex = int(w.outputFonts.indexOf(font));
-    return w.sourceFontIndex;
-}
-
 template <bool kSeparate>
 void Walk(UnicodeToDedrisWalk& w, int begin, int end) {
     const char16_t* text = reinterpret_cast<const char16_t*>(w.plain.utf16());
     const DedrisTable::Row* rows = w.table.rows().data();
+    StyledText::Writer& out = *w.out;
     int p = begin;
     while (p < end) {
         const CharFormat& src = w.cursor.at(p);
         // At most a few thousand units between yields, however long the block.
         const int segEnd = std::min({end, w.cursor.runEnd(), p + 4096});
         const double size = kSeparate ? src.size : 24.0;
-        const int sourceIndex = SourceFontIndex(w, src.font);
+        if (size != w.formatSize) {
+            w.formatSize = size;
+            std::fill(w.fontFormat.begin(), w.fontFormat.end(), -1);
+        }
+        // Text that stays keeps its font; a Dedris character of the same name joins
+        // its run, as the formats are then the same.
+        const int sourceFormat = out.format(NavyFormat(src.font, size));
         const int stepsBefore = p;
         while (p < segEnd) {
             const char16_t c = text[p];
@@ -75,14 +38,16 @@ void Walk(UnicodeToDedrisWalk& w, int begin, int end) {
                 const int row = w.table.longestRow(text, p, end, &len);
                 if (row >= 0) {
                     const DedrisTable::Row& r = rows[row];
-                    AddPiece(w, r.font, nullptr, size, QChar(r.character));
+                    int& format = w.fontFormat[size_t(r.font)];
+                    if (format < 0) format = out.format(NavyFormat(w.outputFonts[r.font], size));
+                    out.put(QChar(r.character), format);
                     p += len;  // a sequence may run into the next source run
                     continue;
                 }
                 // No row shows it: it is copied like any text that is not Tibetan.
                 ++w.unmatched;
             }
-            AddPiece(w, sourceIndex, &src.font, size, QChar(c));
+            out.put(QChar(c), sourceFormat);
             ++p;
         }
         if (w.session) {
@@ -97,46 +62,15 @@ void Walk(UnicodeToDedrisWalk& w, int begin, int end) {
 
 }  // namespace
 
-QString RunTextBlocks::take(const QChar* units, qsizetype n) {
-    if (n > 256) return QString(units, n);
-    if (!base_ || used_ + n > blockUnits_) {
-        blockUnits_ = nextBlockUnits_;
-        nextBlockUnits_ = std::min(nextBlockUnits_ * 2, kLargestBlockUnits);
-        block_ = QString(blockUnits_, Qt::Uninitialized);
-        base_ = block_.data();  // the only reference yet: no copy
-        used_ = 0;
-#ifdef MADV_HUGEPAGE
-        // Filled front to back at once: back it by huge pages where the system offers them.
-        constexpr uintptr_t kHuge = uintptr_t(2) << 20;
-        const auto begin = reinterpret_cast<uintptr_t>(base_);
-        const uintptr_t from = (begin + kHuge - 1) & ~(kHuge - 1);
-        const uintptr_t to = (begin + uintptr_t(blockUnits_) * sizeof(QChar)) & ~(kHuge - 1);
-        if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#endif
-    }
-    std::memcpy(static_cast<void*>(base_ + used_), units, size_t(n) * sizeof(QChar));
-    QString::DataPointer& block = block_.data_ptr();
-    block.d_ptr()->ref();
-    QString run(QString::DataPointer(block.d_ptr(), reinterpret_cast<char16_t*>(base_ + used_), n));
-    used_ += n;
-    return run;
-}
-
 UnicodeToDedrisWalk::UnicodeToDedrisWalk(const DedrisTable& t, QStringView plainText,
                                          const StyledText& rich, const CharFormat& fallback,
                                          const QString& variant)
     : table(t), plain(plainText), cursor(rich, fallback) {
-    // Tibetan text gives about one run per three units; pages of the room that is not
-    // used are never touched.
-    result.reserveRuns(plain.size() / 2 + 16);
-    for (const QString& f : t.fonts()) {
-        outputFonts.append(DedrisOutputFont(f, variant));
-        CharFormat format;
-        format.font = outputFonts.last();
-        format.size = 24;
-        format.color = kNavy;
-        outputFormats.append(format);
-    }
+    // Each unit gives at most one character; Tibetan text gives about one run per
+    // three units. Pages of the room that is not used are never touched.
+    out.emplace(result, plain.size(), plain.size() / 2 + 16);
+    for (const QString& f : t.fonts()) outputFonts.append(DedrisOutputFont(f, variant));
+    fontFormat.assign(size_t(outputFonts.size()), -1);
 }
 
 QList<int> UnicodeToDedrisBlockLengths(QStringView plain) {
@@ -148,7 +82,6 @@ QList<int> UnicodeToDedrisBlockLengths(QStringView plain) {
 
 void MapBlockToDedris(UnicodeToDedrisWalk& w, int begin, int end) { Walk<false>(w, begin, end); }
 void MapBlockToDedrisSeparate(UnicodeToDedrisWalk& w, int begin, int end) { Walk<true>(w, begin, end); }
-void FinishDedrisRuns(UnicodeToDedrisWalk& w) { CloseRun(w); }
 
 StyledText UnicodeTextToDedris(const DedrisTable& t, QStringView plain, const StyledText& rich,
                                bool separate, const QString& variant, const CharFormat& fallback,
@@ -160,7 +93,7 @@ StyledText UnicodeTextToDedris(const DedrisTable& t, QStringView plain, const St
         else MapBlockToDedris(w, start, start + len);
         start += len;
     }
-    FinishDedrisRuns(w);
+    w.finish();
     if (unmatched) *unmatched = w.unmatched;
     return w.result;
 }
@@ -169,23 +102,12 @@ namespace {
 
 // True when the runs' text begins with `text`.
 bool RunsBeginWith(const StyledText& t, QStringView text) {
-    if (t.length() < text.size()) return false;
-    qsizetype at = 0;
-    for (const StyledRun& r : t.runs()) {
-        if (at >= text.size()) break;
-        const qsizetype n = std::min(r.text.size(), text.size() - at);
-        if (QStringView(r.text).first(n) != text.mid(at, n)) return false;
-        at += n;
-    }
-    return true;
+    return QStringView(t.plainText()).startsWith(text);
 }
 
-// True when normalising left every run's text as it was (shared, not rebuilt).
+// True when normalising left the text as it was (shared, not rebuilt).
 bool SameRuns(const StyledText& a, const StyledText& b) {
-    if (a.runs().size() != b.runs().size()) return false;
-    for (qsizetype i = 0; i < a.runs().size(); ++i)
-        if (a.runs()[i].text.constData() != b.runs()[i].text.constData()) return false;
-    return true;
+    return a.plainText().constData() == b.plainText().constData();
 }
 
 }  // namespace
@@ -239,7 +161,7 @@ void ConvertUnicodeToDedris(Session& s, const HandOver* from) {
         s.PlaceProgressMarker(double(s.progressStep) * i - kMarkerWidth / 2);
         start += len;
     }
-    FinishDedrisRuns(w);
+    w.finish();
     s.ProgressFinish(true);
 
     PlaceResult(s, w.result);

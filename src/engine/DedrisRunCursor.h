@@ -14,8 +14,8 @@ public:
     // unformatted text); past the end the last run's format applies, and with no runs
     // at all the fallback itself.
     RunCursor(const StyledText& rich, const CharFormat& fallback)
-        : runs_(rich.runs()), fallback_(fallback), resolved_(fallback), current_(&resolved_) {
-        if (!runs_.isEmpty()) enter(0);
+        : runs_(rich), fallback_(fallback), resolved_(fallback), current_(&resolved_) {
+        if (runs_.runCount() > 0) enter(0);
         else end_ = INT32_MAX;
     }
     RunCursor(const RunCursor&) = delete;
@@ -24,7 +24,7 @@ public:
     // Format of the character at pos; pos never decreases between calls.
     const CharFormat& at(int pos) {
         while (pos >= end_) {
-            if (index_ + 1 >= runs_.size()) {
+            if (index_ + 1 >= runs_.runCount()) {
                 end_ = INT32_MAX;  // the last run's format carries on
                 break;
             }
@@ -34,13 +34,17 @@ public:
     }
     // First position after the run that holds the last position asked for.
     int runEnd() const { return end_; }
+    // The source's number for that run's format (see StyledText::runFormatNumber); -1
+    // with no runs. Equal numbers give equal formats from at().
+    int formatNumber() const { return number_; }
 
 private:
     void enter(qsizetype i) {
         start_ = (i == 0) ? 0 : end_;
         index_ = i;
-        end_ = start_ + int(runs_[i].text.size());
-        const CharFormat& f = runs_[i].format;
+        end_ = runs_.runEnd(i);
+        const CharFormat& f = runs_.runFormat(i);
+        number_ = runs_.runFormatNumber(i);
         if (!f.font.isEmpty() && f.size > 0) {
             current_ = &f;
         } else {
@@ -49,13 +53,14 @@ private:
         }
     }
 
-    const QList<StyledRun>& runs_;
+    const StyledText& runs_;
     CharFormat fallback_;
     CharFormat resolved_;
     const CharFormat* current_;
     qsizetype index_ = 0;
     int start_ = 0;
     int end_ = 0;
+    int number_ = -1;
 };
 
 }  // namespace varnel

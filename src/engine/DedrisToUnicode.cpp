@@ -13,33 +13,12 @@ namespace {
 constexpr int kNoRows = -1;         // a font of no row, outside the family
 constexpr int kFamilyNoRows = -2;   // a name of the family that no row uses
 
-CharFormat HimalayaOutput(double size) {
-    CharFormat f;
-    f.font = kHimalayaFont;
-    f.size = size;
-    f.color = kNavy;
-    return f;
-}
-
 void YieldNow(DedrisToUnicodeWalk& w, int units) {
     if (!w.session) return;
     w.sinceYield += units;
     if (w.sinceYield < 1024) return;
     w.sinceYield = 0;
     w.session->Yield();
-}
-
-// Separating conversion: one output piece in format f.
-void Emit(DedrisToUnicodeWalk& w, const CharFormat& f, const QChar* units, qsizetype n) {
-    if (!w.anyOutput) {
-        w.pendingFormat = f;
-        w.anyOutput = true;
-    } else if (!(f == w.pendingFormat)) {
-        w.rich.append(QString(w.text.constData() + w.pendingFrom, w.length - w.pendingFrom), w.pendingFormat);
-        w.pendingFrom = w.length;
-        w.pendingFormat = f;
-    }
-    w.put(units, n);
 }
 
 }  // namespace
@@ -79,6 +58,10 @@ QList<int> DedrisBlockLengths(QStringView plain) {
 }
 
 void MapDedrisBlock(DedrisToUnicodeWalk& w, int begin, int end) {
+    // Most characters give one unit, some two or three: room for a quarter more spares
+    // the copies of a text that grows by doubling. Pages of the room that is not used
+    // are never touched.
+    if (w.text.isEmpty()) w.text.resize(w.plain.size() + w.plain.size() / 4 + 1024);
     const DedrisTable::Row* rows = w.table.rows().data();
     const QChar* units = reinterpret_cast<const QChar*>(w.table.units());
     const QChar* text = w.plain.data();
@@ -105,24 +88,34 @@ void MapDedrisBlockSeparate(DedrisToUnicodeWalk& w, int begin, int end) {
     const DedrisTable::Row* rows = w.table.rows().data();
     const QChar* units = reinterpret_cast<const QChar*>(w.table.units());
     const QChar* text = w.plain.data();
+    if (!w.writer) w.writer.emplace(w.rich, w.plain.size() + w.plain.size() / 4 + 1024, 1024);
+    StyledText::Writer& out = *w.writer;
     int p = begin;
     while (p < end) {
         const CharFormat& src = w.cursor.at(p);
         const int segEnd = std::min(end, w.cursor.runEnd());
-        const int font = w.fontIndexOf(src.font);
-        CharFormat own;
-        own.font = src.font;
-        own.size = src.size;
-        own.color = kNavy;
-        if (font == kNoRows) {
-            Emit(w, own, text + p, segEnd - p);
+        // What a source format gives is worked out once for each of the source's formats.
+        DedrisToUnicodeWalk::Plan plan;
+        const int number = w.cursor.formatNumber();
+        if (number >= 0 && number < w.plans.size() && w.plans[number].font != DedrisToUnicodeWalk::kUnplanned) {
+            plan = w.plans[number];
         } else {
-            const CharFormat converted = HimalayaOutput(src.size);
+            plan.font = w.fontIndexOf(src.font);
+            plan.own = out.format(NavyFormat(src.font, src.size));
+            plan.converted = out.format(NavyFormat(kHimalayaFont, src.size));
+            if (number >= 0) {
+                if (number >= w.plans.size()) w.plans.resize(number + 1);
+                w.plans[number] = plan;
+            }
+        }
+        if (plan.font == kNoRows) {
+            out.put(text + p, segEnd - p, plan.own);
+        } else {
             for (int q = p; q < segEnd; ++q) {
-                const int row = w.table.rowAt(font, text[q].unicode());
-                if (row >= 0) Emit(w, converted, units + rows[row].at, rows[row].unicode.size());
+                const int row = w.table.rowAt(plan.font, text[q].unicode());
+                if (row >= 0) out.put(units + rows[row].at, rows[row].unicode.size(), plan.converted);
                 // Nothing is recorded for it: it continues the output before it.
-                else Emit(w, w.anyOutput ? w.pendingFormat : own, text + q, 1);
+                else out.put(text + q, 1, out.current() >= 0 ? out.current() : plan.own);
             }
         }
         YieldNow(w, segEnd - p);
@@ -132,11 +125,9 @@ void MapDedrisBlockSeparate(DedrisToUnicodeWalk& w, int begin, int end) {
 
 void FinishDedrisWalk(DedrisToUnicodeWalk& w, bool separate) {
     if (separate) {
-        if (w.length > w.pendingFrom)
-            w.rich.append(QString(w.text.constData() + w.pendingFrom, w.length - w.pendingFrom), w.pendingFormat);
-        w.pendingFrom = w.length;
+        w.writer.reset();
     } else {
-        w.rich = StyledText(w.takeText(), HimalayaOutput(24));
+        w.rich = StyledText(w.takeText(), NavyFormat(kHimalayaFont, 24));
     }
 }
 
@@ -200,7 +191,7 @@ void ConvertDedrisToUnicode(Session& s, HandOver* next) {
         s.setFontBox(kHimalayaFont);
         PlaceResult(s, w.rich);
         // WorkText holds the Unicode result in both modes (a Unicode save writes it).
-        s.workText = w.rich.runs().size() == 1 ? w.rich.runs().first().text : w.rich.plainText();
+        s.workText = w.rich.plainText();
     } else {
         HandOn(s, next, w.rich);
     }

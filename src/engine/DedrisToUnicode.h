@@ -9,6 +9,9 @@
 #include "engine/DedrisTable.h"
 #include "engine/Route.h"
 
+#include <climits>
+#include <optional>
+
 namespace varnel {
 
 // The state of one conversion, carried from block to block.
@@ -27,12 +30,18 @@ struct DedrisToUnicodeWalk {
     qsizetype length = 0;
     void put(const QChar* units, qsizetype n);
     QString takeText();
-    // Separating conversion: the runs so far, and the run being collected (units
-    // [pendingFrom, length) of the text in pendingFormat).
+    // Separating conversion: the runs so far, written through `writer`; and for each
+    // format number of the source, its Dedris font index (or mark) and the output
+    // format numbers of text that stays and of converted text.
     StyledText rich;
-    qsizetype pendingFrom = 0;
-    CharFormat pendingFormat;
-    bool anyOutput = false;
+    std::optional<StyledText::Writer> writer;
+    static constexpr int kUnplanned = INT32_MIN;
+    struct Plan {
+        int font = kUnplanned;
+        int own = -1;
+        int converted = -1;
+    };
+    QList<Plan> plans;
 
     // Font name -> index of its font in the table, or a negative mark: the last few
     // names are remembered by their data, so runs sharing a name cost no lookup.

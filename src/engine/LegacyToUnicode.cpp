@@ -101,9 +101,9 @@ StyledText ConvertRunsToUnicode(Session& s, Encoding source, const QString& mark
     const std::vector<int> blocks = CutUnicodeBlocks(text, true, blockCount);
     s.ProgressBegin(total, blockCount);
 
-    const QList<StyledRun>& runs = rich.runs();
-    int runIndex = 0;
-    qsizetype runEnd = runs.isEmpty() ? 0 : runs[0].text.size();
+    const qsizetype runCount = rich.runCount();
+    qsizetype runIndex = 0;
+    qsizetype runEnd = runCount == 0 ? 0 : rich.runEnd(0);
     RunCollector collector;
     qsizetype pos = 0;
 
@@ -135,12 +135,9 @@ StyledText ConvertRunsToUnicode(Session& s, Encoding source, const QString& mark
         const qsizetype blockEnd = pos + len;
         while (pos < blockEnd) {
             // The source run holding pos; past the rich text's end the last run's format.
-            while (runIndex + 1 < runs.size() && pos >= runEnd) {
-                ++runIndex;
-                runEnd += runs[runIndex].text.size();
-            }
+            while (runIndex + 1 < runCount && pos >= runEnd) runEnd = rich.runEnd(++runIndex);
             const qsizetype spanEnd = pos < runEnd ? std::min(runEnd, blockEnd) : blockEnd;
-            const CharFormat sourceFormat = runs.isEmpty() ? CharFormat{} : runs[runIndex].format;
+            const CharFormat sourceFormat = runCount == 0 ? CharFormat{} : rich.runFormat(runIndex);
             const ForwardTable* table = nullptr;
             const CharFormat outFormat = plan(sourceFormat, &table);
             QString& buf = collector.buffer(outFormat);

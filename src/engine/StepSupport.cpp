@@ -41,14 +41,14 @@ StyledText KeepSelectionBreaks(Session& s, StyledText result) {
     for (int pos = selEnd; pos - 2 >= e.selStart() && e.contentRange(pos - 2, 2).plainText() == u"\r\n"; pos -= 2)
         ++had;
     int has = 0;
-    for (qsizetype r = result.runs().size() - 1; r >= 0; --r) {
-        const QString& t = result.runs()[r].text;
+    for (qsizetype r = result.runCount() - 1; r >= 0; --r) {
+        const QStringView t = result.runText(r);
         const int k = TrailingBreaks(t);
         has += k;
         if (2 * k != t.size()) break;
     }
     if (had <= has) return result;
-    CharFormat f = result.isEmpty() ? e.insertionFormat() : result.runs().last().format;
+    CharFormat f = result.isEmpty() ? e.insertionFormat() : result.runFormat(result.runCount() - 1);
     QString breaks;
     for (int i = has; i < had; ++i) breaks += QStringLiteral("\r\n");
     result.append(breaks, f);

@@ -53,13 +53,7 @@ QString NormaliseForLookup(const QString& text) {
 
 StyledText NormaliseForLookup(const StyledText& text) {
     // Marks out of order may straddle two runs, so the check looks at the whole text.
-    bool needs = false;
-    for (const StyledRun& r : text.runs())
-        if (NeedsTibetanNormalisation(r.text)) {
-            needs = true;
-            break;
-        }
-    if (!needs && !NeedsTibetanNormalisation(text.plainText())) return text;
+    if (!NeedsTibetanNormalisation(text.plainText())) return text;
     return NormaliseTibetan(text);
 }
 

@@ -13,11 +13,10 @@ void DocumentBox::setText(const QString& s) {
 }
 
 void DocumentBox::setContent(const StyledText& t) {
-    StyledText filled;
     const CharFormat d = defaultFormat();
-    for (const StyledRun& r : t.runs())
-        filled.append(StyledText::NormaliseBreaks(r.text), r.format.withDefaults(d));
-    replaceRange(0, length(), filled);
+    replaceRange(0, length(), StyledText::NormaliseBreaks(t).withFormats([&](const CharFormat& f) {
+        return f.withDefaults(d);
+    }));
     setRawSelection(0, 0);
 }
 
@@ -67,11 +66,10 @@ void DocumentBox::setSelText(const QString& s) {
 }
 
 void DocumentBox::insertStyled(const StyledText& t) {
-    StyledText filled;
     const CharFormat at = insertionFormat();
-    for (const StyledRun& r : t.runs())
-        filled.append(StyledText::NormaliseBreaks(r.text), r.format.withDefaults(at));
-    replaceRange(selStart(), selLength(), filled);
+    replaceRange(selStart(), selLength(), StyledText::NormaliseBreaks(t).withFormats([&](const CharFormat& f) {
+        return f.withDefaults(at);
+    }));
 }
 
 QString DocumentBox::selRtf() const {
@@ -88,10 +86,9 @@ bool DocumentBox::setSelRtf(const QString& rtfText) {
 namespace {
 template <typename Get>
 auto CommonValue(const StyledText& t, Get get, decltype(get(CharFormat{})) mixed) {
-    const auto& runs = t.runs();
-    auto v = get(runs.first().format);
-    for (const StyledRun& r : runs)
-        if (get(r.format) != v) return mixed;
+    auto v = get(t.runFormat(0));
+    for (qsizetype i = 1; i < t.runCount(); ++i)
+        if (get(t.runFormat(i)) != v) return mixed;
     return v;
 }
 }  // namespace
@@ -165,7 +162,7 @@ void StyledBox::replaceRange(int start, int len, const StyledText& t) {
     }
     selStart_ = start + t.length();
     selLength_ = 0;
-    if (!t.isEmpty()) insertion_ = t.runs().last().format;
+    if (!t.isEmpty()) insertion_ = t.runFormat(t.runCount() - 1);
     else if (doc_.isEmpty()) insertion_ = defaults_;
     notifyChange();
 }
@@ -176,12 +173,11 @@ void StyledBox::formatRange(int start, int len, const std::function<void(CharFor
     len = std::clamp(len, 0, n - start);
     if (len == 0) return;
     StyledText out = doc_.mid(0, start);
-    const StyledText range = doc_.mid(start, len);  // kept alive for the loop
-    for (const StyledRun& r : range.runs()) {
-        CharFormat c = r.format;
-        f(c);
-        out.append(r.text, c);
-    }
+    out.append(doc_.mid(start, len).withFormats([&](const CharFormat& c) {
+        CharFormat changed = c;
+        f(changed);
+        return changed;
+    }));
     out.append(doc_.mid(start + len, n - start - len));
     doc_ = out;
 }

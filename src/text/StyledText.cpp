@@ -15,102 +15,209 @@ CharFormat CharFormat::withDefaults(const CharFormat& base) const {
     return f;
 }
 
+size_t qHash(const CharFormat& f, size_t seed) noexcept {
+    const int flags = int(f.bold) | int(f.italic) << 1 | int(f.underline) << 2 | int(f.strike) << 3;
+    return qHashMulti(seed, f.font, f.size, f.color, flags);
+}
+
 QString SizeText(double points) {
     return QString::number(points, 'g', 10);
 }
 
-void StyledText::append(const QString& text, const CharFormat& format) {
-    if (text.isEmpty()) return;
-    if (!runs_.isEmpty() && runs_.last().format == format) {
-        runs_.last().text += text;
-    } else {
-        runs_.append(StyledRun{text, format});
-    }
-    length_ += int(text.size());
+StyledRun RunList::value(qsizetype i) const {
+    if (i < 0 || i >= size()) return StyledRun{};
+    return (*this)[i];
 }
 
-void StyledText::reserveRuns(qsizetype count) {
-    runs_.reserve(count);
-#ifdef MADV_HUGEPAGE
-    const size_t bytes = size_t(runs_.capacity()) * sizeof(StyledRun);
-    constexpr size_t kHuge = size_t(2) << 20;
-    if (bytes >= 4 * kHuge) {
-        const auto begin = reinterpret_cast<uintptr_t>(runs_.constData());
-        const uintptr_t from = (begin + kHuge - 1) & ~(kHuge - 1);
-        const uintptr_t to = (begin + bytes) & ~(kHuge - 1);
-        if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+RunList::operator QList<StyledRun>() const {
+    QList<StyledRun> out;
+    out.reserve(size());
+    for (const RunView r : *this) out.append(r);
+    return out;
+}
+
+int StyledText::internFormat(const CharFormat& format) {
+    if (!spans_.isEmpty() && formats_[spans_.last().format] == format) return spans_.last().format;
+    // Few formats: a scan is cheaper than hashing the font name.
+    constexpr qsizetype kScanned = 8;
+    if (formats_.size() <= kScanned) {
+        for (qsizetype i = 0; i < formats_.size(); ++i)
+            if (formats_[i] == format) return int(i);
+    } else {
+        if (formatIndex_.isEmpty())
+            for (qsizetype i = 0; i < formats_.size(); ++i) formatIndex_.insert(formats_[i], int(i));
+        const auto it = formatIndex_.constFind(format);
+        if (it != formatIndex_.constEnd()) return it.value();
+        formatIndex_.insert(format, int(formats_.size()));
     }
-#endif
+    formats_.append(format);
+    return int(formats_.size() - 1);
+}
+
+void StyledText::append(const QString& text, const CharFormat& format) {
+    if (text.isEmpty()) return;
+    const int f = internFormat(format);
+    if (text_.isEmpty()) text_ = text;  // shared, not copied
+    else text_.append(text);
+    extendRun(f);
 }
 
 void StyledText::append(const StyledText& other) {
-    for (const StyledRun& r : other.runs_) append(r.text, r.format);
+    if (other.isEmpty()) return;
+    if (isEmpty()) {
+        *this = other;
+        return;
+    }
+    QList<int> number(other.formats_.size(), -1);
+    text_.reserve(text_.size() + other.text_.size());
+    spans_.reserve(spans_.size() + other.spans_.size());
+    const int offset = int(text_.size());
+    text_.append(other.text_);
+    for (const Span& s : other.spans_) {
+        int& n = number[s.format];
+        if (n < 0) n = internFormat(other.formats_[s.format]);
+        if (spans_.last().format == n) spans_.last().end = offset + s.end;
+        else spans_.append(Span{offset + s.end, n});
+    }
 }
 
-QString StyledText::plainText() const {
-    QString s;
-    s.reserve(length_);
-    for (const StyledRun& r : runs_) s += r.text;
-    return s;
+namespace {
+// Large buffers that a builder fills front to back at once are backed by huge pages
+// where the system offers them: faulting in fresh memory 4 KB at a time costs more
+// than building the text.
+void AdviseHugePages(const void* data, size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    constexpr size_t kHuge = size_t(2) << 20;
+    if (bytes < 4 * kHuge) return;
+    const auto begin = reinterpret_cast<uintptr_t>(data);
+    const uintptr_t from = (begin + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t to = (begin + bytes) & ~(kHuge - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
+}
+}  // namespace
+
+StyledText::Writer::Writer(StyledText& t, qsizetype units, qsizetype runs) : t_(t) {
+    const qsizetype have = t.text_.size();
+    t.text_.resize(have + units);  // room only: pages are touched as they are written
+    AdviseHugePages(t.text_.constData(), size_t(t.text_.capacity()) * sizeof(QChar));
+    base_ = t.text_.data();
+    pos_ = base_ + have;
+    end_ = base_ + t.text_.size();
+    // The last run stays open: characters of its format continue it.
+    if (!t.spans_.isEmpty()) {
+        current_ = t.spans_.last().format;
+        t.spans_.removeLast();
+    }
+    lastEnd_ = t.spans_.isEmpty() ? 0 : t.spans_.last().end;
+    t.spans_.reserve(t.spans_.size() + runs);
+    AdviseHugePages(t.spans_.constData(), size_t(t.spans_.capacity()) * sizeof(Span));
+    spanPos_ = spanEnd_ = t.spans_.data() + t.spans_.size();
+}
+
+void StyledText::Writer::grow(qsizetype n) {
+    const qsizetype used = pos_ - base_;
+    t_.text_.resize(std::max(used + n, t_.text_.size() * 2 + 1024));
+    base_ = t_.text_.data();
+    pos_ = base_ + used;
+    end_ = base_ + t_.text_.size();
+}
+
+void StyledText::Writer::growRuns() {
+    // The list is lengthened a slice at a time (a slice whose pages are about to be
+    // written anyway) and the runs are written into it in place.
+    constexpr qsizetype kSlice = 16384;
+    const qsizetype used = spanPos_ - t_.spans_.constData();
+    t_.spans_.resize(used + kSlice);
+    spanPos_ = t_.spans_.data() + used;
+    spanEnd_ = spanPos_ + kSlice;
+}
+
+void StyledText::Writer::commitRuns() {
+    t_.spans_.resize(spanPos_ - t_.spans_.constData());
+}
+
+void StyledText::Writer::finish() {
+    if (!open_) return;
+    open_ = false;
+    startRun(-1);
+    commitRuns();
+    t_.text_.resize(pos_ - base_);
 }
 
 int StyledText::runIndexAt(int pos, int* runStart) const {
-    int start = 0;
-    for (int i = 0; i < runs_.size(); ++i) {
-        const int len = int(runs_[i].text.size());
-        if (pos < start + len) {
-            if (runStart) *runStart = start;
-            return i;
-        }
-        start += len;
+    if (pos < 0 || pos >= length()) {
+        if (runStart) *runStart = length();
+        return -1;
     }
-    if (runStart) *runStart = start;
-    return -1;
+    const auto it = std::upper_bound(spans_.cbegin(), spans_.cend(), pos,
+                                     [](int p, const Span& s) { return p < s.end; });
+    const int i = int(it - spans_.cbegin());
+    if (runStart) *runStart = StyledText::runStart(i);
+    return i;
 }
 
 StyledText StyledText::mid(int pos, int len) const {
     StyledText out;
-    if (len <= 0 || pos >= length_) return out;
+    if (len <= 0 || pos >= length()) return out;
     pos = std::max(pos, 0);
-    const int end = std::min(length_, pos + len);
-    int start = 0;
-    for (const StyledRun& r : runs_) {
-        const int rlen = int(r.text.size());
-        const int rend = start + rlen;
-        if (rend > pos && start < end) {
-            const int a = std::max(pos, start) - start;
-            const int b = std::min(end, rend) - start;
-            out.append(r.text.mid(a, b - a), r.format);
-        }
-        if (rend >= end) break;
-        start = rend;
-    }
+    const int end = std::min(length(), pos + len);
+    if (pos == 0 && end == length()) return *this;
+    const int first = runIndexAt(pos);
+    const int last = runIndexAt(end - 1);
+    out.text_ = text_.mid(pos, end - pos);
+    out.formats_ = formats_;
+    out.formatIndex_ = formatIndex_;
+    out.spans_.reserve(last - first + 1);
+    for (int i = first; i <= last; ++i) out.spans_.append(Span{std::min(spans_[i].end, end) - pos, spans_[i].format});
     return out;
 }
 
 CharFormat StyledText::formatAt(int pos) const {
-    if (runs_.isEmpty()) return CharFormat{};
-    int start = 0;
-    const int i = runIndexAt(pos, &start);
-    return i < 0 ? runs_.last().format : runs_[i].format;
+    if (spans_.isEmpty()) return CharFormat{};
+    const int i = runIndexAt(pos);
+    return i < 0 ? runFormat(spans_.size() - 1) : runFormat(i);
 }
 
-QString StyledText::NormaliseBreaks(const QString& text) {
-    // Most texts already hold only CR LF pairs: return them unchanged (shared, no copy).
+StyledText StyledText::remapped(const QList<CharFormat>& formats) const {
+    StyledText out;
+    out.text_ = text_;
+    QList<int> number(formats.size(), -1);
+    out.spans_.reserve(spans_.size());
+    for (const Span& s : spans_) {
+        int& n = number[s.format];
+        if (n < 0) n = out.internFormat(formats[s.format]);
+        if (!out.spans_.isEmpty() && out.spans_.last().format == n) out.spans_.last().end = s.end;
+        else out.spans_.append(Span{s.end, n});
+    }
+    return out;
+}
+
+bool StyledText::operator==(const StyledText& o) const {
+    if (text_ != o.text_ || spans_.size() != o.spans_.size()) return false;
+    for (qsizetype i = 0; i < spans_.size(); ++i)
+        if (spans_[i].end != o.spans_[i].end || runFormat(i) != o.runFormat(i)) return false;
+    return true;
+}
+
+namespace {
+// True when the text holds a CR or LF that is not part of a CR LF pair.
+bool HasLoneBreak(QStringView text) {
     const QChar* p = text.constData();
     const qsizetype n = text.size();
-    bool lone = false;
-    for (qsizetype i = 0; i < n && !lone; ++i) {
+    for (qsizetype i = 0; i < n; ++i) {
         if (p[i] == u'\r') {
             if (i + 1 < n && p[i + 1] == u'\n') ++i;
-            else lone = true;
+            else return true;
         } else if (p[i] == u'\n') {
-            lone = true;
+            return true;
         }
     }
-    if (!lone) return text;
-    QString out;
-    out.reserve(n + 16);
+    return false;
+}
+
+void AppendNormalisedBreaks(QString& out, QStringView text) {
+    const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
         if (c == u'\r') {
@@ -121,6 +228,35 @@ QString StyledText::NormaliseBreaks(const QString& text) {
         } else {
             out += c;
         }
+    }
+}
+}  // namespace
+
+QString StyledText::NormaliseBreaks(const QString& text) {
+    // Most texts already hold only CR LF pairs: return them unchanged (shared, no copy).
+    if (!HasLoneBreak(text)) return text;
+    QString out;
+    out.reserve(text.size() + 16);
+    AppendNormalisedBreaks(out, text);
+    return out;
+}
+
+StyledText StyledText::NormaliseBreaks(const StyledText& text) {
+    // A CR at the end of one run and an LF at the start of the next are one break,
+    // which goes to the first run: a break belongs to one run.
+    bool split = false;
+    for (qsizetype i = 1; i < text.runCount() && !split; ++i)
+        split = text.runText(i).startsWith(u'\n') && text.runText(i - 1).endsWith(u'\r');
+    if (!split && !HasLoneBreak(text.plainText())) return text;
+    StyledText out;
+    QString piece;
+    for (qsizetype i = 0; i < text.runCount(); ++i) {
+        QStringView t = text.runText(i);
+        piece.clear();
+        const bool pairStart = i > 0 && t.startsWith(u'\n') && text.runText(i - 1).endsWith(u'\r');
+        if (pairStart) t = t.sliced(1);
+        AppendNormalisedBreaks(piece, t);
+        out.append(QStringView(piece), text.runFormat(i));
     }
     return out;
 }

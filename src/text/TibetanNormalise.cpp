@@ -39,8 +39,10 @@ QString NormaliseTibetan(const QString& text) {
 }
 
 StyledText NormaliseTibetan(const StyledText& text) {
+    // Every part of a normalised text is normalised: when the whole is, so is each run.
+    if (NormaliseTibetan(text.plainText()).constData() == text.plainText().constData()) return text;
     StyledText out;
-    for (const StyledRun& r : text.runs()) out.append(NormaliseTibetan(r.text), r.format);
+    for (const RunView r : text.runs()) out.append(NormaliseTibetan(r.text.toString()), r.format);
     return out;
 }
 

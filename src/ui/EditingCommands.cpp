@@ -299,7 +299,7 @@ QString HtmlFromStyled(const StyledText& text) {
     QString html = QStringLiteral(
         "<html><head><meta charset=\"utf-8\"></head><body>"
         "<!--StartFragment--><div style=\"white-space:pre-wrap\">");
-    for (const StyledRun& r : text.runs()) {
+    for (const RunView r : text.runs()) {
         const CharFormat& f = r.format;
         QString style;
         if (!f.font.isEmpty()) style += QStringLiteral("font-family:'%1';").arg(HtmlEscape(f.font));
@@ -312,11 +312,11 @@ QString HtmlFromStyled(const StyledText& text) {
             style += QStringLiteral("text-decoration:%1%2;")
                          .arg(f.underline ? QStringLiteral("underline") : QString(),
                               f.strike ? QStringLiteral(" line-through") : QString());
-        const QStringList lines = r.text.split(QStringLiteral("\r\n"));
+        const QList<QStringView> lines = r.text.split(u"\r\n");
         for (int i = 0; i < lines.size(); ++i) {
             if (i > 0) html += QStringLiteral("<br>");
             if (lines[i].isEmpty()) continue;
-            html += QStringLiteral("<span style=\"%1\">%2</span>").arg(style, HtmlEscape(lines[i]));
+            html += QStringLiteral("<span style=\"%1\">%2</span>").arg(style, HtmlEscape(lines[i].toString()));
         }
     }
     html += QStringLiteral("</div><!--EndFragment--></body></html>");

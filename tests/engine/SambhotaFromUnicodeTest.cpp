@@ -207,26 +207,3 @@ TEST(SambhotaFromUnicode, ShortTextIsReportedPositionByPosition) {
     EXPECT_EQ(s.progressPos, 4);  // the last step starts at the 4th unit
     EXPECT_EQ(s.captionLog, (QStringList{"0%", "100%"}));
 }
-
-TEST(SambhotaFromUnicode, RunTextsStayIndependentOfEachOther) {
-    // Run texts share storage blocks; changing one, even as its block's last user,
-    // must leave every other run as it was.
-    QString text;
-    for (int i = 0; i < 3000; ++i) text += QStringLiteral("\u0F40\u0F0B\u0F40\u0F74\u0F0B");
-    const DedrisTable t = LoadDedrisTable(DedrisDirection::FromUnicode);
-    QList<StyledRun> runs =
-        UnicodeTextToDedris(t, text, StyledText(text, Fmt(kHimalayaFont)), false, "Ededris", Fmt(kHimalayaFont))
-            .runs();
-    ASSERT_GT(runs.size(), 1000);
-    QStringList saved;
-    for (const StyledRun& r : runs) saved << QString(r.text.constData(), r.text.size());  // deep copies
-    for (qsizetype i = 0; i < runs.size(); i += 2) {
-        runs[i].text.append(QStringLiteral("xyz"));
-        runs[i].text.prepend(u'<');
-    }
-    for (qsizetype i = 0; i < runs.size(); ++i) {
-        const QString expected = i % 2 ? saved[i] : u'<' + saved[i] + QStringLiteral("xyz");
-        ASSERT_EQ(runs[i].text, expected) << i;
-    }
-    runs.clear();  // every block is released
-}

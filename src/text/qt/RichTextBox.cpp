@@ -11,8 +11,8 @@ namespace varnel {
 namespace {
 
 // Splits at CR LF; the pieces between are the paragraph texts.
-QStringList SplitBreaks(const QString& s) {
-    return s.split(QStringLiteral("\r\n"));
+QList<QStringView> SplitBreaks(QStringView s) {
+    return s.split(u"\r\n");
 }
 
 }  // namespace
@@ -199,14 +199,23 @@ void RichTextBox::replaceRange(int start, int len, const StyledText& t) {
     if (c.hasSelection()) c.removeSelectedText();
     if (whole) {
         // An emptied document starts over with a plain first block.
-        c.setBlockCharFormat(t.isEmpty() ? ToQt(defaultFormat()) : ToQt(t.runs().first().format));
+        c.setBlockCharFormat(t.isEmpty() ? ToQt(defaultFormat()) : ToQt(t.runFormat(0)));
     }
-    for (const StyledRun& r : t.runs()) {
-        const QTextCharFormat q = ToQt(r.format);
-        const QStringList parts = SplitBreaks(r.text);
+    // Each distinct format is made once: Sambhota text changes font every few
+    // characters.
+    QList<QTextCharFormat> made(t.formatTable().size());
+    QList<bool> have(t.formatTable().size(), false);
+    for (qsizetype r = 0; r < t.runCount(); ++r) {
+        const int number = t.runFormatNumber(r);
+        if (!have[number]) {
+            made[number] = ToQt(t.runFormat(r));
+            have[number] = true;
+        }
+        const QTextCharFormat& q = made[number];
+        const QList<QStringView> parts = SplitBreaks(t.runText(r));
         for (int i = 0; i < parts.size(); ++i) {
             if (i > 0) c.insertBlock(c.blockFormat(), q);
-            if (!parts[i].isEmpty()) c.insertText(parts[i], q);
+            if (!parts[i].isEmpty()) c.insertText(parts[i].toString(), q);
         }
     }
     c.endEditBlock();
@@ -215,7 +224,7 @@ void RichTextBox::replaceRange(int start, int len, const StyledText& t) {
     QTextCursor sel(doc_);
     sel.setPosition(caret);
     setCursor(sel);
-    if (!t.isEmpty()) rememberInsertion(t.runs().last().format);
+    if (!t.isEmpty()) rememberInsertion(t.runFormat(t.runCount() - 1));
     else if (doc_->isEmpty()) rememberInsertion(defaultFormat());
     else insertionSet_ = false;
     --quiet_;
@@ -232,7 +241,7 @@ void RichTextBox::formatRange(int start, int len, const std::function<void(CharF
     QTextCursor c(doc_);
     c.beginEditBlock();
     int pos = toDoc(start);
-    for (const StyledRun& r : old.runs()) {
+    for (const RunView r : old.runs()) {
         CharFormat nf = r.format;
         f(nf);
         const QTextCharFormat q = ToQt(nf);

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "RtfCodePage.h"
 
@@ -83,18 +84,26 @@ QByteArray WriteRtf(const StyledText& text) {
     Out o;
     o.bytes.reserve(size_t(256 + text.length() * 8));
 
+    // Fonts and colours in the order of first use; each distinct format's control
+    // words are built once.
     QHash<QString, int> fontIndex;
     QList<QString> fontNames;
     QHash<int, int> colorIndex;
     QList<int> colors;
-    for (const StyledRun& r : text.runs()) {
-        if (!r.format.font.isEmpty() && !fontIndex.contains(r.format.font)) {
-            fontIndex.insert(r.format.font, int(fontNames.size()));
-            fontNames.append(r.format.font);
+    const QList<CharFormat>& formats = text.formatTable();
+    QList<bool> used(formats.size(), false);
+    for (qsizetype i = 0; i < text.runCount(); ++i) {
+        const int number = text.runFormatNumber(i);
+        if (used[number]) continue;
+        used[number] = true;
+        const CharFormat& f = formats[number];
+        if (!f.font.isEmpty() && !fontIndex.contains(f.font)) {
+            fontIndex.insert(f.font, int(fontNames.size()));
+            fontNames.append(f.font);
         }
-        if (r.format.color != kAutoColor && !colorIndex.contains(r.format.color)) {
-            colorIndex.insert(r.format.color, int(colors.size()) + 1);
-            colors.append(r.format.color);
+        if (f.color != kAutoColor && !colorIndex.contains(f.color)) {
+            colorIndex.insert(f.color, int(colors.size()) + 1);
+            colors.append(f.color);
         }
     }
 
@@ -109,38 +118,45 @@ QByteArray WriteRtf(const StyledText& text) {
     }
     o.put("}\n\\pard\\plain\n");
 
-    for (const StyledRun& r : text.runs()) {
-        const CharFormat& f = r.format;
-        o.put('{');
+    std::vector<std::string> opening(size_t(formats.size()));
+    for (qsizetype number = 0; number < formats.size(); ++number) {
+        if (!used[number]) continue;
+        const CharFormat& f = formats[number];
+        Out w;
+        w.put('{');
         const int fi = f.font.isEmpty() ? -1 : fontIndex.value(f.font);
         const long long half = f.size > 0 ? std::llround(f.size * 2) : 0;
         // complex slot, then East Asian, then Latin
-        o.put("\\rtlch");
-        if (fi >= 0) o.word("\\af", fi);
-        if (half > 0) o.word("\\afs", half);
-        if (f.bold) o.put("\\ab");
-        if (f.italic) o.put("\\ai");
-        o.put("\\ltrch");
+        w.put("\\rtlch");
+        if (fi >= 0) w.word("\\af", fi);
+        if (half > 0) w.word("\\afs", half);
+        if (f.bold) w.put("\\ab");
+        if (f.italic) w.put("\\ai");
+        w.put("\\ltrch");
         if (fi >= 0) {
-            o.word("\\hich\\af", fi);
-            o.word("\\dbch\\af", fi);
+            w.word("\\hich\\af", fi);
+            w.word("\\dbch\\af", fi);
         } else {
-            o.put("\\dbch");
+            w.put("\\dbch");
         }
-        if (half > 0) o.word("\\afs", half);
-        if (f.bold) o.put("\\ab");
-        if (f.italic) o.put("\\ai");
-        o.put("\\loch");
-        if (fi >= 0) o.word("\\f", fi);
-        if (half > 0) o.word("\\fs", half);
-        if (f.color != kAutoColor) o.word("\\cf", colorIndex.value(f.color));
-        if (f.bold) o.put("\\b");
-        if (f.italic) o.put("\\i");
-        if (f.underline) o.put("\\ul");
-        if (f.strike) o.put("\\strike");
-        o.put(' ');
+        if (half > 0) w.word("\\afs", half);
+        if (f.bold) w.put("\\ab");
+        if (f.italic) w.put("\\ai");
+        w.put("\\loch");
+        if (fi >= 0) w.word("\\f", fi);
+        if (half > 0) w.word("\\fs", half);
+        if (f.color != kAutoColor) w.word("\\cf", colorIndex.value(f.color));
+        if (f.bold) w.put("\\b");
+        if (f.italic) w.put("\\i");
+        if (f.underline) w.put("\\ul");
+        if (f.strike) w.put("\\strike");
+        w.put(' ');
+        opening[size_t(number)] = std::move(w.bytes);
+    }
 
-        const QString& s = r.text;
+    for (qsizetype r = 0; r < text.runCount(); ++r) {
+        o.bytes.append(opening[size_t(text.runFormatNumber(r))]);
+        const QStringView s = text.runText(r);
         const qsizetype n = s.size();
         const char16_t* u = reinterpret_cast<const char16_t*>(s.constData());
         for (qsizetype i = 0; i < n; ++i) {
