@@ -158,3 +158,32 @@ TEST(Route, SelectionEndingWithLineBreaksKeepsThem) {
     ASSERT_TRUE(RunRoute(s, Encoding::BZD, Encoding::Himalaya));
     EXPECT_EQ(s.editor().text(), kBkraShis);
 }
+
+// The same for the Sambhota steps, in either direction and in both of their modes.
+TEST(Route, SambhotaSelectionEndingWithLineBreaksKeepsThem) {
+    Session first;
+    LoadDocument(first, StyledText(kBkraShis, Fmt(kHimalayaFont, 24)));
+    ASSERT_TRUE(RunRoute(first, Encoding::Himalaya, Encoding::Sambhota));
+    const StyledText sambhota = first.editor().content();
+    struct Case {
+        Encoding from, to;
+        StyledText source;
+        QString expected;
+    } cases[] = {
+        {Encoding::Himalaya, Encoding::Sambhota, StyledText(kBkraShis, Fmt(kHimalayaFont, 24)), sambhota.plainText()},
+        {Encoding::Sambhota, Encoding::Himalaya, sambhota, kBkraShis},
+    };
+    for (const Case& c : cases) {
+        for (int mode = 0; mode < 3; mode += 2) {
+            Session s;
+            SetMode(s, mode);
+            StyledText doc = c.source;
+            doc.append(u"\r\n\r\n"_qs, c.source.runFormat(c.source.runCount() - 1));
+            doc.append(u"next"_qs, Fmt("Arial", 10));
+            LoadDocument(s, doc, 0, c.source.length() + 4);
+            ASSERT_TRUE(RunRoute(s, c.from, c.to));
+            EXPECT_EQ(s.editor().text(), c.expected + u"\r\n\r\nnext"_qs)
+                << EncodingCode(c.from).toStdString() << " mode " << mode;
+        }
+    }
+}

@@ -1,5 +1,6 @@
 // The real window driven as a user would: start, open a document through the sidebar
-// and its file dialog, convert it through the panel, save it, exit. CI runs it under
+// and its file dialog, convert it through the panel, save it, exit; and a Sambhota
+// round trip through a saved RTF document. CI runs it under
 // Xvfb; without a display it falls back to the offscreen platform.
 #include <QApplication>
 #include <QFile>
@@ -33,6 +34,40 @@ void AnswerFileDialog(std::function<void(QFileDialog*)> answer) {
         }
     });
     timer->start();
+}
+
+// The first `bytes` of a corpus file, cut at a line end, as UTF-8 with a byte order mark.
+QByteArray CorpusText(int bytes) {
+    QFile corpus(QStringLiteral(VARNEL_SHARED_DIR "/corpus/kangyur-D13-sancayagatha-verse.txt"));
+    if (!corpus.open(QIODevice::ReadOnly)) return {};
+    const QByteArray text = corpus.read(bytes);
+    return "\xEF\xBB\xBF" + text.left(text.lastIndexOf('\n') + 1);
+}
+
+void OpenThroughSidebar(MainWindow& w, const QString& path) {
+    AnswerFileDialog([path](QFileDialog* d) {
+        d->selectFile(path);
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    QTest::mouseClick(w.sidebarRow(Command::Open), Qt::LeftButton);
+}
+
+void SaveRtfThroughSidebar(MainWindow& w, const QString& path) {
+    AnswerFileDialog([path](QFileDialog* d) {
+        d->selectNameFilter(QStringLiteral("RichText(*.rtf)"));
+        d->selectFile(path);
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    QTest::mouseClick(w.sidebarRow(Command::Save), Qt::LeftButton);
+}
+
+// Converts the document to `target` through the panel.
+void ConvertThroughPanel(MainWindow& w, Encoding target) {
+    QTest::mouseClick(w.sidebarRow(Command::Convert), Qt::LeftButton);
+    QVERIFY(w.conversionPanel()->isVisible());
+    QTest::mouseClick(w.conversionPanel()->row(10 + int(target))->area, Qt::LeftButton);
+    QCOMPARE(w.session().targetChoice(), int(target));
+    QTest::mouseClick(w.conversionPanel()->continueButton()->area(), Qt::LeftButton);
 }
 
 int TibetanCount(const QString& s) {
@@ -102,6 +137,49 @@ private Q_SLOTS:
         QVERIFY(rtf.contains("BZDBT"));
 
         // Exit closes the window.
+        QTest::mouseClick(w.sidebarRow(Command::Exit), Qt::LeftButton);
+        QTRY_VERIFY(!w.isVisible());
+    }
+
+    void sambhotaRoundTripThroughASavedDocument() {
+        InstallFontSubstitutions();
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString input = dir.filePath(QStringLiteral("verse.txt"));
+        QFile in(input);
+        QVERIFY(in.open(QIODevice::WriteOnly));
+        in.write(CorpusText(60000));
+        in.close();
+
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        OpenThroughSidebar(w, input);
+        QTRY_VERIFY(w.box().length() > 10000);
+        const QString original = w.box().text();
+
+        ConvertThroughPanel(w, Encoding::Sambhota);
+        QCOMPARE(w.session().statusText(), QStringLiteral("Himalaya-Sambhota"));
+        QVERIFY(TibetanCount(w.box().text()) < w.box().length() / 1000);  // units of no row stay
+        w.box().setSelection(0, 1);
+        QVERIFY(w.box().selFontName().startsWith(QStringLiteral("ededris-"), Qt::CaseInsensitive));
+
+        const QString saved = dir.filePath(QStringLiteral("sambhota.rtf"));
+        SaveRtfThroughSidebar(w, saved);
+        QTRY_VERIFY(QFile::exists(saved));
+
+        // Reopened, the Dedris fonts say what it is; converted back, it is the text
+        // that was opened first.
+        w.box().setText(QString());
+        OpenThroughSidebar(w, saved);
+        QTRY_VERIFY(w.box().length() > 10000);
+        QCOMPARE(w.session().sourceChoice(), int(Encoding::Sambhota));
+        ConvertThroughPanel(w, Encoding::Himalaya);
+        QCOMPARE(w.session().statusText(), QStringLiteral("Sambhota-Himalaya"));
+        // (less the document's trailing break, which a whole-document conversion drops)
+        QVERIFY(original.endsWith(u"\r\n"));
+        QCOMPARE(w.box().text(), original.chopped(2));
+
         QTest::mouseClick(w.sidebarRow(Command::Exit), Qt::LeftButton);
         QTRY_VERIFY(!w.isVisible());
     }
