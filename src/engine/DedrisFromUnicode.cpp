@@ -1,7 +1,6 @@
 #include "DedrisFromUnicode.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/StepSupport.h"
 #include "engine/TextMapping.h"
@@ -98,20 +97,6 @@ StyledText UnicodeTextToDedris(const DedrisTable& t, QStringView plain, const St
     return w.result;
 }
 
-namespace {
-
-// True when the runs' text begins with `text`.
-bool RunsBeginWith(const StyledText& t, QStringView text) {
-    return QStringView(t.plainText()).startsWith(text);
-}
-
-// True when normalising left the text as it was (shared, not rebuilt).
-bool SameRuns(const StyledText& a, const StyledText& b) {
-    return a.plainText().constData() == b.plainText().constData();
-}
-
-}  // namespace
-
 void ConvertUnicodeToDedris(Session& s, const HandOver* from) {
     // Plain text and formats are both read from the normalised runs, so that a
     // decomposed letter keeps the position of its format. WorkText is the same text
@@ -120,12 +105,15 @@ void ConvertUnicodeToDedris(Session& s, const HandOver* from) {
     if (work.endsWith(u"\r\n")) work.chop(2);
     const StyledText raw = StepSourceRich(s, from);
     const StyledText rich = NormaliseTibetan(raw);
-    const bool whole = raw.length() == work.size() && RunsBeginWith(raw, work);
-    const bool lessBreak = !whole && raw.length() == work.size() + 2 && RunsBeginWith(raw, work) &&
-                           raw.mid(raw.length() - 2, 2).plainText() == u"\r\n";
+    const QString& rawText = raw.plainText();
+    const bool whole = rawText == work;
+    const bool lessBreak = !whole && rawText.size() == work.size() + 2 && rawText.startsWith(work) &&
+                           rawText.endsWith(u"\r\n");
+    // Normalising returns the same storage when it changed nothing.
+    const bool normalised = rich.plainText().constData() != rawText.constData();
     QString own;
     QStringView plain = work;
-    if ((whole || lessBreak) && !SameRuns(raw, rich)) {
+    if ((whole || lessBreak) && normalised) {
         own = rich.plainText();
         if (lessBreak) own.chop(2);
         plain = own;
