@@ -115,6 +115,12 @@ void Core(const QString& corpus, bool warm) {
     const QString text = Document(corpus, 10'000'000);
     const qint64 bytes = text.size() * 2;  // UTF-16
     const StyledText rich(text, Himalaya());
+    // A document just read is in memory; the text built here by repeated appends may
+    // not be until it is first read (on a virtual machine, moved pages are mapped again
+    // on first touch). Read it once, so the conversion is timed, not that.
+    unsigned sum = 0;
+    for (QChar c : text) sum += c.unicode();
+    if (sum == 1) std::printf(" ");
 
     QElapsedTimer t;
     t.start();
