@@ -3,6 +3,7 @@
 // the grow and shrink buttons, and the font check after a copy or paste.
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -58,9 +59,17 @@ public:
             }
             return false;
         }
-        case QEvent::ContextMenu:
-            // The program draws its own menu on the right button's release.
+        case QEvent::ContextMenu: {
+            // The program draws its own menu on the right button's release; the Menu
+            // key (or Shift+F10) opens it at the caret.
+            auto* ce = static_cast<QContextMenuEvent*>(e);
+            if (ce->reason() == QContextMenuEvent::Keyboard) {
+                QTextEdit* ed = host_.editor;
+                const QPoint at = ed->viewport()->mapTo(ed, ed->cursorRect().bottomLeft());
+                EditorMouseUp(host_, Qt::RightButton, at);
+            }
             return true;
+        }
         case QEvent::MouseButtonPress:
             if (watched == host_.editor->viewport())
                 if (QWidget* m = host_.contextMenu) m->hide();

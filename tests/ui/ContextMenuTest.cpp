@@ -206,3 +206,21 @@ TEST(ContextMenu, EditorMouseEventsShowAndHideTheMenu) {
     QCoreApplication::sendEvent(vp, &press);
     EXPECT_FALSE(m->isVisible());
 }
+
+TEST(ContextMenu, MenuKeyOpensTheMenuAtTheCaret) {
+    EditingWindow w;
+    w.box().setText(QStringLiteral("abc\r\ndef"));
+    w.box().setSelection(5, 3);
+    ContextMenu* m = w.menu();
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0));
+    QCoreApplication::sendEvent(w.editor, &key);
+    ASSERT_TRUE(m->isVisible());
+    EXPECT_TRUE(m->isItemEnabled(kCopyItem));  // the selection is what the menu acts on
+    const QRect caret = w.editor->cursorRect();
+    EXPECT_EQ(m->pos(), w.area->pos() + w.editor->viewport()->mapTo(w.editor, caret.bottomLeft()));
+    // A mouse's context-menu event changes nothing: the release opens the menu.
+    CloseContextMenu(w.host);
+    QContextMenuEvent mouse(QContextMenuEvent::Mouse, QPoint(5, 5));
+    QCoreApplication::sendEvent(w.editor->viewport(), &mouse);
+    EXPECT_FALSE(m->isVisible());
+}
