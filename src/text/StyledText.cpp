@@ -64,6 +64,11 @@ void StyledText::append(const QString& text, const CharFormat& format) {
 
 void StyledText::append(const StyledText& other) {
     if (other.isEmpty()) return;
+    if (&other == this) {
+        const StyledText copy = other;  // shares the storage; the loop below changes ours
+        append(copy);
+        return;
+    }
     if (isEmpty()) {
         *this = other;
         return;

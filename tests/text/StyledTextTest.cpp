@@ -40,6 +40,9 @@ TEST(StyledText, RunsMergeAndCompareByContent) {
     EXPECT_EQ(a.mid(0, 2).runs().size(), 1);
     EXPECT_FALSE(a == StyledText(QStringLiteral("abcd"), Fmt("X")));
     EXPECT_FALSE(a == StyledText(QStringLiteral("abcd"), Fmt("Y")));
+
+    c.append(c);  // a text appended to itself
+    EXPECT_EQ(Runs(c), (QList<StyledRun>{{"abc", Fmt("X")}, {"d", Fmt("Y")}, {"abc", Fmt("X")}, {"d", Fmt("Y")}}));
 }
 
 TEST(StyledText, ManyFormatsKeepTheirRunsApart) {
