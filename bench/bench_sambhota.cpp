@@ -198,9 +198,10 @@ void Document5Mb(const QString& corpus) {
     const long peak = PeakKb();
     std::printf("session, %.1f MB of Unicode text as UTF-8 (%lld UTF-16 units), the steps of Himalaya-Sambhota "
                 "and Sambhota-Himalaya:\n", Mb(bytes), (long long)text.size());
-    std::printf("  Unicode -> Sambhota %5.0f ms (cpu %4.0f ms, %d runs)\n", forward, forwardCpu, runs);
-    std::printf("  Sambhota -> Unicode %5.0f ms (cpu %4.0f ms; restored: %s)\n", backward, backwardCpu,
-                same ? "yes" : "NO");
+    std::printf("  Unicode -> Sambhota %5.0f ms = %5.1f MB/s of UTF-8 text (cpu %4.0f ms, %d runs)\n", forward,
+                Mb(bytes) / (forward / 1e3), forwardCpu, runs);
+    std::printf("  Sambhota -> Unicode %5.0f ms = %5.1f MB/s of UTF-8 text (cpu %4.0f ms; restored: %s)\n", backward,
+                Mb(bytes) / (backward / 1e3), backwardCpu, same ? "yes" : "NO");
     std::printf("  peak memory %.1f MB = %.1fx the UTF-8 text, %.1fx its UTF-16 form (%.1f MB before the document)\n",
                 peak / 1024.0, peak * 1024.0 / double(bytes), peak * 1024.0 / double(text.size() * 2),
                 before / 1024.0);
@@ -210,8 +211,9 @@ void Process(const char* what, const QStringList& args, const QString& input) {
     const double inputMB = QFileInfo(input).size() / 1048576.0;
     double bestWall = 0, bestCpu = 0, peak = 0;
     const bool ok = bench::BestOfProcess(3, args, &bestWall, &bestCpu, &peak);
-    std::printf("  %-22s %5.1f MB in: wall %6.3f s  cpu %6.3f s  peak %6.1f MB (%4.1fx input)%s\n", what, inputMB,
-                bestWall, bestCpu, peak, peak / inputMB, ok ? "" : "  FAILED");
+    std::printf("  %-22s %5.1f MB in: wall %6.3f s (%5.1f MB/s)  cpu %6.3f s  peak %6.1f MB (%4.1fx input)%s\n", what,
+                inputMB, bestWall, bestWall > 0 ? inputMB / bestWall : 0.0, bestCpu, peak, peak / inputMB,
+                ok ? "" : "  FAILED");
 }
 
 // A 5 MB RTF of Kangyur lines in "Microsoft Himalaya", each with a Latin page note in

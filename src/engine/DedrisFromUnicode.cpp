@@ -5,7 +5,6 @@
 #include "engine/StepSupport.h"
 #include "engine/TextMapping.h"
 #include "text/Encodings.h"
-#include "text/TibetanNormalise.h"
 
 namespace varnel {
 namespace {
@@ -104,7 +103,7 @@ void ConvertUnicodeToDedris(Session& s, const HandOver* from) {
     QStringView work(s.workText);
     if (work.endsWith(u"\r\n")) work.chop(2);
     const StyledText raw = StepSourceRich(s, from);
-    const StyledText rich = NormaliseTibetan(raw);
+    const StyledText rich = NormaliseForLookup(raw);
     const QString& rawText = raw.plainText();
     const bool whole = rawText == work;
     const bool lessBreak = !whole && rawText.size() == work.size() + 2 && rawText.startsWith(work) &&
@@ -118,7 +117,7 @@ void ConvertUnicodeToDedris(Session& s, const HandOver* from) {
         if (lessBreak) own.chop(2);
         plain = own;
     } else if (!whole && !lessBreak) {
-        own = NormaliseTibetan(work.toString());  // formats are then read by position
+        own = NormaliseForLookup(work.toString());  // formats are then read by position
         plain = own;
     }
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/TextMapping.h"
 #include "text/TableResource.h"
-#include "text/TibetanNormalise.h"
 
 namespace varnel {
 namespace {
@@ -69,7 +69,7 @@ QString ExtensionTextToBasic(const ExtensionTable& t, const QString& text) {
 }
 
 QString BasicTextToExtension(const ExtensionTable& t, const QString& source) {
-    const QString text = NormaliseTibetan(source);
+    const QString text = NormaliseForLookup(source);
     const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
     const int n = int(text.size());
     QString out;
