@@ -1,6 +1,7 @@
 #include "RichTextBox.h"
 
 #include <QObject>
+#include <QHash>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QAbstractTextDocumentLayout>
@@ -132,18 +133,28 @@ QString RichTextBox::text() const {
 
 void RichTextBox::appendRange(StyledText& out, int docStart, int docEnd) const {
     const CharFormat defaults = defaultFormat();
+    // Each of the document's formats is read once: a Sambhota document has a fragment
+    // every few characters but only a few formats.
+    QHash<int, int> numbers;  // the document's format index -> out's format number
+    auto number = [&](int index, auto format) {
+        auto it = numbers.constFind(index);
+        if (it == numbers.constEnd()) it = numbers.insert(index, out.internFormat(FromQt(format(), defaults)));
+        return it.value();
+    };
     for (QTextBlock b = doc_->findBlock(docStart); b.isValid() && b.position() <= docEnd; b = b.next()) {
         for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             const int fs = frag.position(), fe = fs + frag.length();
             if (fe <= docStart || fs >= docEnd) continue;
             const int a = std::max(fs, docStart), e = std::min(fe, docEnd);
-            out.append(frag.text().mid(a - fs, e - a), FromQt(frag.charFormat(), defaults));
+            const QString text = frag.text();
+            out.append(QStringView(text).sliced(a - fs, e - a),
+                       number(frag.charFormatIndex(), [&] { return frag.charFormat(); }));
         }
         const int sep = b.position() + b.length() - 1;
         const QTextBlock next = b.next();
         if (next.isValid() && sep >= docStart && sep < docEnd)
-            out.append(QStringLiteral("\r\n"), FromQt(next.charFormat(), defaults));
+            out.append(QStringView(u"\r\n"), number(next.charFormatIndex(), [&] { return next.charFormat(); }));
     }
 }
 
