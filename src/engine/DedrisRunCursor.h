@@ -14,8 +14,8 @@ public:
     // unformatted text); past the end the last run's format applies, and with no runs
     // at all the fallback itself.
     RunCursor(const StyledText& rich, const CharFormat& fallback)
-        : runs_(rich), fallback_(fallback), resolved_(fallback), current_(&resolved_) {
-        if (runs_.runCount() > 0) enter(0);
+        : rich_(rich), fallback_(fallback), resolved_(fallback), current_(&resolved_) {
+        if (rich_.runCount() > 0) enter(0);
         else end_ = INT32_MAX;
     }
     RunCursor(const RunCursor&) = delete;
@@ -24,7 +24,7 @@ public:
     // Format of the character at pos; pos never decreases between calls.
     const CharFormat& at(int pos) {
         while (pos >= end_) {
-            if (index_ + 1 >= runs_.runCount()) {
+            if (index_ + 1 >= rich_.runCount()) {
                 end_ = INT32_MAX;  // the last run's format carries on
                 break;
             }
@@ -40,11 +40,10 @@ public:
 
 private:
     void enter(qsizetype i) {
-        start_ = (i == 0) ? 0 : end_;
         index_ = i;
-        end_ = runs_.runEnd(i);
-        const CharFormat& f = runs_.runFormat(i);
-        number_ = runs_.runFormatNumber(i);
+        end_ = rich_.runEnd(i);
+        const CharFormat& f = rich_.runFormat(i);
+        number_ = rich_.runFormatNumber(i);
         if (!f.font.isEmpty() && f.size > 0) {
             current_ = &f;
         } else {
@@ -53,12 +52,11 @@ private:
         }
     }
 
-    const StyledText& runs_;
+    const StyledText& rich_;
     CharFormat fallback_;
     CharFormat resolved_;
     const CharFormat* current_;
     qsizetype index_ = 0;
-    int start_ = 0;
     int end_ = 0;
     int number_ = -1;
 };

@@ -120,10 +120,6 @@ public:
         text_.append(text);
         extendRun(format);
     }
-    void append(QChar c, int format) {
-        text_.append(c);
-        extendRun(format);
-    }
 
     // Appends characters, each piece with a format number from internFormat, straight
     // into the text's storage: for converters that write a run every few characters.
