@@ -86,19 +86,32 @@ QString EscapeRunRtf(const QString& text) {
 }
 
 StyledText FontSwitchedRuns(const QString& text, const CharFormat& at) {
+    // One pass straight into the result: a large document has a run every line or so.
     StyledText out;
-    const int n = int(text.size());
-    int i = 0;
-    while (i < n) {
-        const Class k = ClassOf(text[i].unicode());
-        int j = i + 1;
-        while (j < n && ClassOf(text[j].unicode()) == k) ++j;
-        CharFormat f = at;
-        f.font = k == Class::Tibetan ? kHimalayaFont : k == Class::Wide ? kSongTi : kTahoma;
-        f.size = k == Class::Tibetan ? 24 : 12;
-        out.append(StyledText::NormaliseBreaks(text.mid(i, j - i)), f);
-        i = j;
+    StyledText::Writer w(out, text.size() + 16, text.size() / 16 + 16);
+    int formats[3] = {-1, -1, -1};
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        const Class k = ClassOf(c);
+        int& f = formats[k == Class::Tibetan ? 0 : k == Class::Wide ? 1 : 2];
+        if (f < 0) {
+            CharFormat format = at;
+            format.font = k == Class::Tibetan ? kHimalayaFont : k == Class::Wide ? kSongTi : kTahoma;
+            format.size = k == Class::Tibetan ? 24 : 12;
+            f = w.format(format);
+        }
+        if (c == u'\r' || c == u'\n') {
+            // A lone CR or LF is a paragraph break, as a CR LF pair is.
+            w.put(QChar(u'\r'), f);
+            w.put(QChar(u'\n'), f);
+            if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n') ++i;
+        } else {
+            w.put(QChar(c), f);
+        }
     }
+    w.finish();
     return out;
 }
 
