@@ -40,13 +40,8 @@ StyledText KeepSelectionBreaks(Session& s, StyledText result) {
     int had = 0;
     for (int pos = selEnd; pos - 2 >= e.selStart() && e.contentRange(pos - 2, 2).plainText() == u"\r\n"; pos -= 2)
         ++had;
-    int has = 0;
-    for (qsizetype r = result.runCount() - 1; r >= 0; --r) {
-        const QStringView t = result.runText(r);
-        const int k = TrailingBreaks(t);
-        has += k;
-        if (2 * k != t.size()) break;
-    }
+    // Counted on the whole text: a CR LF may have its CR and LF in runs of different formats.
+    const int has = TrailingBreaks(result.plainText());
     if (had <= has) return result;
     CharFormat f = result.isEmpty() ? e.insertionFormat() : result.runFormat(result.runCount() - 1);
     QString breaks;
