@@ -151,7 +151,7 @@ void ConvertUnicodeToDedris(Session& s, const HandOver* from) {
     w.finish();
     s.ProgressFinish(true);
 
-    PlaceResult(s, KeepSelectionBreaks(s, w.result));
+    PlaceResult(s, w.result);
     DocumentBox& e = s.editor();
     e.setSelection(0, 1);
     s.setFontBox(e.selFontName());

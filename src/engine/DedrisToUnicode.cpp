@@ -189,7 +189,7 @@ void ConvertDedrisToUnicode(Session& s, HandOver* next) {
 
     if (!next) {
         s.setFontBox(kHimalayaFont);
-        PlaceResult(s, KeepSelectionBreaks(s, w.rich));
+        PlaceResult(s, w.rich);
         // WorkText holds the Unicode result in both modes (a Unicode save writes it).
         s.workText = w.rich.plainText();
     } else {

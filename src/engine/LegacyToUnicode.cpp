@@ -171,7 +171,7 @@ void ConvertLegacyToUnicode(Session& s, Encoding source, const QString& markerFo
         HandOn(s, next, result);
     } else {
         s.setFontBox(kHimalayaFont);
-        PlaceResult(s, KeepSelectionBreaks(s, result));
+        PlaceResult(s, result);
     }
     s.setFontBox(kHimalayaFont);
     s.setSizeBox(QStringLiteral("24"));

@@ -8,12 +8,6 @@ StyledText StepSourceRich(Session& s, const HandOver* from) {
     return s.selectionOnly ? e.selContent() : e.content();
 }
 
-void PlaceResult(Session& s, const StyledText& result) {
-    DocumentBox& e = s.editor();
-    if (s.selectionOnly) e.replaceRange(e.selStart(), e.selLength(), result);
-    else e.replaceRange(0, e.length(), result);
-}
-
 void HandOn(Session& s, HandOver* next, const StyledText& result) {
     next->rich = result;
     next->filled = true;
@@ -29,25 +23,34 @@ int TrailingBreaks(QStringView t) {
     }
     return n;
 }
-}  // namespace
 
-StyledText KeepSelectionBreaks(Session& s, StyledText result) {
-    if (!s.selectionOnly) return result;
+// See PlaceResult: adds back the breaks that ended the selection and that `result` no
+// longer ends with.
+void KeepSelectionBreaks(Session& s, StyledText& result) {
+    if (!s.selectionOnly) return;
     DocumentBox& e = s.editor();
     const int selEnd = e.selStart() + e.selLength();
-    if (e.selLength() < 2) return result;
+    if (e.selLength() < 2) return;
     // Only the end of the selection matters: read its last breaks, not the whole text.
     int had = 0;
     for (int pos = selEnd; pos - 2 >= e.selStart() && e.contentRange(pos - 2, 2).plainText() == u"\r\n"; pos -= 2)
         ++had;
     // Counted on the whole text: a CR LF may have its CR and LF in runs of different formats.
     const int has = TrailingBreaks(result.plainText());
-    if (had <= has) return result;
+    if (had <= has) return;
     CharFormat f = result.isEmpty() ? e.insertionFormat() : result.runFormat(result.runCount() - 1);
     QString breaks;
     for (int i = has; i < had; ++i) breaks += QStringLiteral("\r\n");
     result.append(breaks, f);
-    return result;
+}
+
+}  // namespace
+
+void PlaceResult(Session& s, StyledText result) {
+    KeepSelectionBreaks(s, result);
+    DocumentBox& e = s.editor();
+    if (s.selectionOnly) e.replaceRange(e.selStart(), e.selLength(), result);
+    else e.replaceRange(0, e.length(), result);
 }
 
 CharFormat NavyFormat(const QString& font, double size) {

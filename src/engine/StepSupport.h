@@ -12,14 +12,12 @@ namespace varnel {
 StyledText StepSourceRich(Session& s, const HandOver* from);
 // Puts the final result into the editor: in place of the selection when SelectionOnly
 // is set, else as the whole content. The caret ends after the inserted text.
-void PlaceResult(Session& s, const StyledText& result);
+// The conversions drop trailing CR LF from their text; in place of a selection, the
+// breaks that ended it and that `result` no longer ends with are added back (in the
+// format of its end), so that its last line does not join the text after it.
+void PlaceResult(Session& s, StyledText result);
 // Hands a first step's Unicode result on: into `next` and, as plain text, into WorkText.
 void HandOn(Session& s, HandOver* next, const StyledText& result);
-// The conversions drop trailing CR LF from their text. When SelectionOnly is set, the
-// breaks that ended the selection and that `result` no longer ends with are added back
-// (in the format of its end), so that replacing the selection does not join its last
-// line to the text after it.
-StyledText KeepSelectionBreaks(Session& s, StyledText result);
 // Converted text is navy, in the given font and size.
 CharFormat NavyFormat(const QString& font, double size);
 // Drops one trailing CR LF.

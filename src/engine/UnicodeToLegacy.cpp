@@ -115,7 +115,7 @@ void ConvertUnicodeToLegacy(Session& s, Encoding target, const QString& targetFo
     const bool separating = s.separateScripts() || s.separateEncodings();
     const StyledText result = ConvertLegacyBlocks(s, target, targetFont, text, separating);
     s.setFontBox(targetFont);
-    PlaceResult(s, KeepSelectionBreaks(s, result));
+    PlaceResult(s, result);
     s.setFontBox(targetFont);
     if (!separating) s.setSizeBox(QStringLiteral("24"));
     s.setSourceChoice(EncodingIndex(target));
