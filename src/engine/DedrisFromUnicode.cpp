@@ -100,8 +100,7 @@ void ConvertUnicodeToDedris(Session& s, const HandOver* from) {
     // Plain text and formats are both read from the normalised runs, so that a
     // decomposed letter keeps the position of its format. WorkText is the same text
     // (less one trailing break) and is read in place when nothing was decomposed.
-    QStringView work(s.workText);
-    if (work.endsWith(u"\r\n")) work.chop(2);
+    const QStringView work = DropTrailingCrLf(s.workText);
     const StyledText raw = StepSourceRich(s, from);
     const StyledText rich = NormaliseForLookup(raw);
     const QString& rawText = raw.plainText();

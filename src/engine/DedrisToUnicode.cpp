@@ -149,8 +149,7 @@ void ConvertDedrisToUnicode(Session& s, HandOver* next) {
     const StyledText source = StepSourceRich(s, nullptr);
     // The walk reads WorkText in place (less one trailing break); WorkText is emptied
     // once the walk is done and then receives the result.
-    QStringView plain(s.workText);
-    if (plain.endsWith(u"\r\n")) plain.chop(2);
+    const QStringView plain = DropTrailingCrLf(s.workText);
     const DedrisTable table = LoadDedrisTable(DedrisDirection::ToUnicode);
     const bool separate = s.separateEncodings();
 

@@ -158,8 +158,7 @@ void ConvertLegacyToUnicode(Session& s, Encoding source, const QString& markerFo
     s.ShowProgressStrip();
     // Read in place: the text is not copied.
     const QString work = s.workText;  // shared, not copied; WorkText may change meanwhile
-    QStringView text = work;
-    if (text.endsWith(u"\r\n")) text.chop(2);
+    const QStringView text = DropTrailingCrLf(work);
     StyledText result;
     if (s.separateScripts() || s.separateEncodings())
         result = ConvertRunsToUnicode(s, source, markerFont, text, StepSourceRich(s, nullptr));

@@ -61,8 +61,4 @@ CharFormat NavyFormat(const QString& font, double size) {
     return f;
 }
 
-QString DropTrailingCrLf(const QString& t) {
-    return t.endsWith(QStringLiteral("\r\n")) ? t.left(t.size() - 2) : t;
-}
-
 }  // namespace varnel

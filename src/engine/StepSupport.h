@@ -20,7 +20,5 @@ void PlaceResult(Session& s, StyledText result);
 void HandOn(Session& s, HandOver* next, const StyledText& result);
 // Converted text is navy, in the given font and size.
 CharFormat NavyFormat(const QString& font, double size);
-// Drops one trailing CR LF.
-QString DropTrailingCrLf(const QString& t);
 
 }  // namespace varnel

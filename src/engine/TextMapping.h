@@ -18,6 +18,9 @@ inline constexpr int kBlockSize = 1000;
 inline const char16_t* Units(const QString& s) { return reinterpret_cast<const char16_t*>(s.constData()); }
 inline constexpr char16_t kTsheg = 0x0F0B;
 
+// Drops one trailing CR LF: the conversions leave the text's last break out.
+inline QStringView DropTrailingCrLf(QStringView t) { return t.endsWith(u"\r\n") ? t.chopped(2) : t; }
+
 // NFD within the Tibetan block, skipping the work when the text holds no precomposed
 // Tibetan letter and no marks out of canonical order (the usual case).
 bool NeedsTibetanNormalisation(QStringView text);

@@ -14,8 +14,6 @@ bool IsLegacy(Encoding e) {
     return e == Encoding::BZD || e == Encoding::TY || e == Encoding::FZ || e == Encoding::HG;
 }
 
-QStringView DropCrLf(QStringView t) { return t.endsWith(u"\r\n") ? t.chopped(2) : t; }
-
 // A table that touched line breaks would make the streamed text differ from the
 // document's; none of the shipped tables does, but a test table might.
 bool KeepsLineBreaks(const ForwardTable& t) {
@@ -42,7 +40,7 @@ bool RunTextRoute(QStringView text, Encoding source, Encoding target, bool separ
     if (IsLegacy(source)) {
         const ForwardTable forward = ForwardTable::Load(EncodingCode(source));
         if (!KeepsLineBreaks(forward)) return false;
-        const QStringView in = DropCrLf(text);
+        const QStringView in = DropTrailingCrLf(text);
         const char16_t* p = in.utf16();
         if (target == Encoding::Himalaya) {
             QString piece;
@@ -58,7 +56,7 @@ bool RunTextRoute(QStringView text, Encoding source, Encoding target, bool separ
         u = unicode;
     }
     // Unicode -> legacy: up to two trailing line breaks go, then NFD where needed.
-    u = DropCrLf(DropCrLf(u));
+    u = DropTrailingCrLf(DropTrailingCrLf(u));
     QString normalised;
     if (NeedsTibetanNormalisation(u)) {
         normalised = NormaliseForLookup(u.toString());

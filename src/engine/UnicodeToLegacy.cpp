@@ -105,8 +105,7 @@ void ConvertUnicodeToLegacy(Session& s, Encoding target, const QString& targetFo
     // Up to two trailing line breaks go: one here and one in the driver. The text is
     // read in place unless it needs normalising.
     const QString source = s.workText;  // shared, not copied; WorkText may be emptied meanwhile
-    QStringView text = source;
-    for (int k = 0; k < 2 && text.endsWith(u"\r\n"); ++k) text.chop(2);
+    QStringView text = DropTrailingCrLf(DropTrailingCrLf(source));
     QString normalised;
     if (NeedsTibetanNormalisation(text)) {
         normalised = NormaliseTibetan(text.toString());

@@ -9,7 +9,7 @@
 #include "engine/DedrisFromUnicode.h"
 #include "engine/Extension.h"
 #include "engine/Sambhota.h"
-#include "engine/StepSupport.h"
+#include "engine/TextMapping.h"
 #include "text/Encodings.h"
 
 using namespace varnel;
@@ -65,7 +65,7 @@ TEST(SambhotaCorpus, HimalayaToSambhotaAndBackRestoresEveryLine) {
         CaptureText(s, s.editor());
         ConvertSambhotaToUnicode(s, nullptr);
         // The step drops one trailing paragraph break of the captured text.
-        EXPECT_EQ(DifferentLines(s.editor().text(), DropTrailingCrLf(sample.text)), 0)
+        EXPECT_EQ(DifferentLines(s.editor().text(), DropTrailingCrLf(sample.text).toString()), 0)
             << sample.name.toStdString();
 
         qint64 n = 0;
