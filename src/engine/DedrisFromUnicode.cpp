@@ -100,7 +100,8 @@ void ConvertUnicodeToDedris(Session& s, const HandOver* from) {
     // Plain text and formats are both read from the normalised runs, so that a
     // decomposed letter keeps the position of its format. WorkText is the same text
     // (less one trailing break) and is read in place when nothing was decomposed.
-    const QStringView work = DropTrailingCrLf(s.workText);
+    const QString workText = s.workText;  // shared, not copied; WorkText may change meanwhile
+    const QStringView work = DropTrailingCrLf(workText);
     const StyledText raw = StepSourceRich(s, from);
     const StyledText rich = NormaliseForLookup(raw);
     const QString& rawText = raw.plainText();

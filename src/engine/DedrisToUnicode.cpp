@@ -148,8 +148,10 @@ void ConvertDedrisToUnicode(Session& s, HandOver* next) {
     s.Yield();
     const StyledText source = StepSourceRich(s, nullptr);
     // The walk reads WorkText in place (less one trailing break); WorkText is emptied
-    // once the walk is done and then receives the result.
-    const QStringView plain = DropTrailingCrLf(s.workText);
+    // once the walk is done and then receives the result. The walk yields, so it reads
+    // its own reference to the text.
+    const QString work = s.workText;  // shared, not copied; WorkText may change meanwhile
+    const QStringView plain = DropTrailingCrLf(work);
     const DedrisTable table = LoadDedrisTable(DedrisDirection::ToUnicode);
     const bool separate = s.separateEncodings();
 
