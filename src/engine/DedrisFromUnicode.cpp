@@ -117,8 +117,7 @@ void ConvertUnicodeToDedris(Session& s, const HandOver* from) {
         if (lessBreak) own.chop(2);
         plain = own;
     } else if (!whole && !lessBreak) {
-        own = NormaliseForLookup(work.toString());  // formats are then read by position
-        plain = own;
+        plain = NormaliseForLookup(work, own);  // formats are then read by position
     }
 
     const DedrisTable table = LoadDedrisTable(DedrisDirection::FromUnicode);

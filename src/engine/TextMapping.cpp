@@ -51,6 +51,12 @@ QString NormaliseForLookup(const QString& text) {
     return NeedsTibetanNormalisation(text) ? NormaliseTibetan(text) : text;
 }
 
+QStringView NormaliseForLookup(QStringView text, QString& storage) {
+    if (!NeedsTibetanNormalisation(text)) return text;
+    storage = NormaliseTibetan(text.toString());
+    return storage;
+}
+
 StyledText NormaliseForLookup(const StyledText& text) {
     // Marks out of order may straddle two runs, so the check looks at the whole text.
     if (!NeedsTibetanNormalisation(text.plainText())) return text;

@@ -25,6 +25,8 @@ inline QStringView DropTrailingCrLf(QStringView t) { return t.endsWith(u"\r\n") 
 // Tibetan letter and no marks out of canonical order (the usual case).
 bool NeedsTibetanNormalisation(QStringView text);
 QString NormaliseForLookup(const QString& text);
+// `text` itself when it needs no normalising, else its normal form, kept in `storage`.
+QStringView NormaliseForLookup(QStringView text, QString& storage);
 StyledText NormaliseForLookup(const StyledText& text);
 
 // Block lengths of the legacy -> Unicode drivers, blocks 0 .. len/1000: exactly 1000

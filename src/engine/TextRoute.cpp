@@ -58,10 +58,7 @@ bool RunTextRoute(QStringView text, Encoding source, Encoding target, bool separ
     // Unicode -> legacy: up to two trailing line breaks go, then NFD where needed.
     u = DropTrailingCrLf(DropTrailingCrLf(u));
     QString normalised;
-    if (NeedsTibetanNormalisation(u)) {
-        normalised = NormaliseForLookup(u.toString());
-        u = normalised;
-    }
+    u = NormaliseForLookup(u, normalised);
     const ReverseTable reverse = ReverseTable::Load(EncodingCode(target));
     const std::vector<int> blocks = CutLegacyBlocks(u, separating);
     QString out;

@@ -11,7 +11,6 @@
 #include "engine/Route.h"
 #include "engine/StepSupport.h"
 #include "engine/TextMapping.h"
-#include "text/TibetanNormalise.h"
 
 namespace varnel {
 namespace {
@@ -107,10 +106,7 @@ void ConvertUnicodeToLegacy(Session& s, Encoding target, const QString& targetFo
     const QString source = s.workText;  // shared, not copied; WorkText may be emptied meanwhile
     QStringView text = DropTrailingCrLf(DropTrailingCrLf(source));
     QString normalised;
-    if (NeedsTibetanNormalisation(text)) {
-        normalised = NormaliseTibetan(text.toString());
-        text = normalised;
-    }
+    text = NormaliseForLookup(text, normalised);
     const bool separating = s.separateScripts() || s.separateEncodings();
     const StyledText result = ConvertLegacyBlocks(s, target, targetFont, text, separating);
     s.setFontBox(targetFont);
