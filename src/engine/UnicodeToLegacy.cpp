@@ -85,10 +85,16 @@ StyledText ConvertLegacyBlocks(Session& s, Encoding target, const QString& targe
         NavyFormat(kTahoma, 12),
     };
     StyledText result;
+    // Each slot's format is numbered when its first text is appended, so the result's
+    // format table keeps the order in which the formats first occur.
+    int id[3] = {-1, -1, -1};
     for (size_t k = 0; k < marks.size(); ++k) {
         const qsizetype from = marks[k].offset;
         const qsizetype to = k + 1 < marks.size() ? marks[k + 1].offset : out.size();
-        result.append(QStringView(out).mid(from, to - from).toString(), formats[marks[k].slot]);
+        if (to <= from) continue;
+        const FontSlot slot = marks[k].slot;
+        if (id[slot] < 0) id[slot] = result.internFormat(formats[slot]);
+        result.append(QStringView(out).mid(from, to - from), id[slot]);
     }
     return result;
 }
