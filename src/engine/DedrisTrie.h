@@ -70,8 +70,6 @@ public:
         return len == int(key.size()) ? v : -1;
     }
 
-    int maxKeyLength() const { return maxKey_; }
-
 private:
     // Units are renumbered 1..n (0 = in no key); a node with children owns a block of
     // n + 1 child slots, block 0 standing for "no children". Node numbers are 16 bits:

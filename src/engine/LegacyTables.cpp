@@ -94,7 +94,6 @@ void ReverseTable::build(const std::vector<std::pair<QString, QString>>& entries
         temp[size_t(node)].value = uint32_t(values_.size()) << 8 | uint32_t(len);
         values_.insert(values_.end(), value.utf16(), value.utf16() + len);
         maxLen_ = std::max(maxLen_, int(len));
-        ++keys_;
     }
     range_.assign(temp.size(), Range{});
     value_.resize(temp.size());

@@ -76,7 +76,6 @@ public:
         return best;
     }
     int maxValueLength() const { return maxLen_; }
-    int keyCount() const { return keys_; }
 
 private:
     int child(int node, char16_t c) const {
@@ -104,7 +103,6 @@ private:
     QHash<quint64, int> others_;
     std::vector<char16_t> values_;
     int maxLen_ = 1;
-    int keys_ = 0;
 };
 
 }  // namespace varnel

@@ -26,8 +26,8 @@ bool RunRoute(Session& s, Encoding source, Encoding target);
 // Legacy -> Unicode. `next` null: this is the final step and the editor receives the
 // result; otherwise the result goes to `next` and WorkText.
 void ConvertLegacyToUnicode(Session& s, Encoding source, const QString& markerFont, HandOver* next);
-// Unicode -> legacy from WorkText; formats of non-Tibetan text from `from` when given,
-// otherwise from the editor's selection or whole content.
+// Unicode -> legacy from WorkText. Only the text is read: the output fonts follow the
+// script of each character, so `from` is not used.
 void ConvertUnicodeToLegacy(Session& s, Encoding target, const QString& targetFont, const HandOver* from);
 
 }  // namespace varnel
