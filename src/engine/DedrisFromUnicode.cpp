@@ -48,13 +48,7 @@ void Walk(UnicodeToDedrisWalk& w, int begin, int end) {
             out.put(QChar(c), sourceFormat);
             ++p;
         }
-        if (w.session) {
-            w.sinceYield += p - stepsBefore;
-            if (w.sinceYield >= 1024) {
-                w.sinceYield = 0;
-                w.session->Yield();
-            }
-        }
+        YieldEvery1024(w.session, w.sinceYield, p - stepsBefore);
     }
 }
 

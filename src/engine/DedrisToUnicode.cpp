@@ -13,14 +13,6 @@ namespace {
 constexpr int kNoRows = -1;         // a font of no row, outside the family
 constexpr int kFamilyNoRows = -2;   // a name of the family that no row uses
 
-void YieldNow(DedrisToUnicodeWalk& w, int units) {
-    if (!w.session) return;
-    w.sinceYield += units;
-    if (w.sinceYield < 1024) return;
-    w.sinceYield = 0;
-    w.session->Yield();
-}
-
 }  // namespace
 
 void DedrisToUnicodeWalk::put(const QChar* units, qsizetype n) {
@@ -79,7 +71,7 @@ void MapDedrisBlock(DedrisToUnicodeWalk& w, int begin, int end) {
                 else w.put(text + q, 1);
             }
         }
-        YieldNow(w, segEnd - p);
+        YieldEvery1024(w.session, w.sinceYield, segEnd - p);
         p = segEnd;
     }
 }
@@ -118,7 +110,7 @@ void MapDedrisBlockSeparate(DedrisToUnicodeWalk& w, int begin, int end) {
                 else out.put(text + q, 1, out.current() >= 0 ? out.current() : plan.own);
             }
         }
-        YieldNow(w, segEnd - p);
+        YieldEvery1024(w.session, w.sinceYield, segEnd - p);
         p = segEnd;
     }
 }

@@ -53,6 +53,14 @@ void PlaceResult(Session& s, StyledText result) {
     else e.replaceRange(0, e.length(), result);
 }
 
+void YieldEvery1024(Session* s, int& sinceYield, int units) {
+    if (!s) return;
+    sinceYield += units;
+    if (sinceYield < 1024) return;
+    sinceYield = 0;
+    s->Yield();
+}
+
 CharFormat NavyFormat(const QString& font, double size) {
     CharFormat f;
     f.font = font;

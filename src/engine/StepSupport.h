@@ -18,6 +18,9 @@ StyledText StepSourceRich(Session& s, const HandOver* from);
 void PlaceResult(Session& s, StyledText result);
 // Hands a first step's Unicode result on: into `next` and, as plain text, into WorkText.
 void HandOn(Session& s, HandOver* next, const StyledText& result);
+// Adds `units` to a walk's count since it last yielded, and yields to `s` once the count
+// reaches 1024. A walk without a session (null) never yields.
+void YieldEvery1024(Session* s, int& sinceYield, int units);
 // Converted text is navy, in the given font and size.
 CharFormat NavyFormat(const QString& font, double size);
 
