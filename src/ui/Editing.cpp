@@ -31,8 +31,6 @@ constexpr int kTibetanSpaces[5] = {19, 16, 16, 15, 6};
 constexpr int kChineseSpaces[5] = {12, 12, 12, 12, 12};
 const char* const kShortcuts[5] = {"Ctrl+X", "Ctrl+C", "Ctrl+V", "Del", "Ctrl+A"};
 
-void RunFontCheck(Session& s) { CheckEditorFont(s); }
-
 // Watches the editor and its viewport for the keys and mouse buttons that the
 // editing commands take over.
 class EditingFilter : public QObject {
@@ -166,7 +164,7 @@ void InstallEditing(EditorHost& host) {
     auto previous = box.onChange;
     box.onChange = [previous, s] {
         if (previous) previous();
-        if (s->fontCheckPending) RunFontCheck(*s);
+        if (s->fontCheckPending) CheckEditorFont(*s);
     };
 
     FillFontLists(h);

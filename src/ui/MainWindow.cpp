@@ -14,8 +14,6 @@
 #include <QSvgRenderer>
 #include <QWindow>
 
-#include "documents/Detection.h"
-
 namespace varnel::ui {
 
 namespace {
@@ -247,10 +245,6 @@ void MainWindow::build() {
     };
     session_ = std::make_unique<Session>(box_.get());
     session_->eventPump = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
-    // The next change of a non-empty editor classifies its font while a check is due.
-    box_->onChange = [this] {
-        if (session_ && session_->fontCheckPending) CheckEditorFont(*session_);
-    };
 
     // Panels over the editor.
     conversion_ = new ConversionPanel(*session_, layout_, this);
