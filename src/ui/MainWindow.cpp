@@ -184,7 +184,6 @@ void MainWindow::build() {
     layout_.add(fontCaption_, 4830, 1500, 1215, 375);
     fontBox_ = new QComboBox(this);
     fontBox_->setEditable(true);
-    fontBox_->setInsertPolicy(QComboBox::NoInsert);
     fontBox_->setObjectName(QStringLiteral("fontBox"));
     QFont barFont = InterfaceFont(QStringLiteral("zhongwen"), 9);
     fontBox_->setFont(barFont);
@@ -194,7 +193,6 @@ void MainWindow::build() {
     layout_.add(sizeCaption_, 7980, 1500, 1005, 375);
     sizeBox_ = new QComboBox(this);
     sizeBox_->setEditable(true);
-    sizeBox_->setInsertPolicy(QComboBox::NoInsert);
     sizeBox_->setObjectName(QStringLiteral("sizeBox"));
     sizeBox_->setFont(barFont);
     layout_.add(sizeBox_, 9030, 1530, 1095, 315, LayoutRecord::FixedHeight);
@@ -306,17 +304,6 @@ void MainWindow::bindSession() {
     Session& s = *session_;
     connect(&s, &Session::statusChanged, status_, &CaptionLabel::setText);
     status_->setText(s.statusText());
-    connect(&s, &Session::fontBoxChanged, fontBox_, [this](const QString& f) {
-        const QSignalBlocker block(fontBox_);
-        fontBox_->setCurrentText(f);
-    });
-    connect(&s, &Session::sizeBoxChanged, sizeBox_, [this](const QString& v) {
-        const QSignalBlocker block(sizeBox_);
-        sizeBox_->setCurrentText(v);
-    });
-    const QSignalBlocker b1(fontBox_), b2(sizeBox_);
-    fontBox_->setCurrentText(s.fontBox());
-    sizeBox_->setCurrentText(s.sizeBox());
 }
 
 // --- layout ------------------------------------------------------------------------
