@@ -41,21 +41,6 @@ void PutOnClipboard(const StyledText& t) {
     QGuiApplication::clipboard()->setMimeData(MakeClipboardData(t));
 }
 
-QString HtmlEscape(const QString& s) {
-    QString out;
-    out.reserve(s.size() + 16);
-    for (QChar c : s) {
-        switch (c.unicode()) {
-        case u'&': out += QStringLiteral("&amp;"); break;
-        case u'<': out += QStringLiteral("&lt;"); break;
-        case u'>': out += QStringLiteral("&gt;"); break;
-        case u'"': out += QStringLiteral("&quot;"); break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 ContextMenu* MenuOf(const EditorHost& host) { return qobject_cast<ContextMenu*>(host.contextMenu); }
@@ -302,7 +287,7 @@ QString HtmlFromStyled(const StyledText& text) {
     for (const RunView r : text.runs()) {
         const CharFormat& f = r.format;
         QString style;
-        if (!f.font.isEmpty()) style += QStringLiteral("font-family:'%1';").arg(HtmlEscape(f.font));
+        if (!f.font.isEmpty()) style += QStringLiteral("font-family:'%1';").arg(f.font.toHtmlEscaped());
         if (f.size > 0) style += QStringLiteral("font-size:%1pt;").arg(SizeText(f.size));
         if (f.color != kAutoColor)
             style += QStringLiteral("color:#%1;").arg(f.color & 0xFFFFFF, 6, 16, QLatin1Char('0'));
@@ -316,7 +301,7 @@ QString HtmlFromStyled(const StyledText& text) {
         for (int i = 0; i < lines.size(); ++i) {
             if (i > 0) html += QStringLiteral("<br>");
             if (lines[i].isEmpty()) continue;
-            html += QStringLiteral("<span style=\"%1\">%2</span>").arg(style, HtmlEscape(lines[i].toString()));
+            html += QStringLiteral("<span style=\"%1\">%2</span>").arg(style, lines[i].toString().toHtmlEscaped());
         }
     }
     html += QStringLiteral("</div><!--EndFragment--></body></html>");
