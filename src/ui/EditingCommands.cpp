@@ -7,6 +7,7 @@
 #include <QTextEdit>
 
 #include "ContextMenu.h"
+#include "FontBar.h"
 #include "session/Session.h"
 #include "text/DocumentBox.h"
 #include "text/qt/RichTextBox.h"
@@ -209,9 +210,8 @@ void PasteClipboard(EditorHost& host) {
             box.setSelection(start, end - start);
             const QString font = s.fontBox();
             if (!font.isEmpty()) box.setSelFontName(font);
-            bool ok = false;
-            const double size = s.sizeBox().trimmed().toDouble(&ok);
-            if (ok && size > 0 && size <= 1638) box.setSelFontSize(size);
+            double size = 0;
+            if (ParseFontSize(s.sizeBox(), &size)) box.setSelFontSize(size);
             box.setSelection(end, 0);
             s.ShowStatusMessage(65);
             s.ShowStatusText(font + s.InterfaceText(65));

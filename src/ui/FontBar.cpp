@@ -15,15 +15,6 @@ namespace varnel::ui {
 namespace {
 const QString kJbhg = QStringLiteral("JBHGZWBZ");
 
-// A size typed or picked in the size box, when it is a usable number of points.
-bool ParseSize(const QString& text, double* out) {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !(v > 0) || v > 1638) return false;
-    *out = v;
-    return true;
-}
-
 QString FontBoxText(const EditorHost& host) {
     return host.fontBox ? host.fontBox->currentText() : host.session->fontBox();
 }
@@ -31,6 +22,14 @@ QString SizeBoxText(const EditorHost& host) {
     return host.sizeBox ? host.sizeBox->currentText() : host.session->sizeBox();
 }
 }  // namespace
+
+bool ParseFontSize(const QString& text, double* out) {
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !(v > 0) || v > 1638) return false;
+    *out = v;
+    return true;
+}
 
 QStringList SizeList() {
     return {QStringLiteral("6"),  QStringLiteral("7"),  QStringLiteral("8"),  QStringLiteral("9"),
@@ -73,7 +72,7 @@ void ApplyFontPick(EditorHost& host) {
     DocumentBox& box = host.session->editor();
     const QString font = FontBoxText(host);
     double size = 0;
-    if (ParseSize(SizeBoxText(host), &size)) box.setSelFontSize(size);
+    if (ParseFontSize(SizeBoxText(host), &size)) box.setSelFontSize(size);
     if (!font.isEmpty()) {
         box.setSelFontName(font);
         host.session->setFontBox(font);
@@ -86,7 +85,7 @@ void ApplySizePick(EditorHost& host) {
     PullSelection(host);
     const QString text = SizeBoxText(host);
     double size = 0;
-    if (ParseSize(text, &size)) {
+    if (ParseFontSize(text, &size)) {
         host.session->editor().setSelFontSize(size);
         host.session->setSizeBox(text);
     }

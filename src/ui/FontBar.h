@@ -10,6 +10,10 @@ class DocumentBox;
 
 namespace varnel::ui {
 
+// A size typed or picked in the size box, when it is a usable number of points
+// (above 0, at most 1638); `out` is left alone otherwise.
+bool ParseFontSize(const QString& text, double* out);
+
 // The twenty sizes of the size box, in points.
 QStringList SizeList();
 // Installed font families without the vertical-writing "@" variants, sorted.
