@@ -213,9 +213,7 @@ void MainWindow::ConvertCommand() {
 void MainWindow::runRoute(Encoding source, Encoding target) {
     runningPair_ = PairCode(source, target);
     session_->ShowStatusText(runningPair_);
-    const QString pair = runningPair_;
     runBusy([&] { RunRoute(*session_, source, target); });
-    (void)pair;
 }
 
 void MainWindow::askConfirmation(Encoding source, Encoding target) {
