@@ -142,14 +142,10 @@ void RunMenuItem(EditorHost& host, int item) {
 void CutSelection(EditorHost& host) {
     if (host.session) {
         PullSelection(host);
-        DocumentBox& box = Doc(host);
-        if (box.selLength() > 0) {
-            PutOnClipboard(box.selContent());
-            box.replaceRange(box.selStart(), box.selLength(), StyledText());
-        }
-        PushSelection(host);
+        const DocumentBox& box = Doc(host);
+        if (box.selLength() > 0) PutOnClipboard(box.selContent());
     }
-    CloseContextMenu(host);
+    DeleteSelection(host);
 }
 
 void CopySelection(EditorHost& host) {
