@@ -121,7 +121,6 @@ const ConversionPanel::Row* ConversionPanel::row(int option) const {
 void ConversionPanel::clickOption(int option) {
     if (option >= 10) session_.setTargetChoice(option - 10);
     else session_.setSourceChoice(option);
-    RefreshEncodingRows();
 }
 
 void ConversionPanel::RefreshEncodingRows() {

@@ -110,7 +110,6 @@ void MainWindow::RunSidebarCommand(Command c) {
         CaptureText(*session_, *box_);
         showConversionPanel(true);
         session_->setTargetChoice(-1);
-        conversion_->RefreshEncodingRows();
         break;
     case Command::Extension:
         extension_->show();
