@@ -68,7 +68,8 @@ void OptionControl::resizeEvent(QResizeEvent*) {
 
 // --- IconButton --------------------------------------------------------------------
 
-IconButton::IconButton(const QString& resource, QWidget* parent) : QAbstractButton(parent), resource_(resource) {
+IconButton::IconButton(const QString& resource, QWidget* parent)
+    : QAbstractButton(parent), svg_(new QSvgRenderer(resource, this)) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
 }
@@ -90,9 +91,8 @@ void IconButton::paintEvent(QPaintEvent*) {
     p.setPen(QPen(Bgr(0xE1BA8E), 1));
     p.setBrush(isDown() ? QColor(0xD6, 0xE6, 0xF5) : hot_ ? QColor(0xE8, 0xF1, 0xFA) : QColor(Qt::white));
     p.drawRoundedRect(r, 3, 3);
-    QSvgRenderer svg(resource_);
     const double m = width() * 0.18;
-    svg.render(&p, r.adjusted(m, m, -m, -m));
+    svg_->render(&p, r.adjusted(m, m, -m, -m));
 }
 
 // --- PictureButton -----------------------------------------------------------------

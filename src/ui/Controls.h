@@ -66,7 +66,7 @@ protected:
     void leaveEvent(QEvent*) override;
 
 private:
-    QString resource_;
+    QSvgRenderer* svg_;  // the picture, read once
     bool hot_ = false;
 };
 
