@@ -154,6 +154,16 @@ void ConversionPanel::retranslate() {
     setHeadingFont(f);
 }
 
+void ConversionPanel::useCommandHeadingFont() {
+    if (session_.interfaceLanguage() == u"zangwen") {
+        setHeadingFont(InterfaceFont(QStringLiteral("zangwen"), 14));
+    } else {
+        QFont song = InterfaceFont(QStringLiteral("zhongwen"), 11);
+        song.setFamilies({kSongTi, QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")});
+        setHeadingFont(song);
+    }
+}
+
 void ConversionPanel::setHeadingFont(const QFont& f) {
     QFont bold = f;
     bold.setBold(true);

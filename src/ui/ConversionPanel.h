@@ -37,8 +37,11 @@ public:
     void RefreshEncodingRows();
     // Captions and fonts of the interface language now loaded in the Session.
     void retranslate();
-    // Column headings' font after a sidebar command.
+    // Column headings' font (bold is added).
     void setHeadingFont(const QFont& f);
+    // Column headings' font after a sidebar command, by the Session's interface
+    // language: Tibetan in the Tibetan face, Chinese in the Song face.
+    void useCommandHeadingFont();
 
     CaptionLabel* sourceHeading() const { return sourceHeading_; }
     CaptionLabel* targetHeading() const { return targetHeading_; }

@@ -86,14 +86,7 @@ void MainWindow::RunSidebarCommand(Command c) {
     extension_->hide();
     if (c == Command::Help) OpenHelpFile();
     session_->ResetProgress();
-    // Column headings: Tibetan in the Tibetan face, Chinese in the Song face.
-    if (language_ == 0) {
-        conversion_->setHeadingFont(InterfaceFont(QStringLiteral("zangwen"), 14));
-    } else {
-        QFont song = InterfaceFont(QStringLiteral("zhongwen"), 11);
-        song.setFamilies({kSongTi, QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")});
-        conversion_->setHeadingFont(song);
-    }
+    conversion_->useCommandHeadingFont();
     switch (c) {
     case Command::Open:
         runOpen();

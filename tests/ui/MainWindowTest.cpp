@@ -431,6 +431,26 @@ TEST_F(MainWindowTest, LanguageSwitchReshowsTheStatus) {
     EXPECT_EQ(w->selectedLanguage(), 1);
 }
 
+TEST_F(MainWindowTest, ColumnHeadingsFollowTheInterfaceLanguage) {
+    // With neither language option ticked the interface keeps its language, and a
+    // sidebar command gives the headings that language's face.
+    const CaptionLabel* heading = w->conversionPanel()->sourceHeading();
+    w->selectLanguage(-1);
+    ASSERT_EQ(s().interfaceLanguage(), QStringLiteral("zangwen"));
+    w->RunSidebarCommand(Command::Extension);
+    const QFont tibetan = InterfaceFont(QStringLiteral("zangwen"), 14);
+    EXPECT_EQ(heading->captionFont().families(), tibetan.families());
+    EXPECT_EQ(heading->captionFont().pixelSize(), tibetan.pixelSize());
+    EXPECT_TRUE(heading->captionFont().bold());
+
+    w->selectLanguage(1);
+    w->selectLanguage(-1);
+    ASSERT_EQ(s().interfaceLanguage(), QStringLiteral("zhongwen"));
+    w->RunSidebarCommand(Command::Extension);
+    EXPECT_EQ(heading->captionFont().families().value(0), kSongTi);
+    EXPECT_EQ(heading->captionFont().pixelSize(), InterfaceFont(QStringLiteral("zhongwen"), 11).pixelSize());
+}
+
 TEST_F(MainWindowTest, CaptionsFitTheirBoxesInBothLanguages) {
     // Panels and the dialog shown, so every caption has its real box.
     LoadUnicode(QStringLiteral("ཀ"));
