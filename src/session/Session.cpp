@@ -184,8 +184,4 @@ void BuildFontSwitchedRtf(Session& s, const QString& text) {
     e.insertStyled(FontSwitchedRuns(text, e.insertionFormat()));
 }
 
-void InsertEscapedRtf(DocumentBox& box, const QString& text) {
-    box.insertStyled(StyledText(text, box.insertionFormat()));
-}
-
 }  // namespace varnel

@@ -133,7 +133,5 @@ void CaptureText(Session& s, DocumentBox& box);
 void ShowWorkText(Session& s);
 // Inserts font-switched runs of `text` at the editor's selection.
 void BuildFontSwitchedRtf(Session& s, const QString& text);
-// Inserts `text` at the box's selection in the format set there.
-void InsertEscapedRtf(DocumentBox& box, const QString& text);
 
 }  // namespace varnel
