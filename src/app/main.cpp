@@ -2,8 +2,6 @@
 // `varnel --screenshot FILE.png [--lang bo|zh] [--panel none|convert|extension]
 // [--size WxH]` renders the main window offscreen into a PNG and exits (a developer
 // and test aid).
-#include <QApplication>
-
 #include "ui/AppMain.h"
 
 int main(int argc, char** argv) {

@@ -1,7 +1,6 @@
 #include "AppMain.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QStringList>
 
 #include "Look.h"

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QRegularExpression>
 
+#include "Look.h"
+
 namespace varnel::ui {
 
 namespace {
@@ -26,7 +28,7 @@ ContextMenu::ContextMenu(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     enabled_.fill(true);
-    resize(kDesignWidth / kTwipsPerPixel, kDesignHeight / kTwipsPerPixel);
+    resize(int(kDesignWidth / kTwipsPerPixel), int(kDesignHeight / kTwipsPerPixel));
     relayout();
     hide();
 }

@@ -15,10 +15,9 @@ class ContextMenu : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kItems = 6;
-    // Design size of the panel in twips (15 twips make a pixel at 96 dpi).
+    // Design size of the panel in twips (kTwipsPerPixel of Look.h make a pixel).
     static constexpr int kDesignWidth = 2265;
     static constexpr int kDesignHeight = 2505;
-    static constexpr int kTwipsPerPixel = 15;
 
     explicit ContextMenu(QWidget* parent = nullptr);
 
@@ -51,7 +50,6 @@ public:
     // x1, x2 and y.
     struct Line { int x1, x2, y; };
     Line separator(int index) const { return separators_[index]; }
-    Line topLine() const { return topLine_; }
 
 Q_SIGNALS:
     void itemClicked(int item);

@@ -25,9 +25,6 @@ FontDialogRunner& DialogRunner() {
     return runner;
 }
 
-// Source-encoding detection of the pasted plain text.
-void RunChange(Session& s, const QString& pasteText) { Change(s, pasteText); }
-
 bool SharesDocument(const EditorHost& h) {
     return h.session && h.editor && h.box && static_cast<DocumentBox*>(h.box) == &h.session->editor() &&
            h.box->document() == h.editor->document();
@@ -89,7 +86,6 @@ void EditorMouseUp(EditorHost& host, Qt::MouseButton button, const QPoint& pos) 
     if (button != Qt::RightButton) return;
     ContextMenu* m = MenuOf(host);
     if (!m) return;
-    m->resetItems();
     const bool selected = box.selLength() > 0;
     m->setItemEnabled(kCutItem, selected);
     m->setItemEnabled(kCopyItem, selected);
@@ -186,7 +182,7 @@ void PasteClipboard(EditorHost& host) {
         if (rich && !rich->isEmpty()) {
             box.insertStyled(*rich);
             s.ShowStatusMessage(66);
-            RunChange(s, pasteText);
+            Change(s, pasteText);
             done = true;
         }
     }
@@ -194,7 +190,7 @@ void PasteClipboard(EditorHost& host) {
         if (NeedsFontSwitchedPaste(pasteText)) {
             BuildFontSwitchedRtf(s, pasteText);
             s.ShowStatusMessage(64);
-            RunChange(s, pasteText);
+            Change(s, pasteText);
         } else {
             // Legacy or Latin text: detection names its font and size in the boxes, and
             // the pasted text takes them. The rest of the document keeps its fonts,
@@ -202,7 +198,7 @@ void PasteClipboard(EditorHost& host) {
             const int start = box.selStart();
             box.setSelText(pasteText);
             const int end = box.selStart();
-            RunChange(s, pasteText);
+            Change(s, pasteText);
             box.setSelection(start, end - start);
             const QString font = s.fontBox();
             if (!font.isEmpty()) box.setSelFontName(font);
@@ -214,7 +210,7 @@ void PasteClipboard(EditorHost& host) {
         }
         done = true;
     }
-    if (!done) RunChange(s, pasteText);
+    if (!done) Change(s, pasteText);
     PushSelection(host);
     CloseContextMenu(host);
 }

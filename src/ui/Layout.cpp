@@ -46,12 +46,6 @@ void LayoutRecord::apply(double wr, double hr) const {
     }
 }
 
-QRectF LayoutRecord::designTwips(const QWidget* w) const {
-    for (const Item& it : items_)
-        if (it.widget == w) return it.twips;
-    return {};
-}
-
 bool LayoutRecord::contains(const QWidget* w) const {
     return std::any_of(items_.begin(), items_.end(), [&](const Item& it) { return it.widget == w; });
 }

@@ -22,7 +22,6 @@ public:
     // The rectangle at ratios wr, hr, in pixels of the container.
     static QRect Scaled(const QRectF& twips, double wr, double hr);
     void apply(double wr, double hr) const;
-    QRectF designTwips(const QWidget* w) const;
     bool contains(const QWidget* w) const;
     int size() const { return int(items_.size()); }
 

@@ -15,7 +15,6 @@ namespace varnel::ui {
 // 15 twips make one pixel at the design size.
 inline constexpr double kTwipsPerPixel = 15.0;
 inline double Px(double twips) { return twips / kTwipsPerPixel; }
-inline QRectF TwipsRect(double l, double t, double w, double h) { return {Px(l), Px(t), Px(w), Px(h)}; }
 // The window's design size: 11955 x 8580 twips.
 inline constexpr int kDesignWidth = 797;
 inline constexpr int kDesignHeight = 572;
@@ -84,7 +83,6 @@ public:
     void setHovered(bool on);
     bool hovered() const { return hovered_; }
     void setResource(const QString& resource, const QString& hoverResource = QString());
-    QString resource() const { return resource_; }
 
 Q_SIGNALS:
     void clicked();

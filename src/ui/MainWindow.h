@@ -65,7 +65,6 @@ public:
     Session& session() { return *session_; }
     RichTextBox& box() { return *box_; }
     QTextEdit* editor() const { return editor_; }
-    EditorHost& host() { return host_; }
     ConversionPanel* conversionPanel() const { return conversion_; }
     ExtensionPanel* extensionPanel() const { return extension_; }
     ProgressStrip* progressStrip() const { return strip_; }
@@ -73,7 +72,6 @@ public:
     ConfirmDialog* confirmDialog() const { return confirm_; }  // null until first asked
     SidebarRow* sidebarRow(Command c) const { return rows_[int(c)]; }
     Picture* captionButton(int index) const { return captionButtons_[index]; }
-    Picture* editorCloseIcon() const { return editorClose_; }
     OptionControl* languageOption(int index) const { return languages_[index]; }
     CaptionLabel* languageFixedCaption(int index) const { return fixedCaptions_[index]; }
     CaptionLabel* fontCaption() const { return fontCaption_; }
