@@ -38,6 +38,10 @@ RunList::operator QList<StyledRun>() const {
 
 int StyledText::internFormat(const CharFormat& format) {
     if (!spans_.isEmpty() && formats_[spans_.last().format] == format) return spans_.last().format;
+    return lookupFormat(format);
+}
+
+int StyledText::lookupFormat(const CharFormat& format) {
     // Few formats: a scan is cheaper than hashing the font name.
     constexpr qsizetype kScanned = 8;
     if (formats_.size() <= kScanned) {
@@ -132,10 +136,13 @@ void StyledText::Writer::growRuns() {
     // The list is lengthened a slice at a time (a slice whose pages are about to be
     // written anyway) and the runs are written into it in place.
     constexpr qsizetype kSlice = 16384;
+    // The room the constructor reserved is used first.
     const qsizetype used = spanPos_ - t_.spans_.constData();
-    t_.spans_.resize(used + kSlice);
+    const qsizetype room = t_.spans_.capacity() - used;
+    const qsizetype add = room > 0 ? std::min(room, kSlice) : kSlice;
+    t_.spans_.resize(used + add);
     spanPos_ = t_.spans_.data() + used;
-    spanEnd_ = spanPos_ + kSlice;
+    spanEnd_ = spanPos_ + add;
 }
 
 void StyledText::Writer::commitRuns() {

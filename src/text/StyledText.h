@@ -132,7 +132,12 @@ public:
         Writer(const Writer&) = delete;
         Writer& operator=(const Writer&) = delete;
 
-        int format(const CharFormat& f) { return t_.internFormat(f); }
+        int format(const CharFormat& f) {
+            // The run being written is the last one; the run list's last entry may be
+            // room not yet written, so it is not consulted.
+            if (current_ >= 0 && t_.formats_[current_] == f) return current_;
+            return t_.lookupFormat(f);
+        }
         // Format number of the run being written, -1 before the first character.
         int current() const { return current_; }
         void put(QChar c, int format) {
@@ -225,6 +230,9 @@ private:
         else spans_.append(Span{int(text_.size()), format});
     }
     StyledText remapped(const QList<CharFormat>& formats) const;
+    // internFormat without its look at the last run: the number from the table, the
+    // format added when new.
+    int lookupFormat(const CharFormat& format);
 
     QString text_;
     QList<Span> spans_;
