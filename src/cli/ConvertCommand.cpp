@@ -166,18 +166,7 @@ Streamed StreamText(const Options& o, const QString& input, const QString& outpu
         text = decoded;
     }
     // Lone CR or LF become CR LF, as in a document.
-    bool loneBreak = false;
-    for (const char16_t *p = text.utf16(), *end = p + text.size(); p < end; ++p) {
-        if (*p > u'\r') continue;
-        if (*p == u'\r') {
-            if (p + 1 < end && p[1] == u'\n') ++p;
-            else loneBreak = true;
-        } else if (*p == u'\n') {
-            loneBreak = true;
-        }
-        if (loneBreak) break;
-    }
-    if (loneBreak) {
+    if (StyledText::HasLoneBreak(text)) {
         decoded = StyledText::NormaliseBreaks(text.toString());
         text = decoded;
     }

@@ -153,36 +153,6 @@ const std::array<char16_t, 128 * 256>& PairTable() {
     return table;
 }
 
-// Every lone CR or LF becomes CR LF, in one pass; text that needs nothing is shared.
-QString ParagraphBreaks(QString text) {
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype n = text.size();
-    qsizetype lone = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (p[i] == u'\r') {
-            if (i + 1 < n && p[i + 1] == u'\n') ++i;
-            else ++lone;
-        } else if (p[i] == u'\n') {
-            ++lone;
-        }
-    }
-    if (lone == 0) return text;
-    QString out(n + lone, Qt::Uninitialized);
-    char16_t* o = reinterpret_cast<char16_t*>(out.data());
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = p[i];
-        if (c == u'\r' || c == u'\n') {
-            *o++ = u'\r';
-            *o++ = u'\n';
-            if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n') ++i;
-        } else {
-            *o++ = c;
-        }
-    }
-    out.truncate(o - reinterpret_cast<char16_t*>(out.data()));
-    return out;
-}
-
 // --- the open itself ------------------------------------------------------------------
 
 enum class NameKind { Text, Rtf, Doc, Docx, Odt };
@@ -440,7 +410,7 @@ OpenOutcome OpenDocumentFile(Session& s, const QString& path, const OpenOptions&
     }
 
     const TextKind kind = ClassifyTextBytes(bytes);
-    QString text = ParagraphBreaks(DecodeTextBytes(bytes, kind));
+    QString text = StyledText::NormaliseBreaks(DecodeTextBytes(bytes, kind));
     bytes.clear();
     bytes.squeeze();
     s.fontCheckPending = true;

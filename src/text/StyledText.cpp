@@ -213,21 +213,6 @@ bool StyledText::operator==(const StyledText& o) const {
 }
 
 namespace {
-// True when the text holds a CR or LF that is not part of a CR LF pair.
-bool HasLoneBreak(QStringView text) {
-    const QChar* p = text.constData();
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (p[i] == u'\r') {
-            if (i + 1 < n && p[i + 1] == u'\n') ++i;
-            else return true;
-        } else if (p[i] == u'\n') {
-            return true;
-        }
-    }
-    return false;
-}
-
 void AppendNormalisedBreaks(QString& out, QStringView text) {
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -244,12 +229,50 @@ void AppendNormalisedBreaks(QString& out, QStringView text) {
 }
 }  // namespace
 
+bool StyledText::HasLoneBreak(QStringView text) {
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] > u'\r') continue;
+        if (p[i] == u'\r') {
+            if (i + 1 < n && p[i + 1] == u'\n') ++i;
+            else return true;
+        } else if (p[i] == u'\n') {
+            return true;
+        }
+    }
+    return false;
+}
+
 QString StyledText::NormaliseBreaks(const QString& text) {
-    // Most texts already hold only CR LF pairs: return them unchanged (shared, no copy).
-    if (!HasLoneBreak(text)) return text;
-    QString out;
-    out.reserve(text.size() + 16);
-    AppendNormalisedBreaks(out, text);
+    // The lone breaks are counted first, so the result is written in one pass into
+    // storage of its exact size. Most texts already hold only CR LF pairs: they are
+    // returned unchanged (shared, no copy).
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype lone = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] > u'\r') continue;
+        if (p[i] == u'\r') {
+            if (i + 1 < n && p[i + 1] == u'\n') ++i;
+            else ++lone;
+        } else if (p[i] == u'\n') {
+            ++lone;
+        }
+    }
+    if (lone == 0) return text;
+    QString out(n + lone, Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c == u'\r' || c == u'\n') {
+            *o++ = u'\r';
+            *o++ = u'\n';
+            if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n') ++i;
+        } else {
+            *o++ = c;
+        }
+    }
     return out;
 }
 

@@ -218,6 +218,8 @@ public:
 
     // Every lone CR or LF becomes CR LF (a paragraph break).
     static QString NormaliseBreaks(const QString& text);
+    // True when the text holds a CR or LF that is not part of a CR LF pair.
+    static bool HasLoneBreak(QStringView text);
     // The same for a rich text: a break added for a lone CR or LF takes its format.
     static StyledText NormaliseBreaks(const StyledText& text);
 
