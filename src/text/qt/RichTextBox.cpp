@@ -4,7 +4,6 @@
 #include <QHash>
 #include <QTextBlock>
 #include <QTextCharFormat>
-#include <QAbstractTextDocumentLayout>
 #include <algorithm>
 
 namespace varnel {
@@ -15,6 +14,27 @@ namespace {
 QList<QStringView> SplitBreaks(QStringView s) {
     return s.split(u"\r\n");
 }
+
+// The Qt format of each run of a text, each distinct format made once: Sambhota text
+// changes font every few characters but has only a few formats.
+class QtFormats {
+public:
+    explicit QtFormats(const StyledText& t)
+        : t_(t), made_(t.formatTable().size()), have_(t.formatTable().size(), false) {}
+    const QTextCharFormat& ofRun(qsizetype run) {
+        const int number = t_.runFormatNumber(run);
+        if (!have_[number]) {
+            made_[number] = RichTextBox::ToQt(t_.formatTable()[number]);
+            have_[number] = true;
+        }
+        return made_[number];
+    }
+
+private:
+    const StyledText& t_;
+    QList<QTextCharFormat> made_;
+    QList<bool> have_;
+};
 
 }  // namespace
 
@@ -212,17 +232,9 @@ void RichTextBox::replaceRange(int start, int len, const StyledText& t) {
         // An emptied document starts over with a plain first block.
         c.setBlockCharFormat(t.isEmpty() ? ToQt(defaultFormat()) : ToQt(t.runFormat(0)));
     }
-    // Each distinct format is made once: Sambhota text changes font every few
-    // characters.
-    QList<QTextCharFormat> made(t.formatTable().size());
-    QList<bool> have(t.formatTable().size(), false);
+    QtFormats made(t);
     for (qsizetype r = 0; r < t.runCount(); ++r) {
-        const int number = t.runFormatNumber(r);
-        if (!have[number]) {
-            made[number] = ToQt(t.runFormat(r));
-            have[number] = true;
-        }
-        const QTextCharFormat& q = made[number];
+        const QTextCharFormat& q = made.ofRun(r);
         const QList<QStringView> parts = SplitBreaks(t.runText(r));
         for (int i = 0; i < parts.size(); ++i) {
             if (i > 0) c.insertBlock(c.blockFormat(), q);
@@ -247,17 +259,23 @@ void RichTextBox::formatRange(int start, int len, const std::function<void(CharF
     start = std::clamp(start, 0, n);
     len = std::clamp(len, 0, n - start);
     if (len == 0) return;
-    const StyledText old = contentRange(start, len);
+    // f runs once for each distinct format; neighbouring runs that come to share a
+    // format are applied as one.
+    const StyledText changed = contentRange(start, len).withFormats([&](const CharFormat& old) {
+        CharFormat nf = old;
+        f(nf);
+        return nf;
+    });
     ++quiet_;
     QTextCursor c(doc_);
     c.beginEditBlock();
+    QtFormats made(changed);
     int pos = toDoc(start);
-    for (const RunView r : old.runs()) {
-        CharFormat nf = r.format;
-        f(nf);
-        const QTextCharFormat q = ToQt(nf);
+    for (qsizetype r = 0; r < changed.runCount(); ++r) {
+        const QTextCharFormat& q = made.ofRun(r);
+        const QStringView text = changed.runText(r);
         // The run's length in document positions: each CR LF is one separator.
-        const int docLen = int(r.text.size()) - int(r.text.count(QStringLiteral("\r\n")));
+        const int docLen = int(text.size()) - int(text.count(u"\r\n"));
         c.setPosition(pos);
         c.setPosition(pos + docLen, QTextCursor::KeepAnchor);
         c.setCharFormat(q);
