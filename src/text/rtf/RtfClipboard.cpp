@@ -1,7 +1,5 @@
 #include "RtfClipboard.h"
 
-#include <QStringList>
-
 #include "Rtf.h"
 
 namespace varnel::rtf {

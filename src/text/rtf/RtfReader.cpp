@@ -1,13 +1,12 @@
 // The RTF reader: a tokenizer over bytes or UTF-16 units feeding a stack of group
-// states. Text is collected per run (one QString per run, grown in place), so reading
-// is linear in the input. Groups nest at most kMaxDepth deep; everything else in the
+// states. The current run's text is collected in one buffer, grown in place and
+// appended to the result when the run ends, so reading is linear in the input. Groups nest at most kMaxDepth deep; everything else in the
 // input is bounded by its length.
 #include "Rtf.h"
 
 #include <QHash>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -721,8 +720,9 @@ const CharFormat& Reader<Ch>::formatFor(int slot) {
 
 template <typename Ch>
 void Reader<Ch>::flushRun() {
-    // The run gets an exact copy; cur_ keeps its buffer for the next run.
-    if (!cur_.isEmpty()) out_.append(QString(cur_.constData(), cur_.size()), curFmt_);
+    // The run's characters are copied once, onto the end of the text; cur_ keeps its
+    // buffer for the next run.
+    if (!cur_.isEmpty()) out_.append(QStringView(cur_), curFmt_);
     cur_.resize(0);
 }
 
