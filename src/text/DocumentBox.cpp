@@ -47,11 +47,17 @@ bool DocumentBox::setTextRtf(const QByteArray& bytes) {
 }
 
 void DocumentBox::setSelection(int start, int len) {
-    const QString t = text();
-    const int n = int(t.size());
+    const int n = length();
     start = std::clamp(start, 0, n);
     int end = std::clamp(start + std::max(len, 0), start, n);
-    auto insideBreak = [&](int p) { return p > 0 && p < n && t[p - 1] == u'\r' && t[p] == u'\n'; };
+    // p lies between the CR and the LF of a break when the two characters around it are
+    // that break. A box that holds a break as one unit takes a range that starts at an
+    // LF to the whole break, so the character before p must be a CR alone, not a whole
+    // break (between two breaks, the LF of one and the CR of the other).
+    auto insideBreak = [&](int p) {
+        return p > 0 && p < n && contentRange(p - 1, 2).plainText() == u"\r\n" &&
+               contentRange(p - 1, 1).plainText() != u"\r\n";
+    };
     if (insideBreak(start)) --start;
     if (insideBreak(end)) ++end;
     setRawSelection(start, end - start);
