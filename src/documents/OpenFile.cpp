@@ -187,8 +187,7 @@ bool OfficeCanRead(const QByteArray& b, NameKind k) {
 }
 
 struct Decoded {
-    StyledText content;  // rich kinds
-    QString text;        // plain text (rich kinds: the content's plain text)
+    StyledText content;
 };
 
 struct Failure {
@@ -204,7 +203,6 @@ bool ReadRich(const QByteArray& bytes, Decoded* d, Failure* f, const QString& na
         return false;
     }
     d->content = r.text;
-    d->text = r.text.plainText();
     return true;
 }
 
@@ -255,7 +253,6 @@ bool ReadThroughOffice(const QString& path, const QByteArray& bytes, NameKind k,
         return false;
     }
     d->content = rr.text;
-    d->text = rr.text.plainText();
     return true;
 }
 

@@ -78,10 +78,6 @@ void DocumentBox::insertStyled(const StyledText& t) {
     }));
 }
 
-QString DocumentBox::selRtf() const {
-    return QString::fromLatin1(rtf::WriteRtf(selContent()));
-}
-
 bool DocumentBox::setSelRtf(const QString& rtfText) {
     rtf::ReadResult r = rtf::ReadRtf(rtfText);
     if (!r.ok) return false;
@@ -138,10 +134,6 @@ void DocumentBox::formatSelection(const std::function<void(CharFormat&)>& f) {
 void DocumentBox::setSelFontName(const QString& name) { formatSelection([&](CharFormat& c) { c.font = name; }); }
 void DocumentBox::setSelFontSize(double size) { formatSelection([&](CharFormat& c) { c.size = size; }); }
 void DocumentBox::setSelColor(int rgb) { formatSelection([&](CharFormat& c) { c.color = rgb; }); }
-void DocumentBox::setSelBold(bool on) { formatSelection([&](CharFormat& c) { c.bold = on; }); }
-void DocumentBox::setSelItalic(bool on) { formatSelection([&](CharFormat& c) { c.italic = on; }); }
-void DocumentBox::setSelUnderline(bool on) { formatSelection([&](CharFormat& c) { c.underline = on; }); }
-void DocumentBox::setSelStrikeThru(bool on) { formatSelection([&](CharFormat& c) { c.strike = on; }); }
 
 // ---------------------------------------------------------------------------------
 

@@ -46,15 +46,12 @@ public:
     int selLength() const { return rawSelLength(); }
     // A boundary between CR and LF is taken to the paragraph break.
     void setSelection(int start, int len);
-    void setSelStart(int start) { setSelection(start, 0); }
-    void setSelLength(int len) { setSelection(selStart(), len); }
 
     QString selText() const;
     void setSelText(const QString& s);        // takes the insertion format
     StyledText selContent() const { return contentRange(selStart(), selLength()); }
     // Replaces the selection by runs; unset format fields come from the insertion format.
     void insertStyled(const StyledText& t);
-    QString selRtf() const;
     bool setSelRtf(const QString& rtf);
 
     // Font name and size of the selection: for an empty selection the insertion format,
@@ -66,10 +63,6 @@ public:
     void setSelFontName(const QString& name);
     void setSelFontSize(double size);
     void setSelColor(int rgb);
-    void setSelBold(bool on);
-    void setSelItalic(bool on);
-    void setSelUnderline(bool on);
-    void setSelStrikeThru(bool on);
     void formatSelection(const std::function<void(CharFormat&)>& f);
 
     // Busy pointer: 11 busy, 0 default. Boxes without a pointer ignore it.
