@@ -19,10 +19,7 @@ int RunDetect(const Options& o) {
     }
     const QStringList chinese = LoadInterfaceTexts(QStringLiteral("JM_HZ"));
     const QString kind = r.statusLine >= 1 && r.statusLine <= chinese.size() ? chinese[r.statusLine - 1] : QString();
-    QString encoding = QStringLiteral("none");
-    if (r.detected == Detected::Chinese) encoding = QStringLiteral("Chinese");
-    else if (s.sourceChoice() >= 0) encoding = EncodingCode(EncodingByIndex(s.sourceChoice()));
-    const QString out = QStringLiteral("kind: ") + kind + QStringLiteral("\nencoding: ") + encoding + u'\n';
+    const QString out = QStringLiteral("kind: ") + kind + QStringLiteral("\nencoding: ") + DetectedName(r.detected) + u'\n';
     std::fputs(out.toUtf8().constData(), stdout);
     return kExitOk;
 }
