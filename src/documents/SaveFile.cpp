@@ -23,14 +23,10 @@ OutputFormat SaveEntryFormat(int filterEntry) {
 }
 
 QString SaveTargetPath(const QString& chosenPath, int filterEntry) {
-    switch (filterEntry) {
-    case 1: return SetExtension(chosenPath, QStringLiteral(".rtf"));
-    case 2: return SetExtension(chosenPath, QStringLiteral(".doc"));
-    case 3: return SetExtension(chosenPath, QStringLiteral(".txt"));
-    case 5: return SetExtension(chosenPath, QStringLiteral(".docx"));
-    case 6: return SetExtension(chosenPath, QStringLiteral(".odt"));
-    default: return chosenPath;
-    }
+    // Code page 936 text keeps the name as chosen; every other entry gets its format's
+    // extension.
+    const OutputFormat f = SaveEntryFormat(filterEntry);
+    return f == OutputFormat::Gbk ? chosenPath : SetExtension(chosenPath, u'.' + FormatExtension(f));
 }
 
 SaveOutcome SaveDocumentFile(Session& s, const QString& chosenPath, int filterEntry) {
