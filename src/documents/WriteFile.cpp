@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QtEndian>
 #include <QTemporaryDir>
 
 #include "documents/LibreOffice.h"
@@ -117,20 +118,24 @@ bool ConvertRtfThroughOffice(const QByteArray& rtfBytes, OutputFormat format, QB
 WriteOutcome WriteDocumentFile(const QString& path, OutputFormat format, const StyledText& content) {
     WriteOutcome r;
     QByteArray bytes;
-    const QString text = StyledText::NormaliseBreaks(content.plainText());
     switch (format) {
     case OutputFormat::Rtf:
         bytes = rtf::WriteRtf(content);
         break;
     case OutputFormat::Utf8:
-        bytes = text.toUtf8();
+        bytes = StyledText::NormaliseBreaks(content.plainText()).toUtf8();
         break;
-    case OutputFormat::Utf16:
-        bytes = QByteArray("\xFF\xFE", 2);
-        bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    case OutputFormat::Utf16: {
+        // Little-endian with its byte order mark, whatever the machine's byte order.
+        const QString text = StyledText::NormaliseBreaks(content.plainText());
+        bytes = QByteArray(2 + text.size() * 2, Qt::Uninitialized);
+        bytes[0] = '\xFF';
+        bytes[1] = '\xFE';
+        qToLittleEndian<char16_t>(text.constData(), text.size(), bytes.data() + 2);
         break;
+    }
     case OutputFormat::Gbk:
-        bytes = EncodeGbk(text, &r.lostCharacters);
+        bytes = EncodeGbk(StyledText::NormaliseBreaks(content.plainText()), &r.lostCharacters);
         break;
     case OutputFormat::Doc:
     case OutputFormat::Docx:
