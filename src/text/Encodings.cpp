@@ -62,11 +62,9 @@ std::optional<Encoding> LegacyFontRule(const QString& f) {
 std::optional<Encoding> FontEncodingRule(const QString& f) {
     if (f.toLower().contains(u"dedris")) return Encoding::Sambhota;
     if (f == kHimalayaFont) return Encoding::Himalaya;
-    if (f == u"CHINATIBET" || f == u"TIBETBT") return Encoding::TY;
-    if (f.left(6) == u"JBHGZW" || f == u"A-Tibetan") return Encoding::HG;
-    if (f.left(4) == u"方正藏文") return Encoding::FZ;
-    if (f.left(3) == u"BZD") return Encoding::BZD;
-    return std::nullopt;
+    // The legacy names cannot overlap (each rule's names start differently), so
+    // their order does not matter.
+    return LegacyFontRule(f);
 }
 
 bool ConfirmTest(Encoding source, const QString& fontName) {
