@@ -20,7 +20,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "engine/Route.h"
+#include "session/Steps.h"
 #include "engine/TextRoute.h"
 #include "session/Session.h"
 #include "text/Encodings.h"

@@ -31,7 +31,7 @@
 #include "engine/DedrisFromUnicode.h"
 #include "engine/DedrisToUnicode.h"
 #include "engine/Extension.h"
-#include "engine/Sambhota.h"
+#include "session/Steps.h"
 #include "text/Encodings.h"
 #include "text/rtf/Rtf.h"
 

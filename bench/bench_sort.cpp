@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "session/Session.h"
-#include "sort/Px.h"
+#include "session/Steps.h"
 #include "sort/TibetanSort.h"
 
 using namespace varnel;

@@ -15,7 +15,7 @@
 #include "Cli.h"
 #include "documents/Detection.h"
 #include "documents/OpenFile.h"
-#include "engine/Route.h"
+#include "session/Steps.h"
 #include "engine/TextRoute.h"
 #include "text/CodePage936.h"
 

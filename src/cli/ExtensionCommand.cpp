@@ -1,5 +1,5 @@
 #include "Cli.h"
-#include "engine/Extension.h"
+#include "session/Steps.h"
 
 namespace varnel::cli {
 

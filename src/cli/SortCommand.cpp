@@ -1,5 +1,5 @@
 #include "Cli.h"
-#include "sort/Px.h"
+#include "session/Steps.h"
 
 namespace varnel::cli {
 

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/StepSupport.h"
+#include "engine/Spellings.h"
+#include "engine/StepFormats.h"
 #include "engine/TextMapping.h"
 #include "text/Encodings.h"
 
@@ -14,11 +15,16 @@ void Walk(UnicodeToDedrisWalk& w, int begin, int end) {
     const char16_t* text = reinterpret_cast<const char16_t*>(w.plain.utf16());
     const DedrisTable::Row* rows = w.table.rows().data();
     StyledText::Writer& out = *w.out;
+    std::vector<int> ids;
+    auto match = [&](const char16_t* from, const char16_t* to, int* id) {
+        int len = 0;
+        *id = w.table.longestRow(from, 0, int(to - from), &len);
+        return *id >= 0 ? len : 0;
+    };
     int p = begin;
     while (p < end) {
         const CharFormat& src = w.cursor.at(p);
-        // At most a few thousand units between yields, however long the block.
-        const int segEnd = std::min({end, w.cursor.runEnd(), p + 4096});
+        const int segEnd = std::min(end, w.cursor.runEnd());
         const double size = kSeparate ? src.size : 24.0;
         if (size != w.formatSize) {
             w.formatSize = size;
@@ -27,28 +33,42 @@ void Walk(UnicodeToDedrisWalk& w, int begin, int end) {
         // Text that stays keeps its font; a Dedris character of the same name joins
         // its run, as the formats are then the same.
         const int sourceFormat = out.format(NavyFormat(src.font, size));
-        const int stepsBefore = p;
+        auto putRow = [&](int row) {
+            const DedrisTable::Row& r = rows[row];
+            int& format = w.fontFormat[size_t(r.font)];
+            if (format < 0) format = out.format(NavyFormat(w.outputFonts[r.font], size));
+            out.put(QChar(r.character), format);
+        };
         while (p < segEnd) {
             const char16_t c = text[p];
-            w.lastStep = p + 1;
-            if (c >= 0x0F00 && c <= 0x2010) {
+            if (IsDedrisLookupUnit(c)) {
                 int len = 0;
                 const int row = w.table.longestRow(text, p, end, &len);
-                if (row >= 0) {
-                    const DedrisTable::Row& r = rows[row];
-                    int& format = w.fontFormat[size_t(r.font)];
-                    if (format < 0) format = out.format(NavyFormat(w.outputFonts[r.font], size));
-                    out.put(QChar(r.character), format);
+                const int regionEnd = int(UnfinishedRegionEnd(text, p, row >= 0 ? len : 0, end));
+                if (row >= 0 && regionEnd == p + len) {
+                    putRow(row);
                     p += len;  // a sequence may run into the next source run
                     continue;
                 }
+                const qsizetype used = ResolveStack(text, p, regionEnd, end, match, ids);
+                if (used > 0) {
+                    for (int id : ids) putRow(id);
+                    p += int(used);
+                    continue;
+                }
                 // No row shows it: it is copied like any text that is not Tibetan.
-                ++w.unmatched;
+                const QStringView region(text + p, regionEnd - p);
+                if (std::any_of(region.begin(), region.end(), [](QChar u) { return IsTibetanBlock(u.unicode()); })) {
+                    w.unmatched += region.size();
+                    if (w.report) w.report->add(region, out.length());
+                }
+                out.put(region.data(), region.size(), sourceFormat);
+                p = regionEnd;
+                continue;
             }
             out.put(QChar(c), sourceFormat);
             ++p;
         }
-        YieldEvery1024(w.session, w.sinceYield, p - stepsBefore);
     }
 }
 
@@ -77,79 +97,18 @@ void MapBlockToDedrisSeparate(UnicodeToDedrisWalk& w, int begin, int end) { Walk
 
 StyledText UnicodeTextToDedris(const DedrisTable& t, QStringView plain, const StyledText& rich,
                                bool separate, const QString& variant, const CharFormat& fallback,
-                               qint64* unmatched) {
+                               qint64* unmatched, ProgressSink* progress, ConversionReport* report) {
     UnicodeToDedrisWalk w(t, plain, rich, fallback, variant);
-    int start = 0;
-    for (int len : UnicodeToDedrisBlockLengths(plain)) {
-        if (separate) MapBlockToDedrisSeparate(w, start, start + len);
-        else MapBlockToDedris(w, start, start + len);
-        start += len;
-    }
+    w.report = report;
+    const bool done =
+        ForEachBlock(UnicodeToDedrisBlockLengths(plain), progress, [&](qsizetype start, qsizetype len) {
+            if (separate) MapBlockToDedrisSeparate(w, int(start), int(start + len));
+            else MapBlockToDedris(w, int(start), int(start + len));
+        });
     w.finish();
     if (unmatched) *unmatched = w.unmatched;
-    return w.result;
-}
-
-void ConvertUnicodeToDedris(Session& s, const HandOver* from) {
-    // Plain text and formats are both read from the normalised runs, so that a
-    // decomposed letter keeps the position of its format. WorkText is the same text
-    // (less one trailing break) and is read in place when nothing was decomposed.
-    const QString workText = s.workText;  // shared, not copied; WorkText may change meanwhile
-    const QStringView work = DropTrailingCrLf(workText);
-    const StyledText raw = StepSourceRich(s, from);
-    const StyledText rich = NormaliseForLookup(raw);
-    const QString& rawText = raw.plainText();
-    const bool whole = rawText == work;
-    const bool lessBreak = !whole && rawText.size() == work.size() + 2 && rawText.startsWith(work) &&
-                           rawText.endsWith(u"\r\n");
-    // Normalising returns the same storage when it changed nothing.
-    const bool normalised = rich.plainText().constData() != rawText.constData();
-    QString own;
-    QStringView plain = work;
-    if ((whole || lessBreak) && normalised) {
-        own = rich.plainText();
-        if (lessBreak) own.chop(2);
-        plain = own;
-    } else if (!whole && !lessBreak) {
-        plain = NormaliseForLookup(work, own);  // formats are then read by position
-    }
-
-    const DedrisTable table = LoadDedrisTable(DedrisDirection::FromUnicode);
-    const bool separate = s.separateEncodings();
-    const int total = int(plain.size());
-    const int n = total / kBlockSize;
-    s.ProgressBegin(total, n + 1);
-    s.progressStep = float(kStripWidth / (n + 1));
-
-    UnicodeToDedrisWalk w(table, plain, rich, s.editor().defaultFormat(), s.dedrisVariant());
-    w.session = &s;
-    const QList<int> blocks = UnicodeToDedrisBlockLengths(plain);
-    int start = 0;
-    for (int i = 0; i <= n; ++i) {
-        s.progressPos = i;
-        const int len = blocks[i];
-        if (n == 0) {
-            // A text without a whole block is reported position by position.
-            s.progressTotal = len;
-            if (len > 0) s.progressStep = float(kStripWidth) / float(len);
-            s.SetProgressCaption(QStringLiteral("0%"));
-        }
-        if (separate) MapBlockToDedrisSeparate(w, start, start + len);
-        else MapBlockToDedris(w, start, start + len);
-        if (n == 0) s.progressPos = w.lastStep;
-        else s.ProgressPercent(qint64(i) * kBlockSize + len, total);
-        s.PlaceProgressMarker(double(s.progressStep) * i - kMarkerWidth / 2);
-        start += len;
-    }
-    w.finish();
-    s.ProgressFinish(true);
-
-    PlaceResult(s, w.result);
-    DocumentBox& e = s.editor();
-    e.setSelection(0, 1);
-    s.setFontBox(e.selFontName());
-    e.setSelection(0, 0);
-    s.setSourceChoice(EncodingIndex(Encoding::Sambhota));
+    if (!done) return {};
+    return std::move(w.result);
 }
 
 }  // namespace varnel

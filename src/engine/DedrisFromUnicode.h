@@ -12,7 +12,8 @@
 
 #include "engine/DedrisRunCursor.h"
 #include "engine/DedrisTable.h"
-#include "engine/Route.h"
+#include "engine/Progress.h"
+#include "engine/Report.h"
 
 namespace varnel {
 
@@ -24,7 +25,7 @@ struct UnicodeToDedrisWalk {
     QStringView plain;
     RunCursor cursor;
     QStringList outputFonts;  // DedrisOutputFont of each table font
-    Session* session = nullptr;
+    ConversionReport* report = nullptr;  // stacks left as Unicode; null: not listed
 
     StyledText result;
     std::optional<StyledText::Writer> out;  // writes `result`; finish() before reading it
@@ -33,11 +34,8 @@ struct UnicodeToDedrisWalk {
     // looked up).
     std::vector<int> fontFormat;
     double formatSize = 24;
-    // 1-based position of the last step of the walk, for the per-position report.
-    int lastStep = 0;
     // Tibetan-range code units (U+0F00..U+2010) that started no mapped sequence.
     qint64 unmatched = 0;
-    int sinceYield = 0;
 };
 
 // Lengths of the blocks the plain text is cut into (always at least one; a block may
@@ -49,15 +47,12 @@ void MapBlockToDedris(UnicodeToDedrisWalk& w, int begin, int end);
 // The same, each run at the size of its source characters.
 void MapBlockToDedrisSeparate(UnicodeToDedrisWalk& w, int begin, int end);
 
-// The whole conversion without a session. `plain` and `rich` are the same text,
-// already normalised; `unmatched` receives the count of Tibetan units without a row.
+// The whole conversion. `plain` and `rich` are the same text, already normalised;
+// `unmatched` receives the count of Tibetan units without a row. Returns an empty text
+// when the sink asks to stop.
 StyledText UnicodeTextToDedris(const DedrisTable& t, QStringView plain, const StyledText& rich,
                                bool separate, const QString& variant, const CharFormat& fallback,
-                               qint64* unmatched = nullptr);
-
-// The route step: reads WorkText and the formats of `from` (or the editor), reports
-// progress, replaces the editor's selection or content with the runs, puts the first
-// character's font in the font box.
-void ConvertUnicodeToDedris(Session& s, const HandOver* from);
+                               qint64* unmatched = nullptr, ProgressSink* progress = nullptr,
+                               ConversionReport* report = nullptr);
 
 }  // namespace varnel

@@ -34,6 +34,11 @@ public:
     }
     // First position after the run that holds the last position asked for.
     int runEnd() const { return end_; }
+    // The format of the run after the one that holds the last position asked for; null
+    // when there is none.
+    const CharFormat* nextRunFormat() const {
+        return index_ + 1 < rich_.runCount() ? &rich_.runFormat(index_ + 1) : nullptr;
+    }
     // The source's number for that run's format (see StyledText::runFormatNumber); -1
     // with no runs. Equal numbers give equal formats from at().
     int formatNumber() const { return number_; }

@@ -1,5 +1,7 @@
 #include "DedrisTable.h"
 
+#include "engine/Spellings.h"
+
 #include "text/TableResource.h"
 
 namespace varnel {
@@ -46,8 +48,12 @@ DedrisTable LoadDedrisTable(DedrisDirection direction) {
             fontIndex.insert(f[2], font);
             t.fonts_.append(f[2]);
         }
-        t.rows_.push_back({f[0].at(0).unicode(), f[1], font, int(t.units_.size())});
-        t.units_.append(reinterpret_cast<const char16_t*>(f[1].utf16()), size_t(f[1].size()));
+        // Converted text uses the spelling that text typed in Unicode has; lookups from
+        // Unicode find either spelling through the equivalences.
+        QString unicode = f[1];
+        if (direction == DedrisDirection::ToUnicode) UseStandardSpelling(unicode);
+        t.rows_.push_back({f[0].at(0).unicode(), unicode, font, int(t.units_.size())});
+        t.units_.append(reinterpret_cast<const char16_t*>(unicode.utf16()), size_t(unicode.size()));
     }
 
     if (direction == DedrisDirection::ToUnicode) {

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/StepSupport.h"
+#include "engine/StepFormats.h"
 #include "engine/TextMapping.h"
 #include "text/Encodings.h"
+#include "text/TibetanChars.h"
 
 namespace varnel {
 namespace {
@@ -49,6 +50,25 @@ QList<int> DedrisBlockLengths(QStringView plain) {
     return QList<int>(cut.begin(), cut.end());
 }
 
+namespace {
+
+bool IsFamily(int font) { return font >= 0 || font == kFamilyNoRows; }
+
+// A space right after a tsheg that a row produced, in a font of the family or in a run
+// of its own between two runs of the family: typists put it there so that a word
+// processor may break the line, and Unicode text never has it.
+bool IsLineBreakSpace(DedrisToUnicodeWalk& w, char16_t c, int font) {
+    if (c != u' ' || !w.afterTsheg) return false;
+    if (IsFamily(font)) return true;
+    const CharFormat* next = w.cursor.nextRunFormat();
+    return next && IsFamily(w.fontIndexOf(next->font));
+}
+
+// A character of a family font that no row maps; spaces and breaks are not counted.
+bool CountsAsUnconverted(char16_t c) { return c > u' ' && c != 0x7F; }
+
+}  // namespace
+
 void MapDedrisBlock(DedrisToUnicodeWalk& w, int begin, int end) {
     // Most characters give one unit, some two or three: room for a quarter more spares
     // the copies of a text that grows by doubling. Pages of the room that is not used
@@ -62,16 +82,29 @@ void MapDedrisBlock(DedrisToUnicodeWalk& w, int begin, int end) {
         const CharFormat& f = w.cursor.at(p);
         const int segEnd = std::min(end, w.cursor.runEnd());
         const int font = w.fontIndexOf(f.font);
-        if (font < 0) {
+        if (!IsFamily(font) && !(w.afterTsheg && text[p] == u' ')) {
             w.put(text + p, segEnd - p);
+            w.afterTsheg = false;
         } else {
             for (int q = p; q < segEnd; ++q) {
-                const int row = w.table.rowAt(font, text[q].unicode());
-                if (row >= 0) w.put(units + rows[row].at, rows[row].unicode.size());
-                else w.put(text + q, 1);
+                const char16_t c = text[q].unicode();
+                if (IsLineBreakSpace(w, c, font)) {
+                    w.afterTsheg = false;
+                    continue;
+                }
+                const int row = font >= 0 ? w.table.rowAt(font, c) : -1;
+                if (row >= 0) {
+                    const QString& u = rows[row].unicode;
+                    w.put(units + rows[row].at, u.size());
+                    w.afterTsheg = !u.isEmpty() && u.back() == QChar(kTshegUnit);
+                } else {
+                    if (w.report && IsFamily(font) && CountsAsUnconverted(c))
+                        w.report->add(QStringView(text + q, 1), w.length);
+                    w.put(text + q, 1);
+                    w.afterTsheg = false;
+                }
             }
         }
-        YieldEvery1024(w.session, w.sinceYield, segEnd - p);
         p = segEnd;
     }
 }
@@ -100,17 +133,30 @@ void MapDedrisBlockSeparate(DedrisToUnicodeWalk& w, int begin, int end) {
                 w.plans[number] = plan;
             }
         }
-        if (plan.font == kNoRows) {
+        if (plan.font == kNoRows && !(w.afterTsheg && text[p] == u' ')) {
             out.put(text + p, segEnd - p, plan.own);
+            w.afterTsheg = false;
         } else {
             for (int q = p; q < segEnd; ++q) {
-                const int row = w.table.rowAt(plan.font, text[q].unicode());
-                if (row >= 0) out.put(units + rows[row].at, rows[row].unicode.size(), plan.converted);
+                const char16_t c = text[q].unicode();
+                if (IsLineBreakSpace(w, c, plan.font)) {
+                    w.afterTsheg = false;
+                    continue;
+                }
+                const int row = plan.font >= 0 ? w.table.rowAt(plan.font, c) : -1;
+                if (row >= 0) {
+                    const QString& u = rows[row].unicode;
+                    out.put(units + rows[row].at, u.size(), plan.converted);
+                    w.afterTsheg = !u.isEmpty() && u.back() == QChar(kTshegUnit);
+                    continue;
+                }
+                if (w.report && IsFamily(plan.font) && CountsAsUnconverted(c))
+                    w.report->add(QStringView(text + q, 1), out.length());
                 // Nothing is recorded for it: it continues the output before it.
-                else out.put(text + q, 1, out.current() >= 0 ? out.current() : plan.own);
+                out.put(text + q, 1, plan.font == kNoRows ? plan.own : out.current() >= 0 ? out.current() : plan.own);
+                w.afterTsheg = false;
             }
         }
-        YieldEvery1024(w.session, w.sinceYield, segEnd - p);
         p = segEnd;
     }
 }
@@ -124,72 +170,17 @@ void FinishDedrisWalk(DedrisToUnicodeWalk& w, bool separate) {
 }
 
 StyledText DedrisTextToUnicode(const DedrisTable& t, QStringView plain, const StyledText& rich,
-                               bool separate, const CharFormat& fallback) {
+                               bool separate, const CharFormat& fallback, ProgressSink* progress,
+                               ConversionReport* report) {
     DedrisToUnicodeWalk w(t, plain, rich, fallback);
-    int start = 0;
-    for (int len : DedrisBlockLengths(plain)) {
-        if (separate) MapDedrisBlockSeparate(w, start, start + len);
-        else MapDedrisBlock(w, start, start + len);
-        start += len;
-    }
+    w.report = report;
+    const bool done = ForEachBlock(DedrisBlockLengths(plain), progress, [&](qsizetype start, qsizetype len) {
+        if (separate) MapDedrisBlockSeparate(w, int(start), int(start + len));
+        else MapDedrisBlock(w, int(start), int(start + len));
+    });
     FinishDedrisWalk(w, separate);
-    return w.rich;
-}
-
-void ConvertDedrisToUnicode(Session& s, HandOver* next) {
-    s.Yield();
-    const StyledText source = StepSourceRich(s, nullptr);
-    // The walk reads WorkText in place (less one trailing break); WorkText is emptied
-    // once the walk is done and then receives the result. The walk yields, so it reads
-    // its own reference to the text.
-    const QString work = s.workText;  // shared, not copied; WorkText may change meanwhile
-    const QStringView plain = DropTrailingCrLf(work);
-    const DedrisTable table = LoadDedrisTable(DedrisDirection::ToUnicode);
-    const bool separate = s.separateEncodings();
-
-    const int total = int(plain.size());
-    const int n = total / kBlockSize;
-    s.ProgressBegin(total, n + 1);
-    s.progressStep = float(kStripWidth / (n + 1));
-
-    DedrisToUnicodeWalk w(table, plain, source, s.editor().defaultFormat());
-    w.session = &s;
-    const QList<int> blocks = DedrisBlockLengths(plain);
-    int start = 0;
-    for (int i = 0; i <= n; ++i) {
-        s.progressPos = i;
-        const int len = blocks[i];
-        if (separate) MapDedrisBlockSeparate(w, start, start + len);
-        else MapDedrisBlock(w, start, start + len);
-        start += len;
-        if (n > 0) {
-            s.ProgressPercent(qint64(i) * kBlockSize + len, total);
-        } else {
-            // A text without a whole block is reported position by position.
-            s.progressTotal = len;
-            if (len > 0) s.progressStep = float(kStripWidth / len);
-            s.SetProgressCaption(QStringLiteral("0%"));
-            for (int p = 1; p <= len; ++p) {
-                s.progressPos = p;
-                s.ProgressPercent(p, len);
-            }
-            s.SetProgressCaption(QStringLiteral("100%"));
-        }
-    }
-    FinishDedrisWalk(w, separate);
-    w.text = QString();
-    s.ProgressFinish(true);
-
-    if (!next) {
-        s.setFontBox(kHimalayaFont);
-        PlaceResult(s, w.rich);
-        // WorkText holds the Unicode result in both modes (a Unicode save writes it).
-        s.workText = w.rich.plainText();
-    } else {
-        HandOn(s, next, w.rich);
-    }
-    if (!separate) s.setFontBox(kHimalayaFont);
-    s.setSourceChoice(EncodingIndex(Encoding::Himalaya));
+    if (!done) return {};
+    return std::move(w.rich);
 }
 
 }  // namespace varnel

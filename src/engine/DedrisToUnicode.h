@@ -7,7 +7,8 @@
 
 #include "engine/DedrisRunCursor.h"
 #include "engine/DedrisTable.h"
-#include "engine/Route.h"
+#include "engine/Progress.h"
+#include "engine/Report.h"
 
 #include <climits>
 #include <optional>
@@ -23,7 +24,10 @@ struct DedrisToUnicodeWalk {
     const DedrisTable& table;
     QStringView plain;
     RunCursor cursor;
-    Session* session = nullptr;  // for yielding; null in a bare walk
+    ConversionReport* report = nullptr;  // what matched no row; null: not counted
+    // The last unit written was a tsheg that a row produced: a space typed after it for
+    // line breaking is dropped.
+    bool afterTsheg = false;
 
     // The Unicode text so far (units [0, length) of `text`, which grows ahead).
     QString text;
@@ -53,7 +57,6 @@ struct DedrisToUnicodeWalk {
         int index = 0;
     };
     Seen seen[16];
-    int sinceYield = 0;
 };
 
 // Lengths of the blocks the plain text is cut into, in order (always at least one).
@@ -73,12 +76,10 @@ void MapDedrisBlockSeparate(DedrisToUnicodeWalk& w, int begin, int end);
 // conversion's text becomes one run.
 void FinishDedrisWalk(DedrisToUnicodeWalk& w, bool separate);
 
-// The whole conversion without a session: `plain` and `rich` are the same text.
+// The whole conversion: `plain` and `rich` are the same text. Returns an empty text
+// when the sink asks to stop.
 StyledText DedrisTextToUnicode(const DedrisTable& t, QStringView plain, const StyledText& rich,
-                               bool separate, const CharFormat& fallback);
-
-// The route step: reads WorkText and the editor's selection or content, reports
-// progress, and puts the result in the editor (next null) or hands it on.
-void ConvertDedrisToUnicode(Session& s, HandOver* next);
+                               bool separate, const CharFormat& fallback, ProgressSink* progress = nullptr,
+                               ConversionReport* report = nullptr);
 
 }  // namespace varnel

@@ -4,6 +4,7 @@
 
 #include "engine/TextMapping.h"
 #include "text/TableResource.h"
+#include "text/TibetanChars.h"
 
 namespace varnel {
 namespace {
@@ -13,17 +14,6 @@ constexpr char16_t kHgPairs[9][2] = {
     {0x5A25, 0x253C}, {0x8BB9, 0x253B}, {0x989D, 0x253A}, {0x5384, 0x253E}, {0x627C, 0x253F},
     {0x904F, 0x2540}, {0x9102, 0x2541}, {0x997F, 0x2542}, {0x800C, 0x2544},
 };
-
-void ConvertSelectionOrText(Session& s, bool toBasic) {
-    const ExtensionTable table = LoadExtensionTable();
-    DocumentBox& e = s.editor();
-    s.selectionOnly = e.selLength() > 0 && !e.selText().isEmpty();
-    CaptureText(s, e);
-    const QString text = toBasic ? ExtensionTextToBasic(table, s.workText)
-                                 : BasicTextToExtension(table, s.workText);
-    if (!s.selectionOnly) e.clear();
-    BuildFontSwitchedRtf(s, text);
-}
 
 }  // namespace
 
@@ -77,7 +67,7 @@ QString BasicTextToExtension(const ExtensionTable& t, const QString& source) {
     int i = 0;
     while (i < n) {
         int len = 0;
-        const char16_t key = (p[i] >= 0x0F00 && p[i] <= 0x0FFF) ? t.longestExtension(p, i, n, &len) : 0;
+        const char16_t key = IsTibetanBlock(p[i]) ? t.longestExtension(p, i, n, &len) : 0;
         if (key) {
             out.append(QChar(key));
             i += len;
@@ -103,18 +93,6 @@ QString SwapHgVariantText(const QString& text, HgVariant direction) {
         }
     }
     return out;
-}
-
-void ExtensionToBasic(Session& s) { ConvertSelectionOrText(s, true); }
-void BasicToExtension(Session& s) { ConvertSelectionOrText(s, false); }
-
-void SwapHgVariant(Session& s, HgVariant direction) {
-    DocumentBox& e = s.editor();
-    e.setText(SwapHgVariantText(e.text(), direction));
-    e.setSelection(0, e.length());
-    e.setSelFontName(direction == HgVariant::ToJbhgzwbz ? QStringLiteral("JBHGZWBZ") : QStringLiteral("A-Tibetan"));
-    e.setSelFontSize(24);
-    e.setSelection(0, 0);
 }
 
 }  // namespace varnel

@@ -1,12 +1,11 @@
 #pragma once
 // The conversions of the extension panel: extension set A (precomposed stacks on
 // U+F300..U+F8FF) to and from Unicode Tibetan, and the swap between the two HG font
-// variants "A-Tibetan" and "JBHGZWBZ". They work on the session's editor.
+// variants "A-Tibetan" and "JBHGZWBZ", on text.
 #include <QString>
 #include <vector>
 
 #include "engine/DedrisTrie.h"
-#include "session/Session.h"
 
 namespace varnel {
 
@@ -50,14 +49,5 @@ QString BasicTextToExtension(const ExtensionTable& t, const QString& text);
 enum class HgVariant { ToJbhgzwbz, ToATibetan };
 // Exchanges the nine characters that differ between the two HG fonts.
 QString SwapHgVariantText(const QString& text, HgVariant direction);
-
-// Convert the editor's selection (or, without one, its whole text; with an empty
-// editor, the text last placed in WorkText) and put the result in its place with the
-// fonts of the font-switched form. SelectionOnly is set from the editor's selection.
-void ExtensionToBasic(Session& s);
-void BasicToExtension(Session& s);
-// Swaps the whole document (the selection plays no part) and sets it, unformatted, in
-// "JBHGZWBZ" or "A-Tibetan" at 24 points, caret at the start.
-void SwapHgVariant(Session& s, HgVariant direction);
 
 }  // namespace varnel

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Spellings.h"
+
 namespace varnel {
 
 ForwardTable::ForwardTable() : entries_(65536, 0), values_(1, 0) {}
@@ -10,10 +12,14 @@ ForwardTable::ForwardTable(const MappingTable& forward) : ForwardTable() {
     values_.reserve(size_t(forward.size()) * 3 + 1);
     for (auto it = forward.map().cbegin(); it != forward.map().cend(); ++it) {
         const QString& key = it.key();
-        const QString& value = it.value();
-        if (key.size() != 1 || value.isEmpty()) continue;
+        if (key.size() != 1 || it.value().isEmpty()) continue;
+        // Converted text uses the spelling that text typed in Unicode has.
+        QString value = it.value();
+        UseStandardSpelling(value);
         const qsizetype len = std::min<qsizetype>(value.size(), 255);
         entries_[key[0].unicode()] = uint32_t(values_.size()) << 8 | uint32_t(len);
+        const char16_t page = key[0].unicode() >> 8;
+        if (page != 0x00 && page != 0x0F) codePages_[page] = 1;
         values_.insert(values_.end(), value.utf16(), value.utf16() + len);
         maxLen_ = std::max(maxLen_, int(len));
     }
@@ -23,7 +29,8 @@ ForwardTable ForwardTable::Load(const QString& code) {
     return ForwardTable(LoadMappingTable(code, TableDirection::Forward));
 }
 
-void ForwardTable::mapInto(const char16_t* in, qsizetype n, QString& out) const {
+void ForwardTable::mapInto(const char16_t* in, qsizetype n, QString& out, ConversionReport* report,
+                           qsizetype outputBase) const {
     const qsizetype start = out.size();
     out.resize(start + n * maxLen_);
     char16_t* w = reinterpret_cast<char16_t*>(out.data()) + start;
@@ -34,6 +41,8 @@ void ForwardTable::mapInto(const char16_t* in, qsizetype n, QString& out) const 
         const uint32_t e = entries[c];
         const uint32_t len = e & 0xFF;
         if (len == 0) {
+            if (report && codePages_[c >> 8])
+                report->add(QStringView(in + i, 1), outputBase + (w - reinterpret_cast<char16_t*>(out.data())));
             *w++ = c;
             continue;
         }
@@ -59,7 +68,7 @@ ReverseTable::ReverseTable(const MappingTable& reverse) : ReverseTable() {
     for (auto it = reverse.map().cbegin(); it != reverse.map().cend(); ++it) {
         const QString& key = it.key();
         if (key.isEmpty() || key.size() > kMaxKey || it.value().isEmpty()) continue;
-        if (!IsTibetan(key[0].unicode())) continue;
+        if (!IsTibetanLookupUnit(key[0].unicode())) continue;
         entries.emplace_back(key, it.value());
     }
     build(entries);

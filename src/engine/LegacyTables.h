@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Report.h"
 #include "text/MappingTable.h"
 
 namespace varnel {
@@ -29,11 +30,17 @@ public:
     }
     int maxValueLength() const { return maxLen_; }
 
-    // Appends the mapping of every unit of `in` to `out`.
-    void mapInto(const char16_t* in, qsizetype n, QString& out) const;
+    // Appends the mapping of every unit of `in` to `out`. With a report, every unit
+    // that has no row although it lies among the table's codes (a 256-unit page holding
+    // keys, outside ASCII and the Tibetan block) is reported at its output position
+    // plus `outputBase`.
+    void mapInto(const char16_t* in, qsizetype n, QString& out, ConversionReport* report = nullptr,
+                 qsizetype outputBase = 0) const;
+    bool isCodeWithoutRow(char16_t c) const { return entries_[c] == 0 && codePages_[c >> 8]; }
 
 private:
     std::vector<uint32_t> entries_;  // offset << 8 | length into values_, 0: unchanged
+    std::vector<uint8_t> codePages_ = std::vector<uint8_t>(256, 0);
     std::vector<char16_t> values_;
     int maxLen_ = 1;
 };
@@ -49,7 +56,6 @@ public:
     explicit ReverseTable(const MappingTable& reverse);
     static ReverseTable Load(const QString& code);
 
-    static bool IsTibetan(char16_t c) { return c >= 0x0F00 && c <= 0x0FCF; }
 
     // Longest key with a non-empty value that starts at p and ends at or before `end`;
     // returns its length (0: no match) and the value. p must be a Tibetan unit.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/Spellings.h"
 #include "text/TibetanNormalise.h"
 
 namespace varnel {
@@ -116,12 +117,12 @@ std::vector<int> CutLegacyBlocks(QStringView text, bool runsDriver) {
 }
 
 FontSlot ScriptsSlot(char16_t c) {
-    if (c >= 0x0F00 && c <= 0x0FCF) return kTargetSlot;
+    if (IsTibetanLookupUnit(c)) return kTargetSlot;
     return c >= 0x21 && c <= 0x7E ? kTahomaSlot : kSongTiSlot;
 }
 
 FontSlot EncodingsSlot(char16_t c) {
-    if (c >= 0x0F00 && c <= 0x0FCF) return kTargetSlot;
+    if (IsTibetanLookupUnit(c)) return kTargetSlot;
     if (c <= 0x7E || (c >= 0x4E00 && c <= 0x9FA5)) return kSongTiSlot;
     return kTahomaSlot;
 }
@@ -141,83 +142,97 @@ void Trim(QString& out, const char16_t* w) {
 
 }  // namespace
 
-void SegmentBlock(const ReverseTable& table, const char16_t* p, const char16_t* end, QString& out) {
-    char16_t* w = Reserve(out, end - p, table.maxValueLength());
-    while (p < end) {
-        const char16_t c = *p;
-        if (ReverseTable::IsTibetan(c)) {
-            const char16_t* v = nullptr;
-            int vlen = 0;
-            const int m = table.match(p, end, &v, &vlen);
-            if (m) {
-                for (int k = 0; k < vlen; ++k) w[k] = v[k];
-                w += vlen;
-                p += m;
-                continue;
-            }
+namespace {
+
+// The lookup that ResolveStack asks for, on a legacy table: the row id is the offset of
+// the value in a small list kept by the caller.
+struct LegacyMatch {
+    const ReverseTable& table;
+    std::vector<std::pair<const char16_t*, int>>& values;
+    int operator()(const char16_t* p, const char16_t* end, int* id) const {
+        if (p >= end || !IsTibetanLookupUnit(*p)) return 0;
+        const char16_t* v = nullptr;
+        int vlen = 0;
+        const int m = table.match(p, end, &v, &vlen);
+        if (m) {
+            *id = int(values.size());
+            values.emplace_back(v, vlen);
         }
-        *w++ = c;
-        ++p;
+        return m;
+    }
+};
+
+}  // namespace
+
+// Segments one block. At a Tibetan unit the longest key wins; a match that stops
+// inside a stack, or a unit with no key, sends the stack through ResolveStack; a stack
+// that cannot be converted whole stays as Unicode and is reported. `onPiece(slot, from,
+// to)` is told of each piece written, so the run-recording driver can mark font slots.
+template <class OnPiece>
+static void Segment(const ReverseTable& table, const char16_t* block, const char16_t* end, QString& out,
+                    ConversionReport* report, qsizetype outputBase, OnPiece onPiece) {
+    const qsizetype n = end - block;
+    char16_t* w = Reserve(out, n, table.maxValueLength());
+    char16_t* const base = reinterpret_cast<char16_t*>(out.data());
+    std::vector<std::pair<const char16_t*, int>> values;
+    std::vector<int> ids;
+    qsizetype p = 0;
+    while (p < n) {
+        const char16_t c = block[p];
+        if (!IsTibetanLookupUnit(c)) {
+            onPiece(false, c, w - base);
+            *w++ = c;
+            ++p;
+            continue;
+        }
+        onPiece(true, c, w - base);
+        const char16_t* v = nullptr;
+        int vlen = 0;
+        const int m = table.match(block + p, end, &v, &vlen);
+        const qsizetype regionEnd = UnfinishedRegionEnd(block, p, m, n);
+        if (m && regionEnd == p + m) {
+            for (int k = 0; k < vlen; ++k) w[k] = v[k];
+            w += vlen;
+            p += m;
+            continue;
+        }
+        values.clear();
+        const qsizetype used = ResolveStack(block, p, regionEnd, n, LegacyMatch{table, values}, ids);
+        if (used > 0) {
+            // Every piece uses at least one unit and writes at most maxValueLength, so the
+            // room reserved suffices.
+            for (int id : ids) {
+                const auto& [val, len] = values[size_t(id)];
+                for (int k = 0; k < len; ++k) w[k] = val[k];
+                w += len;
+            }
+            p += used;
+            continue;
+        }
+        if (report) report->add(QStringView(block + p, regionEnd - p), outputBase + (w - base));
+        for (qsizetype k = p; k < regionEnd; ++k) *w++ = block[k];
+        p = regionEnd;
     }
     Trim(out, w);
 }
 
-void SegmentBlockStepwise(const ReverseTable& table, const char16_t* p, const char16_t* end, QString& out,
-                          const std::function<void(int)>& onStep) {
-    const char16_t* const begin = p;
-    while (p < end) {
-        const char16_t c = *p;
-        int m = 0;
-        if (ReverseTable::IsTibetan(c)) {
-            const char16_t* v = nullptr;
-            int vlen = 0;
-            m = table.match(p, end, &v, &vlen);
-            if (m) out.append(QStringView(v, vlen));
-        }
-        if (!m) {
-            out.append(QChar(c));
-            m = 1;
-        }
-        p += m;
-        onStep(int(p - begin));
-    }
+void SegmentBlock(const ReverseTable& table, const char16_t* p, const char16_t* end, QString& out,
+                  ConversionReport* report, qsizetype outputBase) {
+    Segment(table, p, end, out, report, outputBase, [](bool, char16_t, qsizetype) {});
 }
 
 void SegmentBlockRuns(const ReverseTable& table, const char16_t* p, const char16_t* end, bool encodingsMode,
-                      QString& out, std::vector<RunMark>& marks, const std::function<void(int)>* onStep) {
-    const char16_t* const begin = p;
+                      QString& out, std::vector<RunMark>& marks, ConversionReport* report,
+                      qsizetype outputBase) {
     FontSlot current = kTargetSlot;
     bool first = true;
-    char16_t* w = Reserve(out, end - p, table.maxValueLength());
-    auto mark = [&](FontSlot slot) {
+    Segment(table, p, end, out, report, outputBase, [&](bool tibetan, char16_t c, qsizetype at) {
+        const FontSlot slot = tibetan ? kTargetSlot : encodingsMode ? EncodingsSlot(c) : ScriptsSlot(c);
         if (!first && slot == current) return;
         first = false;
         current = slot;
-        marks.push_back(RunMark{qsizetype(w - reinterpret_cast<char16_t*>(out.data())), slot});
-    };
-    while (p < end) {
-        const char16_t c = *p;
-        if (ReverseTable::IsTibetan(c)) {
-            mark(kTargetSlot);
-            const char16_t* v = nullptr;
-            int vlen = 0;
-            const int m = table.match(p, end, &v, &vlen);
-            if (m) {
-                for (int k = 0; k < vlen; ++k) w[k] = v[k];
-                w += vlen;
-                p += m;
-            } else {
-                *w++ = c;
-                ++p;
-            }
-        } else {
-            mark(encodingsMode ? EncodingsSlot(c) : ScriptsSlot(c));
-            *w++ = c;
-            ++p;
-        }
-        if (onStep) (*onStep)(int(p - begin));
-    }
-    Trim(out, w);
+        marks.push_back(RunMark{at, slot});
+    });
 }
 
 }  // namespace varnel

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/LegacyTables.h"
+#include "engine/Report.h"
 #include "text/StyledText.h"
 
 namespace varnel {
@@ -51,15 +52,18 @@ struct RunMark {
 };
 
 // Segments [p, end) as one block: at a Tibetan unit the longest key (7 .. 1 units)
-// with a value wins, otherwise the unit is copied. Appends to `out`. `onStep` is
-// called with the number of units consumed after every step when given.
-void SegmentBlock(const ReverseTable& table, const char16_t* p, const char16_t* end, QString& out);
-void SegmentBlockStepwise(const ReverseTable& table, const char16_t* p, const char16_t* end, QString& out,
-                          const std::function<void(int)>& onStep);
+// with a value wins; a stack that the longest key does not cover whole is looked up in
+// its equivalent spellings, then split into pieces with rows, and otherwise kept whole
+// as Unicode and reported at its output position plus `outputBase`. Other units are
+// copied. Appends to `out`.
+void SegmentBlock(const ReverseTable& table, const char16_t* p, const char16_t* end, QString& out,
+                  ConversionReport* report = nullptr, qsizetype outputBase = 0);
 // The same, recording where the font class of the output changes: every piece takes
 // the class of the unit it starts at (a match starts at a Tibetan unit: target font).
-// A new mark is always recorded at the block's start.
+// A new mark is always recorded at the block's start; mark offsets count from the
+// start of `out`.
 void SegmentBlockRuns(const ReverseTable& table, const char16_t* p, const char16_t* end, bool encodingsMode,
-                      QString& out, std::vector<RunMark>& marks, const std::function<void(int)>* onStep = nullptr);
+                      QString& out, std::vector<RunMark>& marks, ConversionReport* report = nullptr,
+                      qsizetype outputBase = 0);
 
 }  // namespace varnel

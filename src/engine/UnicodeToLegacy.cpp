@@ -7,9 +7,9 @@
 // in the separating modes; everything else is 12.
 #include <QStringView>
 
+#include "engine/Convert.h"
 #include "engine/LegacyTables.h"
-#include "engine/Route.h"
-#include "engine/StepSupport.h"
+#include "engine/StepFormats.h"
 #include "engine/TextMapping.h"
 
 namespace varnel {
@@ -19,64 +19,28 @@ bool IsLargeFont(const QString& font) {
     return font.startsWith(u"方正藏文") || font.startsWith(u"JBHGZW") || font == u"A-Tibetan";
 }
 
-// Progress of a text without a whole chunk: one caption per step of the walk.
-class StepReporter {
-public:
-    StepReporter(Session& s, int n) : s_(s), n_(n) {
-        s.progressTotal = n;
-        if (n > 0) s.progressStep = float(kStripWidth / n);
-        s.PlaceProgressMarker(-(kMarkerWidth / 2.0));
-        s.SetProgressCaption(QStringLiteral("0%"));
-    }
-    void operator()(int p) {
-        s_.progressPos = p;
-        const int pct = int(qint64(p) * 100 / n_);
-        if (pct != last_) {
-            s_.ProgressPercent(p, n_);
-            last_ = pct;
-        }
-    }
+}  // namespace
 
-private:
-    Session& s_;
-    int n_;
-    int last_ = 0;
-};
-
-StyledText ConvertLegacyBlocks(Session& s, Encoding target, const QString& targetFont, QStringView text,
-                               bool runsDriver) {
+StyledText ConvertUnicodeToLegacy(const StyledText& input, Encoding target, ConversionMode mode,
+                                  ProgressSink* progress, ConversionReport* report) {
+    // Output fonts follow the script of each character, so only the text is read.
+    QString normalised;
+    const QStringView text = NormaliseForLookup(QStringView(input.plainText()), normalised);
+    const QString targetFont = CanonicalFont(target);
     const ReverseTable table = ReverseTable::Load(EncodingCode(target));
-    const bool encodingsMode = s.separateEncodings();
-    const int total = int(text.size());
-    const std::vector<int> blocks = CutLegacyBlocks(text, runsDriver);
-    const int n = int(blocks.size()) - 1;
-    s.ProgressBegin(total, n);
-    if (encodingsMode) s.workText.clear();  // emptied before every block in this mode
+    const bool runsDriver = mode != ConversionMode::Plain;
+    const bool encodingsMode = mode == ConversionMode::SeparateEncodings;
 
     QString out;
-    out.reserve(qsizetype(total) + 16);
+    out.reserve(text.size() + 16);
     std::vector<RunMark> marks;
     const char16_t* const base = text.utf16();
-    qsizetype pos = 0;
-    for (int i = 0; i <= n; ++i) {
-        s.progressPos = i;
-        const int len = blocks[size_t(i)];
+    const bool done = ForEachBlock(CutLegacyBlocks(text, runsDriver), progress, [&](qsizetype pos, qsizetype len) {
         const char16_t* p = base + pos;
-        if (n == 0) {
-            StepReporter report(s, len);
-            const std::function<void(int)> onStep = std::ref(report);
-            if (runsDriver) SegmentBlockRuns(table, p, p + len, encodingsMode, out, marks, &onStep);
-            else SegmentBlockStepwise(table, p, p + len, out, onStep);
-        } else if (runsDriver) {
-            SegmentBlockRuns(table, p, p + len, encodingsMode, out, marks);
-        } else {
-            SegmentBlock(table, p, p + len, out);
-        }
-        pos += len;
-        if (n > 0) s.ProgressPercent(qint64(i) * kBlockSize + len, total);
-        s.Yield();
-    }
-    s.ProgressFinish(runsDriver);
+        if (runsDriver) SegmentBlockRuns(table, p, p + len, encodingsMode, out, marks, report);
+        else SegmentBlock(table, p, p + len, out, report);
+    });
+    if (!done) return {};
 
     if (!runsDriver) return StyledText(out, NavyFormat(targetFont, IsLargeFont(targetFont) ? 22 : 12));
     const CharFormat formats[3] = {
@@ -97,30 +61,6 @@ StyledText ConvertLegacyBlocks(Session& s, Encoding target, const QString& targe
         result.append(QStringView(out).mid(from, to - from), id[slot]);
     }
     return result;
-}
-
-}  // namespace
-
-void ConvertUnicodeToLegacy(Session& s, Encoding target, const QString& targetFont, const HandOver* from) {
-    // Output fonts follow the script of each character, so only the text is read; `from`
-    // carries formats for steps that keep them.
-    (void)from;
-    s.setFontBox(QString());
-    s.ShowProgressStrip();
-    // Up to two trailing line breaks go: one here and one in the driver. The text is
-    // read in place unless it needs normalising.
-    const QString source = s.workText;  // shared, not copied; WorkText may be emptied meanwhile
-    QStringView text = DropTrailingCrLf(DropTrailingCrLf(source));
-    QString normalised;
-    text = NormaliseForLookup(text, normalised);
-    const bool separating = s.separateScripts() || s.separateEncodings();
-    const StyledText result = ConvertLegacyBlocks(s, target, targetFont, text, separating);
-    s.setFontBox(targetFont);
-    PlaceResult(s, result);
-    s.setFontBox(targetFont);
-    if (!separating) s.setSizeBox(QStringLiteral("24"));
-    s.setSourceChoice(EncodingIndex(target));
-    s.HideProgressStrip();
 }
 
 }  // namespace varnel

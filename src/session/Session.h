@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/Report.h"
 #include "text/DocumentBox.h"
 
 namespace varnel {
@@ -92,6 +93,11 @@ public:
 
     // Set while a conversion or sort runs; other commands are refused meanwhile.
     bool busy = false;
+    // Set by the window to stop the conversion that is running; it then leaves the
+    // document as it was.
+    bool cancelRequested = false;
+    // What the last conversion did not convert, positions in the editor.
+    ConversionReport lastReport;
 
 Q_SIGNALS:
     void fontBoxChanged(const QString&);

@@ -140,6 +140,8 @@ public:
         }
         // Format number of the run being written, -1 before the first character.
         int current() const { return current_; }
+        // Characters written so far.
+        qsizetype length() const { return pos_ - base_; }
         void put(QChar c, int format) {
             // A run is written when the next one starts.
             if (format != current_) startRun(format);

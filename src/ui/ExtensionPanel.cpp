@@ -4,7 +4,7 @@
 #include <QPainter>
 
 #include "session/Session.h"
-#include "engine/Extension.h"
+#include "session/Steps.h"
 
 namespace varnel::ui {
 

@@ -7,10 +7,10 @@
 
 #include "MainWindow.h"
 #include "documents/OpenFile.h"
-#include "engine/Route.h"
+#include "session/Steps.h"
 #include "documents/DialogState.h"
 #include "documents/SaveFile.h"
-#include "sort/Px.h"
+#include "session/Steps.h"
 
 namespace varnel::ui {
 

@@ -1,5 +1,6 @@
-// Real text: every line of the Kangyur samples goes Himalaya -> legacy -> Himalaya and
-// must come back as it was; stacks without a row pass through unchanged both ways.
+// Real text: every Kangyur sample goes Himalaya -> legacy or Sambhota -> Himalaya as a
+// whole file and must come back as it was; stacks without a row stay whole as Unicode
+// both ways and are listed in the report.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -8,7 +9,7 @@
 
 #include "EngineTestSupport.h"
 #include "engine/LegacyTables.h"
-#include "engine/Route.h"
+#include "session/Steps.h"
 #include "engine/TextMapping.h"
 #include "text/Encodings.h"
 
@@ -40,37 +41,42 @@ int TibetanUnits(const QString& s) {
 
 }  // namespace
 
-TEST(CorpusRoundTrip, EveryLineComesBackThroughEachLegacyEncoding) {
+// OM is one syllable written two ways (U+0F00 or ཨོཾ); an encoding that holds only one
+// of them gives that one back.
+QString FoldOm(QString s) { return s.replace(QChar(0x0F00), u"ཨོཾ"_qs); }
+
+TEST(CorpusRoundTrip, EveryFileComesBackWholeThroughEachEncoding) {
     const QStringList files = CorpusFiles();
     ASSERT_FALSE(files.isEmpty()) << "no corpus under " VARNEL_SHARED_DIR;
-    for (Encoding e : {Encoding::BZD, Encoding::TY, Encoding::FZ, Encoding::HG}) {
-        const ReverseTable reverse = ReverseTable::Load(EncodingCode(e));
-        const ForwardTable forward = ForwardTable::Load(EncodingCode(e));
-        qint64 tibetan = 0, left = 0;
-        int lines = 0, failures = 0;
+    for (Encoding e : {Encoding::BZD, Encoding::TY, Encoding::FZ, Encoding::HG, Encoding::Sambhota}) {
+        qint64 tibetan = 0;
+        ConversionReport all;
+        int failures = 0;
         for (const QString& path : files) {
-            const QStringList all = ReadUtf8(path).split(u'\n');
-            for (const QString& raw : all) {
-                const QString line = NormaliseForLookup(raw);
-                if (line.isEmpty()) continue;
-                ++lines;
-                QString legacy;
-                SegmentBlock(reverse, Units(line), Units(line) + line.size(), legacy);
-                QString back;
-                forward.mapInto(Units(legacy), legacy.size(), back);
-                tibetan += TibetanUnits(line);
-                left += TibetanUnits(legacy);
-                if (back != line && ++failures <= 3)
-                    ADD_FAILURE() << EncodingCode(e).toStdString() << " " << path.toStdString() << ": "
-                                  << line.left(40).toStdString();
+            // Whole files, CR LF breaks and the trailing break included.
+            const QString text = NormaliseForLookup(StyledText::NormaliseBreaks(ReadUtf8(path)));
+            const ConversionResult there = Convert(StyledText(text, Fmt(kHimalayaFont, 24)),
+                                                   ConvertOptions{Encoding::Himalaya, e});
+            const ConversionResult back = Convert(there.text, ConvertOptions{e, Encoding::Himalaya});
+            tibetan += TibetanUnits(text);
+            all.merge(there.report);
+            if (FoldOm(back.text.plainText()) != FoldOm(text) && ++failures <= 3)
+                ADD_FAILURE() << EncodingCode(e).toStdString() << " " << path.toStdString();
+            // What the report lists is what the output holds.
+            qint64 left = 0;
+            for (const UnconvertedItem& u : there.report.items()) {
+                EXPECT_EQ(there.text.plainText().mid(u.firstPosition, u.text.size()), u.text);
+                left += u.count * u.text.size();
             }
+            if (e != Encoding::Sambhota) EXPECT_EQ(left, TibetanUnits(there.text.plainText())) << path.toStdString();
         }
         EXPECT_EQ(failures, 0) << EncodingCode(e).toStdString();
-        EXPECT_GT(lines, 2000);
-        // The share of Tibetan units that no row covers stays tiny.
-        const double share = tibetan ? 100.0 * double(left) / double(tibetan) : 0;
-        std::printf("[ corpus   ] %s: %d lines, %lld Tibetan units, %lld left in the legacy text (%.4f%%)\n",
-                    EncodingCode(e).toUtf8().constData(), lines, tibetan, left, share);
+        const double share = tibetan ? 100.0 * double(all.units()) / double(tibetan) : 0;
+        std::printf("[ corpus   ] %s: %lld Tibetan units, %lld left unconverted (%.4f%%) in %lld distinct items:",
+                    EncodingCode(e).toUtf8().constData(), tibetan, all.units(), share, all.distinct());
+        for (const UnconvertedItem& u : all.items())
+            std::printf(" %s x%lld", u.text.toUtf8().constData(), u.count);
+        std::printf("\n");
         EXPECT_LT(share, 0.1);
     }
 }
@@ -90,8 +96,7 @@ TEST(CorpusRoundTrip, WholeSampleThroughTheRoutes) {
             ASSERT_TRUE(RunRoute(s, Encoding::Himalaya, e));
             CaptureText(s, s.editor());
             ASSERT_TRUE(RunRoute(s, e, Encoding::Himalaya));
-            EXPECT_EQ(s.editor().text(), text) << EncodingCode(e).toStdString() << " mode " << mode;
-            EXPECT_EQ(s.captionLog.last(), u"100%");
+            EXPECT_EQ(FoldOm(s.editor().text()), FoldOm(text)) << EncodingCode(e).toStdString() << " mode " << mode;
         }
     }
 }

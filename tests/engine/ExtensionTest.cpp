@@ -3,7 +3,7 @@
 
 #include "EngineTestSupport.h"
 
-#include "engine/Extension.h"
+#include "session/Steps.h"
 #include "text/Encodings.h"
 #include "text/RtfEscapes.h"
 #include "text/TableResource.h"

@@ -36,7 +36,9 @@ TEST(LegacyTables, ReverseLongestMatchWithFirstRowWinning) {
     const ReverseTable t = ReverseTable::Load(QStringLiteral("ENGINE-TEST-REV"));
     EXPECT_EQ(Segment(t, ka), u"A");
     EXPECT_EQ(Segment(t, kra), u"C");
-    EXPECT_EQ(Segment(t, u"ཀྲི"_qs), QStringLiteral("C") + QChar(0x0F72));  // the longer key has no value
+    // The longer key has no value and the vowel no row: the stack stays whole, as
+    // Unicode, rather than a known part and a loose mark.
+    EXPECT_EQ(Segment(t, u"ཀྲི"_qs), u"ཀྲི"_qs);
     EXPECT_EQ(Segment(t, u"ཀ a"_qs), u"Da");
     EXPECT_EQ(Segment(t, QString(8, QChar(0x0F40))), u"EA");
     EXPECT_EQ(Segment(t, QString(8, QChar(0x0F42))), u"GGGGGGGG");

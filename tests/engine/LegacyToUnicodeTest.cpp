@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
-#include "engine/Route.h"
+#include "session/Steps.h"
 #include "engine/TextMapping.h"
 #include "text/Encodings.h"
 
@@ -18,7 +18,7 @@ const QString kBkraShisBzd = Units({0x642C, 0x8C79, 0xFE3D, 0x975B, 0x90A6, 0xFE
 QString Legacy(Encoding e, const QString& unicode) {
     Session s;
     LoadDocument(s, StyledText(unicode, Fmt(kHimalayaFont, 24)));
-    ConvertUnicodeToLegacy(s, e, CanonicalFont(e), nullptr);
+    RunRoute(s, Encoding::Himalaya, e);
     return s.editor().text();
 }
 
@@ -26,8 +26,7 @@ StyledText ToUnicode(Session& s, Encoding source, const StyledText& doc, int mod
     s.setSeparateScripts(mode == 1);
     s.setSeparateEncodings(mode == 2);
     LoadDocument(s, doc);
-    s.finalStep = true;
-    ConvertLegacyToUnicode(s, source, CanonicalFont(source), nullptr);
+    RunRoute(s, source, Encoding::Himalaya);
     return s.editor().content();
 }
 
@@ -117,8 +116,7 @@ TEST(LegacyToUnicode, SelectionOnlyReplacesTheSelectionInEveryMode) {
                                      {kBkraShisBzd, Fmt("BZDBT", 12)},
                                      {u" tail"_qs, Fmt("Arial", 10)}});
         LoadDocument(s, doc, 5, int(kBkraShisBzd.size()));
-        s.finalStep = true;
-        ConvertLegacyToUnicode(s, Encoding::BZD, "BZDBT", nullptr);
+        RunRoute(s, Encoding::BZD, Encoding::Himalaya);
         EXPECT_EQ(s.editor().content(), Runs({{u"head "_qs, Fmt("Arial", 10)},
                                               {kBkraShis, Navy(kHimalayaFont, 24)},
                                               {u" tail"_qs, Fmt("Arial", 10)}}))

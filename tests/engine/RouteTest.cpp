@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
-#include "engine/Route.h"
+#include "session/Steps.h"
 #include "text/Encodings.h"
 
 using namespace varnel;
@@ -14,7 +14,7 @@ const QString kBkraShis = QStringLiteral("བཀྲ་ཤིས་བདེ་�
 QString Legacy(Encoding e, const QString& unicode) {
     Session s;
     LoadDocument(s, StyledText(unicode, Fmt(kHimalayaFont, 24)));
-    ConvertUnicodeToLegacy(s, e, CanonicalFont(e), nullptr);
+    RunRoute(s, Encoding::Himalaya, e);
     return s.editor().text();
 }
 
@@ -70,26 +70,23 @@ TEST(Route, BzdToTyAndFzWithAndWithoutSelectionInEveryMode) {
             EXPECT_EQ(whole.sourceChoice(), EncodingIndex(target)) << what;
             EXPECT_EQ(whole.fontBox(), CanonicalFont(target)) << what;
             EXPECT_EQ(whole.statusText(), u"BZD-"_qs + EncodingCode(target)) << what;
-            EXPECT_FALSE(whole.finalStep) << what;
         }
     }
 }
 
-TEST(Route, FirstStepHandsOnWithoutTouchingTheEditor) {
-    for (int mode = 0; mode < 3; ++mode) {
-        Session s;
-        SetMode(s, mode);
+TEST(Route, TwoStepRouteIsTheTwoStepsInTurnAndLeavesItsInputAlone) {
+    for (ConversionMode mode : {ConversionMode::Plain, ConversionMode::SeparateScripts, ConversionMode::SeparateEncodings}) {
         const QString bzd = Legacy(Encoding::BZD, kBkraShis);
         const StyledText doc = Runs({{u"x "_qs, Fmt("Arial", 10)}, {bzd, Fmt("BZDBT", 12)}});
-        LoadDocument(s, doc, 2, int(bzd.size()));
-        HandOver next;
-        ConvertLegacyToUnicode(s, Encoding::BZD, "BZDBT", &next);
-        EXPECT_EQ(s.editor().content(), doc);
-        EXPECT_EQ(s.editor().selStart(), 2);
-        EXPECT_EQ(s.editor().selLength(), bzd.size());
-        EXPECT_TRUE(next.filled);
-        EXPECT_EQ(next.rich, StyledText(kBkraShis, Navy(kHimalayaFont, 24)));
-        EXPECT_EQ(s.workText, kBkraShis);
+        const StyledText before = doc;
+        ConvertOptions toUnicode{Encoding::BZD, Encoding::Himalaya, mode};
+        ConvertOptions toTy{Encoding::Himalaya, Encoding::TY, mode};
+        ConvertOptions direct{Encoding::BZD, Encoding::TY, mode};
+        const ConversionResult first = Convert(doc, toUnicode);
+        const ConversionResult both = Convert(doc, direct);
+        ASSERT_TRUE(both.ok);
+        EXPECT_EQ(both.text, Convert(first.text, toTy).text) << int(mode);
+        EXPECT_EQ(doc, before);
     }
 }
 
@@ -97,7 +94,6 @@ TEST(Route, OneStepRoutesAndStateAfterwards) {
     Session s;
     LoadDocument(s, StyledText(kBkraShis, Fmt(kHimalayaFont, 24)));
     ASSERT_TRUE(RunRoute(s, Encoding::Himalaya, Encoding::HG));
-    EXPECT_TRUE(s.finalStep);
     EXPECT_EQ(s.editor().content(), StyledText(Legacy(Encoding::HG, kBkraShis), Navy("JBHGZWBZ", 22)));
     EXPECT_EQ(s.statusText(), u"Himalaya-HG");
     EXPECT_EQ(s.sourceChoice(), EncodingIndex(Encoding::HG));

@@ -8,7 +8,7 @@
 
 #include "engine/DedrisFromUnicode.h"
 #include "engine/Extension.h"
-#include "engine/Sambhota.h"
+#include "session/Steps.h"
 #include "engine/TextMapping.h"
 #include "text/Encodings.h"
 
@@ -59,11 +59,11 @@ TEST(SambhotaCorpus, HimalayaToSambhotaAndBackRestoresEveryLine) {
         him.size = 24;
         s.editor().setContent(StyledText(sample.text, him));
         CaptureText(s, s.editor());
-        ConvertUnicodeToSambhota(s, nullptr);
+        RunRoute(s, Encoding::Himalaya, Encoding::Sambhota);
         const StyledText sambhota = s.editor().content();
         EXPECT_NE(sambhota.plainText(), sample.text);
         CaptureText(s, s.editor());
-        ConvertSambhotaToUnicode(s, nullptr);
+        RunRoute(s, Encoding::Sambhota, Encoding::Himalaya);
         // The step drops one trailing paragraph break of the captured text.
         EXPECT_EQ(DifferentLines(s.editor().text(), DropTrailingCrLf(sample.text).toString()), 0)
             << sample.name.toStdString();

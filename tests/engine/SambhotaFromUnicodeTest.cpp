@@ -4,7 +4,7 @@
 #include "EngineTestSupport.h"
 
 #include "engine/DedrisFromUnicode.h"
-#include "engine/Sambhota.h"
+#include "session/Steps.h"
 #include "text/Encodings.h"
 
 using namespace varnel;
@@ -34,7 +34,7 @@ StyledText Convert(Session& s, const StyledText& source) {
     s.editor().setContent(source);
     s.selectionOnly = false;
     CaptureText(s, s.editor());
-    ConvertUnicodeToSambhota(s, nullptr);
+    RunRoute(s, Encoding::Himalaya, Encoding::Sambhota);
     return s.editor().content();
 }
 
@@ -124,7 +124,7 @@ TEST(SambhotaFromUnicode, StateAfterwards) {
     s.setSourceChoice(4);
     s.workText = QStringLiteral("\u0F40\u0F0B\r\n");
     s.editor().setContent(StyledText(QStringLiteral("\u0F40\u0F0B\r\n"), Fmt(kHimalayaFont)));
-    ConvertUnicodeToSambhota(s, nullptr);
+    RunRoute(s, Encoding::Himalaya, Encoding::Sambhota);
     EXPECT_EQ(s.editor().text(), QStringLiteral("!-"));  // one trailing break dropped
     EXPECT_EQ(s.fontBox(), "ededris-a");
     EXPECT_EQ(s.sourceChoice(), 5);
@@ -141,25 +141,19 @@ TEST(SambhotaFromUnicode, SelectionOnlyReplacesTheSelectionAndReadsTheDocumentsF
     s.editor().setSelection(2, 2);
     s.selectionOnly = true;
     CaptureText(s, s.editor());
-    ConvertUnicodeToSambhota(s, nullptr);
+    RunRoute(s, Encoding::Himalaya, Encoding::Sambhota);
     StyledText expected(QStringLiteral("xx"), Fmt(QStringLiteral("Arial"), 10));
     expected.append(QStringLiteral("!-"), Out(QStringLiteral("ededris-a"), 24));
     EXPECT_EQ(s.editor().content(), expected);
     EXPECT_EQ(s.fontBox(), "Arial");  // the first character of the editor
 }
 
-TEST(SambhotaFromUnicode, FinalStepReadsFormatsFromTheHandOver) {
-    Session s;
-    s.setSeparateEncodings(true);
-    s.editor().setContent(StyledText(QStringLiteral("legacy text"), Fmt(QStringLiteral("BZDBT"))));
-    HandOver from;
-    from.rich = StyledText(QStringLiteral("\u0F40 "), Fmt(kHimalayaFont, 18));
-    from.rich.append(QStringLiteral("字"), Fmt(kSongTi, 12));
-    from.filled = true;
-    s.workText = from.rich.plainText();
-    ConvertUnicodeToSambhota(s, &from);
-    EXPECT_EQ(s.editor().content(),
-              Runs({{"!", "ededris-a", 18}, {" ", "Microsoft Himalaya", 18}, {"字", "宋体", 12}}, true));
+TEST(SambhotaFromUnicode, SeparatingStepReadsFormatsFromItsInput) {
+    StyledText in(QStringLiteral("\u0F40 "), Fmt(kHimalayaFont, 18));
+    in.append(QStringLiteral("字"), Fmt(kSongTi, 12));
+    const StyledText out = ConvertUnicodeToSambhota(in, ConversionMode::SeparateEncodings, DedrisVariant::Ededris,
+                                                    Fmt(kHimalayaFont, 24), nullptr, nullptr);
+    EXPECT_EQ(out, Runs({{"!", "ededris-a", 18}, {" ", "Microsoft Himalaya", 18}, {"字", "宋体", 12}}, true));
 }
 
 TEST(SambhotaFromUnicode, BlocksEndAfterATshegAtOrBeyondThe1000thUnit) {
@@ -179,7 +173,7 @@ TEST(SambhotaFromUnicode, BlocksEndAfterATshegAtOrBeyondThe1000thUnit) {
     Session s;
     s.workText = QString(2500, QChar(0x0F40));
     s.editor().setContent(StyledText(s.workText, Fmt(kHimalayaFont)));
-    ConvertUnicodeToSambhota(s, nullptr);
+    RunRoute(s, Encoding::Himalaya, Encoding::Sambhota);
     EXPECT_EQ(s.captionLog, (QStringList{"0%", "40%", "100%"}));
     EXPECT_EQ(s.editor().text(), QString(2500, u'!'));
 }
@@ -202,7 +196,7 @@ TEST(SambhotaFromUnicode, ShortTextIsReportedPositionByPosition) {
     Session s;
     s.workText = QStringLiteral("\u0F40\u0F74\u0F0B\u0F40");
     s.editor().setContent(StyledText(s.workText, Fmt(kHimalayaFont)));
-    ConvertUnicodeToSambhota(s, nullptr);
+    RunRoute(s, Encoding::Himalaya, Encoding::Sambhota);
     EXPECT_EQ(s.progressTotal, 4);
     EXPECT_EQ(s.progressPos, 4);  // the last step starts at the 4th unit
     EXPECT_EQ(s.captionLog, (QStringList{"0%", "100%"}));

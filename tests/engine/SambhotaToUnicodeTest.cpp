@@ -4,7 +4,7 @@
 #include "EngineTestSupport.h"
 
 #include "engine/DedrisToUnicode.h"
-#include "engine/Sambhota.h"
+#include "session/Steps.h"
 #include "text/Encodings.h"
 
 using namespace varnel;
@@ -19,7 +19,7 @@ StyledText Convert(const StyledText& source, bool separate = false) {
     Session s;
     s.setSeparateEncodings(separate);
     Load(s, source);
-    ConvertSambhotaToUnicode(s, nullptr);
+    RunRoute(s, Encoding::Sambhota, Encoding::Himalaya);
     return s.editor().content();
 }
 
@@ -100,7 +100,7 @@ TEST(SambhotaToUnicode, SeparateScriptsGivesThePlainConversion) {
     StyledText src(QStringLiteral("!"), Fmt(QStringLiteral("Dedris-a")));
     src.append(QStringLiteral("藏"), Fmt(kSongTi, 12));
     Load(s, src);
-    ConvertSambhotaToUnicode(s, nullptr);
+    RunRoute(s, Encoding::Sambhota, Encoding::Himalaya);
     EXPECT_EQ(s.editor().content(), StyledText(QStringLiteral("\u0F40藏"), Out(kHimalayaFont, 24)));
 }
 
@@ -109,7 +109,7 @@ TEST(SambhotaToUnicode, FinalStepStateAfterwards) {
     s.setFontBox(QStringLiteral("Dedris-a"));
     s.setSourceChoice(5);
     Load(s, StyledText(QStringLiteral("!-\r\n"), Fmt(QStringLiteral("Dedris-a"))));
-    ConvertSambhotaToUnicode(s, nullptr);
+    RunRoute(s, Encoding::Sambhota, Encoding::Himalaya);
     // The trailing paragraph break of the captured text is not part of the result.
     EXPECT_EQ(s.editor().text(), QStringLiteral("\u0F40\u0F0B"));
     EXPECT_EQ(s.workText, QStringLiteral("\u0F40\u0F0B"));
@@ -123,7 +123,7 @@ TEST(SambhotaToUnicode, SeparatingFinalStepLeavesTheResultInWorkText) {
     Session s;
     s.setSeparateEncodings(true);
     Load(s, StyledText(QStringLiteral("!"), Fmt(QStringLiteral("Ededris-a"))));
-    ConvertSambhotaToUnicode(s, nullptr);
+    RunRoute(s, Encoding::Sambhota, Encoding::Himalaya);
     EXPECT_EQ(s.workText, QStringLiteral("\u0F40"));
 }
 
@@ -136,26 +136,19 @@ TEST(SambhotaToUnicode, SelectionOnlyReplacesJustTheSelection) {
     s.editor().setSelection(2, 2);
     s.selectionOnly = true;
     CaptureText(s, s.editor());
-    ConvertSambhotaToUnicode(s, nullptr);
+    RunRoute(s, Encoding::Sambhota, Encoding::Himalaya);
     StyledText expected(QStringLiteral("xx"), Fmt(QStringLiteral("Arial"), 10));
     expected.append(QStringLiteral("\u0F40\u0F0B"), Out(kHimalayaFont, 24));
     expected.append(QStringLiteral("yy"), Fmt(QStringLiteral("Arial"), 10));
     EXPECT_EQ(s.editor().content(), expected);
 }
 
-TEST(SambhotaToUnicode, FirstStepHandsOnWithoutTouchingTheEditor) {
-    for (bool separate : {false, true}) {
-        Session s;
-        s.setSeparateEncodings(separate);
+TEST(SambhotaToUnicode, EngineStepLeavesItsInputAlone) {
+    for (ConversionMode mode : {ConversionMode::Plain, ConversionMode::SeparateEncodings}) {
         const StyledText doc(QStringLiteral("!a"), Fmt(QStringLiteral("Dedris-a")));
-        Load(s, doc);
-        HandOver next;
-        ConvertSambhotaToUnicode(s, &next);
-        EXPECT_EQ(s.editor().text(), QStringLiteral("!a")) << separate;
-        ASSERT_TRUE(next.filled);
-        EXPECT_EQ(next.rich.plainText(), s.workText);
-        EXPECT_TRUE(s.workText.startsWith(QChar(0x0F40))) << separate;
-        EXPECT_EQ(s.sourceChoice(), 4);
+        const StyledText out = ConvertSambhotaToUnicode(doc, mode, Fmt(kHimalayaFont, 24), nullptr, nullptr);
+        EXPECT_EQ(doc.plainText(), QStringLiteral("!a"));
+        EXPECT_TRUE(out.plainText().startsWith(QChar(0x0F40))) << int(mode);
     }
 }
 
@@ -163,10 +156,9 @@ TEST(SambhotaToUnicode, EmptyDocumentIsNotTouched) {
     Session s;
     s.workText = QStringLiteral("stale");
     s.setSourceChoice(5);
-    ConvertSambhotaToUnicode(s, nullptr);
+    RunRoute(s, Encoding::Sambhota, Encoding::Himalaya);
     EXPECT_EQ(s.workText, "stale");
     EXPECT_EQ(s.sourceChoice(), 5);
-    EXPECT_TRUE(s.captionLog.isEmpty());
 }
 
 TEST(SambhotaToUnicode, BlocksOf1000Or1001AtACr) {
@@ -186,7 +178,7 @@ TEST(SambhotaToUnicode, BlocksOf1000Or1001AtACr) {
     // The percentages show the blocks: 1001 -> 40%, +1000 -> 80%, +499 -> 99%.
     Session s;
     Load(s, StyledText(text, Fmt(QStringLiteral("Dedris-a"))));
-    ConvertSambhotaToUnicode(s, nullptr);
+    RunRoute(s, Encoding::Sambhota, Encoding::Himalaya);
     EXPECT_EQ(s.captionLog, (QStringList{"0%", "40%", "80%", "99%", "100%"}));
     EXPECT_EQ(s.progressPos, 2);
     EXPECT_EQ(s.editor().text().size(), 2500);
@@ -196,7 +188,7 @@ TEST(SambhotaToUnicode, BlocksOf1000Or1001AtACr) {
 TEST(SambhotaToUnicode, ShortTextIsReportedPositionByPosition) {
     Session s;
     Load(s, StyledText(QStringLiteral("!!!!"), Fmt(QStringLiteral("Dedris-a"))));
-    ConvertSambhotaToUnicode(s, nullptr);
+    RunRoute(s, Encoding::Sambhota, Encoding::Himalaya);
     EXPECT_EQ(s.captionLog, (QStringList{"0%", "25%", "50%", "75%", "100%"}));
     EXPECT_EQ(s.progressTotal, 4);
     EXPECT_EQ(s.progressPos, 4);

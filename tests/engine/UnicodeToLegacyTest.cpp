@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
-#include "engine/Route.h"
+#include "session/Steps.h"
 #include "engine/TextMapping.h"
 #include "text/Encodings.h"
 
@@ -16,7 +16,7 @@ StyledText Convert(Session& s, Encoding target, const QString& text, bool script
     s.setSeparateScripts(scripts);
     s.setSeparateEncodings(encodings);
     LoadDocument(s, StyledText(text, Fmt(kHimalayaFont, 24)));
-    ConvertUnicodeToLegacy(s, target, CanonicalFont(target), nullptr);
+    RunRoute(s, Encoding::Himalaya, target);
     return s.editor().content();
 }
 
@@ -131,7 +131,7 @@ TEST(UnicodeToLegacy, SelectionOnlyReplacesJustTheSelection) {
     const StyledText doc = Runs({{u"abc "_qs, Fmt("Arial", 10)}, {u"ཀ"_qs, Fmt(kHimalayaFont, 24)}, {u" xyz"_qs, Fmt("Arial", 10)}});
     LoadDocument(s, doc, 4, 1);
     ASSERT_EQ(s.workText, u"ཀ");
-    ConvertUnicodeToLegacy(s, Encoding::BZD, "BZDBT", nullptr);
+    RunRoute(s, Encoding::Himalaya, Encoding::BZD);
     EXPECT_EQ(s.editor().content(), Runs({{u"abc "_qs, Fmt("Arial", 10)},
                                           {Units({0x575D}), Navy("BZDBT", 12)},
                                           {u" xyz"_qs, Fmt("Arial", 10)}}));

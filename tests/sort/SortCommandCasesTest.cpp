@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "session/Session.h"
-#include "sort/Px.h"
+#include "session/Steps.h"
 
 using namespace varnel;
 

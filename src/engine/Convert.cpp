@@ -1,0 +1,120 @@
+#include "Convert.h"
+
+#include <algorithm>
+
+#include "engine/DedrisFromUnicode.h"
+#include "engine/DedrisToUnicode.h"
+#include "engine/TextMapping.h"
+
+namespace varnel {
+
+QString DedrisVariantName(DedrisVariant v) {
+    return v == DedrisVariant::Dedris ? QStringLiteral("Dedris") : QStringLiteral("Ededris");
+}
+
+std::optional<DedrisVariant> DedrisVariantFromName(const QString& name) {
+    if (name.compare(u"Ededris", Qt::CaseInsensitive) == 0) return DedrisVariant::Ededris;
+    if (name.compare(u"Dedris", Qt::CaseInsensitive) == 0) return DedrisVariant::Dedris;
+    return std::nullopt;
+}
+
+bool HasRoute(Encoding source, Encoding target) { return source != target; }
+
+StyledText ConvertSambhotaToUnicode(const StyledText& input, ConversionMode mode, const CharFormat& fallback,
+                                    ProgressSink* progress, ConversionReport* report) {
+    const DedrisTable table = LoadDedrisTable(DedrisDirection::ToUnicode);
+    return DedrisTextToUnicode(table, input.plainText(), input, mode == ConversionMode::SeparateEncodings,
+                               fallback, progress, report);
+}
+
+StyledText ConvertUnicodeToSambhota(const StyledText& input, ConversionMode mode, DedrisVariant variant,
+                                    const CharFormat& fallback, ProgressSink* progress, ConversionReport* report) {
+    // Plain text and formats are both read from the normalised runs, so that a
+    // decomposed letter keeps the position of its format.
+    const StyledText rich = NormaliseForLookup(input);
+    const DedrisTable table = LoadDedrisTable(DedrisDirection::FromUnicode);
+    return UnicodeTextToDedris(table, rich.plainText(), rich, mode == ConversionMode::SeparateEncodings,
+                               DedrisVariantName(variant), fallback, nullptr, progress, report);
+}
+
+namespace {
+
+StyledText ToUnicode(const StyledText& in, const ConvertOptions& o, ProgressSink* p, ConversionReport* r) {
+    if (o.source == Encoding::Sambhota) return ConvertSambhotaToUnicode(in, o.mode, o.fallback, p, r);
+    return ConvertLegacyToUnicode(in, o.source, o.mode, o.markerFont, p, r);
+}
+
+StyledText FromUnicode(const StyledText& in, const ConvertOptions& o, ProgressSink* p, ConversionReport* r) {
+    if (o.target == Encoding::Sambhota)
+        return ConvertUnicodeToSambhota(in, o.mode, o.dedrisVariant, o.fallback, p, r);
+    return ConvertUnicodeToLegacy(in, o.target, o.mode, p, r);
+}
+
+int TrailingBreaks(QStringView t) {
+    int n = 0;
+    while (t.size() >= 2 * (n + 1) && t[t.size() - 2 * n - 2] == u'\r' && t[t.size() - 2 * n - 1] == u'\n') ++n;
+    return n;
+}
+
+}  // namespace
+
+ConversionResult Convert(const StyledText& input, const ConvertOptions& options, ProgressSink* progress) {
+    ConversionResult r;
+    if (!HasRoute(options.source, options.target)) {
+        r.text = input;
+        return r;
+    }
+    r.ok = true;
+    int start = 0;
+    int length = input.length();
+    if (options.selection) {
+        const qsizetype all = input.length();
+        start = int(std::clamp<qsizetype>(options.selection->start, 0, all));
+        length = int(std::clamp<qsizetype>(options.selection->length, 0, all - start));
+    }
+    const StyledText part = options.selection ? input.mid(start, length) : input;
+    // The trailing line breaks are not converted: they are kept exactly, so that a
+    // document comes back from a round trip as it went.
+    const int breaks = TrailingBreaks(part.plainText());
+    const StyledText body = breaks ? part.mid(0, part.length() - 2 * breaks) : part;
+
+    ConversionReport first, second;
+    StyledText out;
+    const bool twoSteps = options.source != Encoding::Himalaya && options.target != Encoding::Himalaya;
+    if (options.target == Encoding::Himalaya) {
+        out = ToUnicode(body, options, progress, &second);
+    } else if (options.source == Encoding::Himalaya) {
+        out = FromUnicode(body, options, progress, &second);
+    } else {
+        ProgressShare one(progress, 0, 2), two(progress, 1, 2);
+        const StyledText unicode = ToUnicode(body, options, &one, &first);
+        if (!(progress && progress->cancelled())) out = FromUnicode(unicode, options, &two, &second);
+    }
+    if (progress && progress->cancelled()) {
+        r.cancelled = true;
+        r.text = input;
+        return r;
+    }
+    if (twoSteps) first.locateIn(out.plainText());
+    second.merge(first);
+    second.shift(start);
+    r.report = std::move(second);
+
+    if (breaks) {
+        const StyledText tail = part.mid(part.length() - 2 * breaks, 2 * breaks);
+        if (out.isEmpty()) out.append(tail);
+        else out.append(tail.plainText(), out.runFormat(out.runCount() - 1));
+    }
+    r.convertedStart = start;
+    r.convertedLength = out.length();
+    if (!options.selection) {
+        r.text = std::move(out);
+    } else {
+        r.text = input.mid(0, start);
+        r.text.append(out);
+        r.text.append(input.mid(start + length, input.length() - start - length));
+    }
+    return r;
+}
+
+}  // namespace varnel
