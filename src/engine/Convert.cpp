@@ -86,6 +86,7 @@ ConversionResult Convert(const StyledText& input, const ConvertOptions& options,
     } else if (options.source == Encoding::Himalaya) {
         out = FromUnicode(body, options, progress, &second);
     } else {
+        if (progress) progress->begin(ProgressShare::kScale);
         ProgressShare one(progress, 0, 2), two(progress, 1, 2);
         const StyledText unicode = ToUnicode(body, options, &one, &first);
         if (!(progress && progress->cancelled())) out = FromUnicode(unicode, options, &two, &second);

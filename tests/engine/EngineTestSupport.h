@@ -4,6 +4,7 @@
 #include <QString>
 #include <initializer_list>
 
+#include "engine/Progress.h"
 #include "session/Session.h"
 #include "text/StyledText.h"
 
@@ -41,6 +42,21 @@ inline void LoadDocument(Session& s, const StyledText& content, int selStart = -
     }
     CaptureText(s, s.editor());
 }
+
+// Records what a conversion reports to its progress sink.
+struct RecordingProgress : ProgressSink {
+    QList<qint64> begins, advances;
+    void begin(qint64 total) override { begins << total; }
+    void advance(qint64 done) override { advances << done; }
+};
+
+// Stops the conversion once it has reported `after` advances.
+struct CancellingProgress : ProgressSink {
+    int after = 0;
+    int seen = 0;
+    void advance(qint64) override { ++seen; }
+    bool cancelled() const override { return seen > after; }
+};
 
 inline StyledText Runs(std::initializer_list<StyledRun> runs) {
     StyledText t;

@@ -148,11 +148,11 @@ TEST(Route, SelectionEndingWithLineBreaksKeepsThem) {
             EXPECT_EQ(s.editor().text(), expected + u"\r\n\r\nnext"_qs) << "mode " << mode;
         }
     }
-    // Without a selection the document's trailing breaks go, as before.
+    // Without a selection the document's trailing breaks are kept too.
     Session s;
     LoadDocument(s, StyledText(bzd + u"\r\n"_qs, Fmt("BZDBT", 12)));
     ASSERT_TRUE(RunRoute(s, Encoding::BZD, Encoding::Himalaya));
-    EXPECT_EQ(s.editor().text(), kBkraShis);
+    EXPECT_EQ(s.editor().text(), kBkraShis + u"\r\n"_qs);
 }
 
 // The same for the Sambhota steps, in either direction and in both of their modes.

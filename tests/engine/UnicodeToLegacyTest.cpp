@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "EngineTestSupport.h"
 #include "session/Steps.h"
 #include "engine/TextMapping.h"
@@ -38,26 +40,27 @@ TEST(UnicodeToLegacy, BzdPlainSyllablesGiveExactCodesInBzdbt12Navy) {
     EXPECT_FALSE(s.progressVisible());
 }
 
-TEST(UnicodeToLegacy, LongestMatchStopsAtSevenUnits) {
-    // FZ has a row of its own for this 9-unit stack, but it is never matched whole.
+TEST(UnicodeToLegacy, LongestMatchStopsAtSevenUnitsAndAnUnfinishedStackStaysWhole) {
+    // FZ has a row of its own for this 9-unit stack, but it is never matched whole; the
+    // 7-unit match leaves marks without a row, so the stack stays Unicode and is reported.
     Session s;
     const QString stack = Units({0x0F67, 0x0F90, 0x0FB5, 0x0FA8, 0x0FB3, 0x0FBA, 0x0FBC, 0x0FBB, 0x0F83});
     const QString out = Convert(s, Encoding::FZ, stack).plainText();
-    ASSERT_FALSE(out.isEmpty());
-    EXPECT_EQ(out[0].unicode(), 0x66DD);
     EXPECT_FALSE(out.contains(QChar(0x5F95)));
-    EXPECT_EQ(Hex(out), Hex(Units({0x66DD, 0x0FB5, 0x0FA8, 0x0FB3, 0x0FBA, 0x0FBC, 0x0FBB, 0x50B2})));
+    EXPECT_EQ(Hex(out), Hex(stack));
+    ASSERT_EQ(s.lastReport.distinct(), 1);
+    EXPECT_EQ(s.lastReport.items()[0].text, stack);
+    EXPECT_EQ(s.lastReport.items()[0].firstPosition, 0);
 }
 
 TEST(UnicodeToLegacy, FirstRowWinsAndUnmappedUnitsStay) {
     Session s;
     EXPECT_EQ(Hex(Convert(s, Encoding::FZ, Units({0x0F0B})).plainText()), u"FF03");  // not E00B, 5B89
     EXPECT_EQ(Hex(Convert(s, Encoding::HG, Units({0x0F0B})).plainText()), u"5A25");
-    for (Encoding e : {Encoding::TY, Encoding::HG}) {
-        const StyledText out = Convert(s, e, Units({0x0F00}), true);
-        EXPECT_EQ(Hex(out.plainText()), u"0F00");
-        EXPECT_EQ(out.runs()[0].format.font, CanonicalFont(e));  // keeps the target font
-    }
+    // A unit without a row stays and keeps the target font.
+    const StyledText out = Convert(s, Encoding::TY, Units({0x0FD3}));
+    EXPECT_EQ(Hex(out.plainText()), u"0FD3");
+    EXPECT_EQ(out.runs()[0].format.font, CanonicalFont(Encoding::TY));
 }
 
 TEST(UnicodeToLegacy, TyThreeRunsInBothSeparatingModes) {
@@ -70,7 +73,7 @@ TEST(UnicodeToLegacy, TyThreeRunsInBothSeparatingModes) {
     EXPECT_EQ(s.sizeBox(), u"24");  // untouched by the separating modes (start value)
     EXPECT_EQ(Convert(s, Encoding::TY, text, false, true),
               Runs({{Units({0x7E71}), Navy("CHINATIBET", 12)}, {Units({0x41, 0x20, 0x4E00}), Navy(kSongTi, 12)}}));
-    EXPECT_TRUE(s.workText.isEmpty());  // the separate-encodings mode empties WorkText
+    EXPECT_EQ(s.workText, s.editor().text());  // WorkText holds the result
 }
 
 TEST(UnicodeToLegacy, SeparatingModesSortOtherScriptsByCodeRange) {
@@ -120,10 +123,10 @@ TEST(UnicodeToLegacy, PrecomposedLettersConvertLikeTheirDecomposition) {
     EXPECT_TRUE(NeedsTibetanNormalisation(composed));
 }
 
-TEST(UnicodeToLegacy, UpToTwoTrailingLineBreaksGo) {
+TEST(UnicodeToLegacy, TrailingLineBreaksAreKeptExactly) {
     Session s;
-    EXPECT_EQ(Convert(s, Encoding::BZD, u"a\r\n\r\n"_qs).plainText(), u"a");
-    EXPECT_EQ(Convert(s, Encoding::BZD, u"a\r\n\r\n\r\n"_qs).plainText(), u"a\r\n");
+    for (const QString& text : {u"a"_qs, u"a\r\n"_qs, u"a\r\n\r\n"_qs, u"a\r\n\r\n\r\n"_qs, u"\r\n"_qs})
+        EXPECT_EQ(Convert(s, Encoding::BZD, text).plainText(), text);
 }
 
 TEST(UnicodeToLegacy, SelectionOnlyReplacesJustTheSelection) {
@@ -153,12 +156,14 @@ TEST(UnicodeToLegacy, BlockCuttingOfBothDrivers) {
     at1000[999] = QChar(kTsheg);
     EXPECT_EQ(CutLegacyBlocks(at1000, false), (std::vector<int>{1000, 0, 1000}));
 
-    // Progress captions follow the blocks: percent of (i * 1000 + block length).
-    Session s;
-    Convert(s, Encoding::BZD, text);
-    EXPECT_EQ(s.captionLog, (QStringList{"0%", "72%", "40%", "100%"}));
-    Convert(s, Encoding::BZD, text, true);
-    EXPECT_EQ(s.captionLog, (QStringList{"0%", "72%", "68%", "80%", "100%"}));
+    // Progress follows the blocks: the units done after each, never going back.
+    for (ConversionMode mode : {ConversionMode::Plain, ConversionMode::SeparateScripts}) {
+        RecordingProgress p;
+        ConvertUnicodeToLegacy(StyledText(text, Fmt(kHimalayaFont, 24)), Encoding::BZD, mode, &p, nullptr);
+        EXPECT_EQ(p.begins, (QList<qint64>{2500}));
+        EXPECT_EQ(p.advances, mode == ConversionMode::Plain ? (QList<qint64>{1800, 1800, 2500})
+                                                            : (QList<qint64>{1800, 2500, 2500}));
+    }
 }
 
 TEST(UnicodeToLegacy, MatchesNeverSpanTwoBlocks) {
@@ -179,14 +184,22 @@ TEST(UnicodeToLegacy, MatchesNeverSpanTwoBlocks) {
     EXPECT_EQ(scripts.mid(999, 1), ka);
 }
 
-TEST(UnicodeToLegacy, ShortTextReportsEveryStep) {
-    Session s;
-    Convert(s, Encoding::BZD, kBkraShis);  // 17 units, 13 steps (ཀྲ ཤི དེ ལེ are pairs)
-    EXPECT_EQ(s.captionLog.first(), u"0%");
-    EXPECT_EQ(s.captionLog.last(), u"100%");
-    EXPECT_EQ(s.captionLog.size(), 14);
-    EXPECT_EQ(s.captionLog[1], u"5%");   // after unit 1: 1 * 100 / 17
-    EXPECT_EQ(s.captionLog[2], u"17%");  // after ཀྲ: 3 * 100 / 17
-    EXPECT_EQ(s.progressTotal, 17);
-    EXPECT_EQ(s.progressPos, 17);
+TEST(UnicodeToLegacy, ProgressOfARouteAndCancelling) {
+    // A two-step route moves one sink from 0 to the end, the first step taking the first
+    // half; progress never goes back.
+    const StyledText doc(QString(5000, QChar(0x642C)), Fmt("BZDBT", 12));
+    RecordingProgress p;
+    const ConversionResult r = Convert(doc, ConvertOptions{Encoding::BZD, Encoding::TY}, &p);
+    ASSERT_TRUE(r.ok);
+    ASSERT_FALSE(p.advances.isEmpty());
+    EXPECT_EQ(p.begins, (QList<qint64>{ProgressShare::kScale}));
+    EXPECT_TRUE(std::is_sorted(p.advances.begin(), p.advances.end()));
+    EXPECT_EQ(p.advances.last(), ProgressShare::kScale);
+    EXPECT_TRUE(p.advances.contains(ProgressShare::kScale / 2));
+    // A sink that asks to stop gets the input back, marked cancelled.
+    CancellingProgress stop;
+    stop.after = 2;
+    const ConversionResult c = Convert(doc, ConvertOptions{Encoding::BZD, Encoding::TY}, &stop);
+    EXPECT_TRUE(c.cancelled);
+    EXPECT_EQ(c.text, doc);
 }
