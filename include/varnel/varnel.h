@@ -1,0 +1,92 @@
+// Varnel: Tibetan text between the legacy font encodings (BZD, TY, FZ, HG), Unicode
+// Tibetan ("Himalaya") and Sambhota (Dedris fonts). The public interface of the
+// conversion library; it needs nothing but the C++ standard library to include.
+//
+//   #include <varnel/varnel.h>
+//   varnel::api::Options o;
+//   o.source = varnel::api::Encoding::Himalaya;
+//   o.target = varnel::api::Encoding::BZD;
+//   varnel::api::TextResult r = varnel::api::convertText(u"བཀྲ་ཤིས།", o);
+//
+// Text is UTF-16 (std::u16string), paragraph breaks as CR LF or LF. Documents are RTF
+// bytes. Every call is safe to make from several threads at once.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#if defined(_WIN32)
+#define VARNEL_API
+#else
+#define VARNEL_API __attribute__((visibility("default")))
+#endif
+
+namespace varnel::api {
+
+enum class Encoding { BZD = 0, TY = 1, FZ = 2, HG = 3, Himalaya = 4, Sambhota = 5 };
+
+enum class Mode {
+    Plain,              // every character through the source encoding's table
+    SeparateScripts,    // only text in the source encoding's font; other scripts kept
+    SeparateEncodings,  // each legacy or Dedris font through its own table
+};
+
+enum class DedrisVariant { Ededris, Dedris };
+
+struct Options {
+    Encoding source = Encoding::BZD;
+    Encoding target = Encoding::Himalaya;
+    Mode mode = Mode::Plain;
+    DedrisVariant dedrisVariant = DedrisVariant::Ededris;
+};
+
+// One distinct piece of text that did not convert, how often, and where it first
+// stands in the output (UTF-16 offset, a paragraph break counting as CR LF).
+struct Unconverted {
+    std::u16string text;
+    std::int64_t count = 0;
+    std::int64_t firstPosition = -1;
+};
+
+struct TextResult {
+    bool ok = false;                  // false: source and target are the same
+    std::u16string text;              // plain text (fonts dropped)
+    std::vector<Unconverted> report;  // what did not convert
+};
+
+struct DocumentResult {
+    bool ok = false;     // false: not readable RTF, or no route
+    std::string error;   // why, when !ok
+    std::string rtf;     // the converted document as RTF bytes
+    std::vector<Unconverted> report;
+};
+
+// The codes used on the command line: "BZD", "TY", "FZ", "HG", "Himalaya", "Sambhota".
+VARNEL_API std::string encodingName(Encoding e);
+VARNEL_API std::optional<Encoding> encodingFromName(std::string_view name);
+
+// Plain text, converted as a document holding only this text in the source
+// encoding's font.
+VARNEL_API TextResult convertText(std::u16string_view text, const Options& options);
+// An RTF document, converted with its fonts, sizes and colours.
+VARNEL_API DocumentResult convertRtf(std::string_view rtf, const Options& options);
+
+// The encoding a file's Tibetan text uses, from its fonts and marker characters, read
+// as the program's Open reads it (RTF, Word and OpenDocument files, UTF-16, UTF-8,
+// GBK text, proof files); nullopt when none is recognised or the file cannot be read.
+VARNEL_API std::optional<Encoding> detectFile(const std::string& path);
+
+// Lines in Tibetan dictionary order (lines that cannot be ranked come last).
+VARNEL_API std::u16string sortLines(std::u16string_view text);
+
+// Extension set A (U+F300..U+F8FF) to Unicode Tibetan and back.
+VARNEL_API std::u16string extensionToBasic(std::u16string_view text);
+VARNEL_API std::u16string basicToExtension(std::u16string_view text);
+
+// The library's version, "MAJOR.MINOR".
+VARNEL_API std::string version();
+
+}  // namespace varnel::api
