@@ -10,27 +10,10 @@
 namespace varnel {
 namespace {
 
-struct TibetanProps {
-    std::array<uint8_t, 256> ccc{};
-    std::array<bool, 256> decomposes{};
-    TibetanProps() {
-        for (int i = 0; i < 256; ++i) {
-            const char32_t c = 0x0F00 + i;
-            ccc[i] = uint8_t(QChar::combiningClass(c));
-            decomposes[i] = QChar::decompositionTag(c) == QChar::Canonical;
-        }
-    }
-};
-
-const TibetanProps& Props() {
-    static const TibetanProps p;
-    return p;
-}
-
 }  // namespace
 
 bool NeedsTibetanNormalisation(QStringView text) {
-    const TibetanProps& props = Props();
+    const uint8_t* classes = TibetanNfdClasses();
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
     uint8_t prev = 0;  // combining class of the previous Tibetan unit, 0 elsewhere
@@ -40,8 +23,8 @@ bool NeedsTibetanNormalisation(QStringView text) {
             prev = 0;
             continue;
         }
-        if (props.decomposes[k]) return true;
-        const uint8_t cc = props.ccc[k];
+        const uint8_t cc = classes[k];
+        if (cc == kTibetanDecomposes) return true;
         if (cc != 0 && prev > cc) return true;
         prev = cc;
     }

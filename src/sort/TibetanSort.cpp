@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "text/TableResource.h"
+#include "text/TibetanChars.h"
+#include "text/TibetanNormalise.h"
 
 namespace varnel {
 namespace {
@@ -18,7 +20,7 @@ constexpr long long kAbsent = -1;
 constexpr long long kNoUnit = -2;  // the part holds no character of the unit range
 
 // Only these characters of a part take part in the lookup; the rest stays in the line.
-inline bool InUnitRange(char16_t c) { return c >= 0x0F00 && c <= 0x0FCF; }
+inline bool InUnitRange(char16_t c) { return IsTibetanLookupUnit(c); }
 
 constexpr std::uint32_t kHashStart = 2166136261u;
 inline std::uint32_t HashStep(std::uint32_t h, char16_t c) { return (h ^ c) * 16777619u; }
@@ -39,23 +41,8 @@ enum CharKind : std::uint8_t {
     kTildeCut = 16,
 };
 
-// Canonical combining class of U+0F00..U+0FFF, or kDecomposes for a character with a
-// canonical decomposition, so that a part already in NFD (nearly every part) is looked
-// up without copying.
-constexpr std::uint8_t kDecomposes = 255;
-
-const std::uint8_t* NfdClasses() {
-    static const auto table = [] {
-        std::array<std::uint8_t, 256> t{};
-        for (int i = 0; i < 256; ++i) {
-            const char16_t c = char16_t(0x0F00 + i);
-            t[i] = QChar::decompositionTag(c) == QChar::Canonical ? kDecomposes
-                                                                  : std::uint8_t(QChar::combiningClass(c));
-        }
-        return t;
-    }();
-    return table.data();
-}
+constexpr std::uint8_t kDecomposes = kTibetanDecomposes;
+const std::uint8_t* NfdClasses() { return TibetanNfdClasses(); }
 
 // False when the sequence of classes breaks canonical order or a character decomposes.
 inline bool StaysNfd(std::uint8_t prev, std::uint8_t cc) {
@@ -143,7 +130,7 @@ SortTables SortTables::FromLines(const QStringList& rankLines, const QStringList
 void SortTables::insert(QStringView unit, std::uint32_t rank) {
     const char16_t* s = unit.utf16();
     const std::size_t n = std::size_t(unit.size());
-    if (n == 1 && s[0] >= 0x0F00 && s[0] <= 0x0FFF) single_[s[0] - 0x0F00] = rank;
+    if (n == 1 && IsTibetanBlock(s[0])) single_[s[0] - 0x0F00] = rank;
     const std::uint32_t h = HashUnits(s, n);
     std::uint32_t i = h & mask_;
     while (slots_[i].length != 0) i = (i + 1) & mask_;
@@ -154,7 +141,7 @@ void SortTables::insert(QStringView unit, std::uint32_t rank) {
 }
 
 long long SortTables::lookup(const char16_t* s, std::size_t n) const {
-    if (n == 1 && s[0] >= 0x0F00 && s[0] <= 0x0FFF) return single_[s[0] - 0x0F00];
+    if (n == 1 && IsTibetanBlock(s[0])) return single_[s[0] - 0x0F00];
     return probe(HashUnits(s, n), s, n);
 }
 

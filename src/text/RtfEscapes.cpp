@@ -1,6 +1,7 @@
 #include "RtfEscapes.h"
 
 #include "Encodings.h"
+#include "TibetanChars.h"
 
 namespace varnel {
 namespace {
@@ -13,7 +14,7 @@ const QString kFontSwitchHeader = QStringLiteral(
 enum class Class { None, Tibetan, Wide, Other };
 
 Class ClassOf(char16_t c) {
-    if (c >= 0x0F00 && c <= 0x0FCF) return Class::Tibetan;
+    if (IsTibetanLookupUnit(c)) return Class::Tibetan;
     return c >= 0x2019 ? Class::Wide : Class::Other;
 }
 

@@ -1,8 +1,12 @@
 #include "TibetanNormalise.h"
 
+#include <array>
+
+#include "text/TibetanChars.h"
+
 namespace varnel {
 namespace {
-inline bool IsTibetan(char16_t c) { return c >= 0x0F00 && c <= 0x0FFF; }
+inline bool IsTibetan(char16_t c) { return IsTibetanBlock(c); }
 }  // namespace
 
 QString NormaliseTibetan(const QString& text) {
@@ -44,6 +48,19 @@ StyledText NormaliseTibetan(const StyledText& text) {
     StyledText out;
     for (const RunView r : text.runs()) out.append(NormaliseTibetan(r.text.toString()), r.format);
     return out;
+}
+
+const uint8_t* TibetanNfdClasses() {
+    static const auto table = [] {
+        std::array<uint8_t, 256> t{};
+        for (int i = 0; i < 256; ++i) {
+            const char16_t c = char16_t(0x0F00 + i);
+            t[size_t(i)] = QChar::decompositionTag(c) == QChar::Canonical ? kTibetanDecomposes
+                                                                          : uint8_t(QChar::combiningClass(c));
+        }
+        return t;
+    }();
+    return table.data();
 }
 
 }  // namespace varnel
