@@ -225,40 +225,22 @@ StackKey KeyOf(const uint8_t* letters, int n) {
 class Spelling {
 public:
     Spelling() {
-        const auto super = [&](Letter top, const char16_t* list) {
-            for (std::vector<uint8_t> s : Items(list)) {
-                s.insert(s.begin(), top);
-                native_.push_back(KeyOf(s.data(), int(s.size())));
-            }
-        };
-        const auto sub = [&](Letter below, const char16_t* list) {
-            for (std::vector<uint8_t> s : Items(list)) {
-                s.push_back(below);
-                native_.push_back(KeyOf(s.data(), int(s.size())));
-            }
-        };
-        super(Ra, u"k g ng j ny t d n b m ts dz k+y g+y m+y g+w ts+w b+w");
-        super(La, u"k g ng c j t d p b h");
-        super(Sa, u"k g ng ny t d n p b m ts k+y g+y p+y b+y m+y k+r g+r p+r b+r m+r n+r");
-        sub(Ya, u"k kh g p ph b m r+k r+g r+m s+k s+g s+p s+b s+m");
-        sub(Ra, u"k kh g t th d n p ph b m sh s h dz s+k s+g s+p s+b s+m s+n");
-        sub(La, u"k g b r s z");
-        sub(Wa, u"k kh g c ny t d ts tsh zh z r l sh s h g+r d+r ph+y r+g r+ts");
+        Add(native_, Ra, u"k g ng j ny t d n b m ts dz k+y g+y m+y g+w ts+w b+w", -1);
+        Add(native_, La, u"k g ng c j t d p b h", -1);
+        Add(native_, Sa, u"k g ng ny t d n p b m ts k+y g+y p+y b+y m+y k+r g+r p+r b+r m+r n+r", -1);
+        Add(native_, -1, u"k kh g p ph b m r+k r+g r+m s+k s+g s+p s+b s+m", Ya);
+        Add(native_, -1, u"k kh g t th d n p ph b m sh s h dz s+k s+g s+p s+b s+m s+n", Ra);
+        Add(native_, -1, u"k g b r s z", La);
+        Add(native_, -1, u"k kh g c ny t d ts tsh zh z r l sh s h g+r d+r ph+y r+g r+ts", Wa);
         std::sort(native_.begin(), native_.end());
 
-        const auto prefix = [&](Letter p, const char16_t* list) {
-            for (std::vector<uint8_t> s : Items(list)) {
-                s.insert(s.begin(), p);
-                prefixed_.push_back(KeyOf(s.data(), int(s.size())));
-            }
-        };
-        prefix(Ga, u"c ny t d n ts zh z y sh s");
-        prefix(Da, u"k g ng p b m k+y g+y p+y b+y m+y k+r g+r p+r b+r");
-        prefix(Ba, u"k g c t d ts zh z sh s k+y g+y k+r g+r k+l z+l r+l s+l "
-                   u"r+k r+g r+ng r+j r+ny r+t r+d r+n r+ts r+dz l+t "
-                   u"s+k s+g s+ng s+ny s+t s+d s+n s+ts r+k+y r+g+y s+k+y s+g+y s+k+r s+g+r");
-        prefix(Ma, u"kh g ng ch j ny th d n tsh dz kh+y g+y kh+r g+r");
-        prefix(Achung, u"kh g ch j th d ph b tsh dz kh+y g+y ph+y b+y kh+r g+r d+r ph+r b+r");
+        Add(prefixed_, Ga, u"c ny t d n ts zh z y sh s", -1);
+        Add(prefixed_, Da, u"k g ng p b m k+y g+y p+y b+y m+y k+r g+r p+r b+r", -1);
+        Add(prefixed_, Ba, u"k g c t d ts zh z sh s k+y g+y k+r g+r k+l z+l r+l s+l "
+                           u"r+k r+g r+ng r+j r+ny r+t r+d r+n r+ts r+dz l+t "
+                           u"s+k s+g s+ng s+ny s+t s+d s+n s+ts r+k+y r+g+y s+k+y s+g+y s+k+r s+g+r", -1);
+        Add(prefixed_, Ma, u"kh g ng ch j ny th d n tsh dz kh+y g+y kh+r g+r", -1);
+        Add(prefixed_, Achung, u"kh g ch j th d ph b tsh dz kh+y g+y ph+y b+y kh+r g+r d+r ph+r b+r", -1);
         std::sort(prefixed_.begin(), prefixed_.end());
     }
 
@@ -276,19 +258,19 @@ public:
     }
 
 private:
-    static std::vector<std::vector<uint8_t>> Items(const char16_t* list) {
-        std::vector<std::vector<uint8_t>> out;
-        const QStringView all(list);
-        for (const QStringView item : all.split(u' ', Qt::SkipEmptyParts)) {
+    // Adds each combination of `list` ("k g+y ..."), with the letter `before` in front
+    // of it and `after` behind it where they are not -1.
+    static void Add(std::vector<StackKey>& to, int before, const char16_t* list, int after) {
+        for (const QStringView item : QStringView(list).split(u' ', Qt::SkipEmptyParts)) {
             std::vector<uint8_t> letters;
+            if (before >= 0) letters.push_back(uint8_t(before));
             for (const QStringView part : item.split(u'+')) {
                 int len = 0;
-                const char16_t* p = part.utf16();
-                letters.push_back(uint8_t(MatchConsonant(p, p + part.size(), &len)));
+                letters.push_back(uint8_t(MatchConsonant(part.utf16(), part.utf16() + part.size(), &len)));
             }
-            out.push_back(std::move(letters));
+            if (after >= 0) letters.push_back(uint8_t(after));
+            to.push_back(KeyOf(letters.data(), int(letters.size())));
         }
-        return out;
     }
 
     std::vector<StackKey> native_, prefixed_;
@@ -454,7 +436,9 @@ private:
             dot_ = false;
             return;
         }
-        // The letters after the last `.` make the stack; those before stay apart.
+        // The letters after the last `.` make the stack; those before stay apart. After
+        // a vowel of the same syllable, all of them form one stack, as in Sanskrit
+        // ("padma", "sarba").
         size_t group = n - 1;
         while (group > 0 && !pend_[group].dot) --group;
         size_t stack = group;
@@ -476,32 +460,19 @@ private:
             }
             stack = std::min(plus, native);
         }
-        // After a vowel of the same syllable, all letters before the next vowel form
-        // one stack, as in Sanskrit ("padma", "sarba").
         emitLetters(0, stack);
-        out_ += QChar(Full(pend_[stack].letter));
-        if (const char16_t x = kLetters[pend_[stack].letter].extra) out_ += QChar(x);
-        for (size_t k = stack + 1; k < n; ++k) emitSub(pend_[k].letter);
+        for (size_t k = stack; k < n; ++k) emit(pend_[k].letter, k > stack);
         pend_.clear();
     }
 
-    static char16_t Full(uint8_t l) { return kLetters[l].full; }
-
-    void emitSub(uint8_t l) {
-        out_ += QChar(kLetters[l].sub);
+    void emit(uint8_t l, bool subjoined) {
+        out_ += QChar(subjoined ? kLetters[l].sub : kLetters[l].full);
         if (const char16_t x = kLetters[l].extra) out_ += QChar(x);
     }
 
     // Letters standing apart (prefixes, suffixes); letters joined with `+` still stack.
     void emitLetters(size_t from, size_t to) {
-        for (size_t k = from; k < to; ++k) {
-            if (k > from && pend_[k].joined) {
-                emitSub(pend_[k].letter);
-            } else {
-                out_ += QChar(Full(pend_[k].letter));
-                if (const char16_t x = kLetters[pend_[k].letter].extra) out_ += QChar(x);
-            }
-        }
+        for (size_t k = from; k < to; ++k) emit(pend_[k].letter, k > from && pend_[k].joined);
     }
 
     static int Hex(char16_t c) {
@@ -773,9 +744,21 @@ bool Merges(QStringView prev, QStringView next) {
 
 class Writer {
 public:
+    static constexpr qsizetype kLongSyllable = 256;  // code units
+
     QString out;
 
     void syllable(QStringView s) {
+        if (s.size() > kLongSyllable) {
+            // No real syllable is this long: each stack is written out on its own,
+            // which keeps the work and memory proportional to the text.
+            bool first = true;
+            ForEachStack(s, [&](QStringView src) {
+                out += Piece(ReadStack(src), !first, true);
+                first = false;
+            });
+            return;
+        }
         const auto hit = cache_.find(s);
         if (hit != cache_.end()) {
             out += hit->second;
@@ -789,11 +772,17 @@ public:
 
     void sign(char16_t c) {
         const char16_t* unit = PunctuationEwts(c);
-        // A shad after `/` would read as nyis-shad.
-        if (!unit || (unit[0] == u'/' && out.endsWith(u'/')))
+        // Slashes read in pairs: after an odd run, a shad would pair with the last one.
+        const bool oddRun = slashRunEnd_ == out.size() && oddSlashRun_;
+        if (!unit || (unit[0] == u'/' && oddRun)) {
             AppendEscape(out, c);
-        else
-            out += QStringView(unit);
+            return;
+        }
+        out += QStringView(unit);
+        if (unit[0] == u'/') {
+            oddSlashRun_ = unit[1] == 0;
+            slashRunEnd_ = out.size();
+        }
     }
 
     // Text outside Tibetan: spaces at its ends as `_`, the rest inside [ ].
@@ -824,12 +813,7 @@ private:
     // out with its vowel; else stacks without units escaped; else all escaped.
     static QString spell(QStringView syl) {
         std::vector<Stack> stacks;
-        for (qsizetype i = 0; i < syl.size();) {
-            qsizetype j = i + 1;
-            while (j < syl.size() && !IsBase(syl[j].unicode())) ++j;
-            stacks.push_back(ReadStack(syl.mid(i, j - i)));
-            i = j;
-        }
+        ForEachStack(syl, [&](QStringView src) { stacks.push_back(ReadStack(src)); });
         const bool writable = std::all_of(stacks.begin(), stacks.end(), [](const Stack& s) { return s.writable; });
         if (writable) {
             QString s = usual(stacks);
@@ -962,20 +946,34 @@ private:
     // `escape`, a stack that does not read back is written as escapes.
     static QString explicitly(const std::vector<Stack>& s, bool escape) {
         QString out;
-        for (size_t i = 0; i < s.size(); ++i) {
-            const Stack& st = s[i];
-            QString piece;
-            if (st.writable) piece = StackText(st, i > 0);
-            if (escape && (!st.writable || !ReadsAs(piece, st.source))) {
-                piece.clear();
-                for (QChar c : st.source) AppendEscape(piece, c.unicode());
-            }
-            out += piece;
-        }
+        for (size_t i = 0; i < s.size(); ++i) out += Piece(s[i], i > 0, escape);
         return out;
     }
 
+    static QString Piece(const Stack& st, bool notFirst, bool escape) {
+        QString piece;
+        if (st.writable) piece = StackText(st, notFirst);
+        if (escape && (!st.writable || !ReadsAs(piece, st.source))) {
+            piece.clear();
+            for (QChar c : st.source) AppendEscape(piece, c.unicode());
+        }
+        return piece;
+    }
+
+    // Calls f with each stack's code units: a letter and what attaches to it.
+    template <typename F>
+    static void ForEachStack(QStringView syl, F f) {
+        for (qsizetype i = 0; i < syl.size();) {
+            qsizetype j = i + 1;
+            while (j < syl.size() && !IsBase(syl[j].unicode())) ++j;
+            f(syl.mid(i, j - i));
+            i = j;
+        }
+    }
+
     std::unordered_map<QString, QString, ViewHash, std::equal_to<>> cache_;
+    qsizetype slashRunEnd_ = -1;  // where the last run of written slashes ends
+    bool oddSlashRun_ = false;
 };
 
 }  // namespace
