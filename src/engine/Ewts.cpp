@@ -552,7 +552,8 @@ private:
             std::sort(brackets_.begin(), brackets_.end());
         }
         while (nextBracket_ < brackets_.size() && brackets_[nextBracket_].first < pos) ++nextBracket_;
-        if (nextBracket_ < brackets_.size() && brackets_[nextBracket_].first == pos) return brackets_[nextBracket_].second;
+        if (nextBracket_ < brackets_.size() && brackets_[nextBracket_].first == pos)
+            return brackets_[nextBracket_].second;
         return -1;
     }
 
@@ -639,7 +640,7 @@ struct Stack {
     int vowelCount = 0;
     char16_t marks[kMax];
     int markCount = 0;
-    bool writable = true;  // every code point has a unit and comes in an order EWTS can write
+    bool writable = true;  // every code point has a unit (letters first, then vowels and marks)
     bool virama = false;
     QStringView source;
 
@@ -677,7 +678,8 @@ Stack ReadStack(QStringView src) {
     for (; i < src.size(); ++i) {
         const char16_t c = src[i].unicode();
         const bool vowel = c == 0x0F71 || c == 0x0F72 || c == 0x0F74 || (c >= 0x0F7A && c <= 0x0F7D) || c == 0x0F80;
-        const bool mark = std::any_of(std::begin(kMarks), std::end(kMarks), [c](const MarkUnit& m) { return m.code == c; });
+        const bool mark =
+            std::any_of(std::begin(kMarks), std::end(kMarks), [c](const MarkUnit& m) { return m.code == c; });
         if (vowel && st.vowelCount < Stack::kMax) {
             st.vowels[st.vowelCount++] = c;
         } else if (mark && st.markCount < Stack::kMax) {
@@ -893,13 +895,22 @@ private:
         return RootOfFirst(s, s[size_t(v)].single(Achung) ? v + 1 : v);
     }
 
+    // Would the letter `top`, written bare before the stack, read as part of it ("g"
+    // before "ya" as gya)?
+    static bool StacksOn(uint8_t top, const Stack& st) {
+        if (st.count > 2 || !Rules().native(st.letters, st.count)) return false;
+        uint8_t all[3] = {top};
+        std::copy(st.letters, st.letters + st.count, all + 1);
+        return Rules().native(all, st.count + 1);
+    }
+
     // A stack with its vowel (or `a`) and marks. A stack under virama takes no `a`.
     static QString StackText(const Stack& st, bool notFirst) {
         QString s;
         if (notFirst && st.letters[0] == LetterA) s += u'.';  // else it reads as a vowel of the stack before
         const bool bareA = st.single(LetterA);
         if (!bareA) {
-            const bool plain = st.count == 1 || (Rules().native(st.letters, st.count));
+            const bool plain = Rules().native(st.letters, st.count);
             for (int i = 0; i < st.count; ++i) {
                 if (i > 0 && !plain) s += u'+';
                 s += LetterText(st.letters[i]);
@@ -927,15 +938,8 @@ private:
             const Stack& st = s[size_t(i)];
             const bool asLetter = i < root || i >= bareFrom;
             const QString piece = asLetter ? LetterText(st.letters[0]).toString() : StackText(st, i > 0);
-            if (bare >= 0) {
-                const bool stacks = i == root && Rules().native(st.letters, st.count) && st.count < 3 &&
-                                    [&] {
-                                        uint8_t all[3] = {uint8_t(bare)};
-                                        std::copy(st.letters, st.letters + st.count, all + 1);
-                                        return Rules().native(all, st.count + 1);
-                                    }();
-                if (stacks || Merges(LetterText(bare), piece)) out += u'.';
-            }
+            if (bare >= 0 && ((i == root && StacksOn(uint8_t(bare), st)) || Merges(LetterText(bare), piece)))
+                out += u'.';
             out += piece;
             bare = asLetter ? st.letters[0] : -1;
         }
