@@ -3,10 +3,6 @@
 // UTF-16 text. Prints MB/s of input per CPU second (the machine may be shared; wall
 // time too), the best of 3 runs, and whether the text came back. Never fails on a
 // slow machine.
-#include <time.h>
-
-#include <QElapsedTimer>
-#include <algorithm>
 #include <cstdio>
 
 #include "BenchUtil.h"
@@ -17,25 +13,7 @@ using namespace varnel;
 
 namespace {
 
-double CpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-// Best of `rounds` calls of f: CPU and wall seconds.
-template <typename F>
-void Best(int rounds, double* cpu, double* wall, F f) {
-    *cpu = *wall = 1e9;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer t;
-        t.start();
-        const double c = CpuSeconds();
-        f();
-        *cpu = std::min(*cpu, CpuSeconds() - c);
-        *wall = std::min(*wall, t.nsecsElapsed() / 1e9);
-    }
-}
+using bench::Best;
 
 void Measure(const char* what, const QString& unicode) {
     const double uniMB = double(unicode.size()) * 2 / 1e6;

@@ -3,7 +3,6 @@
 // with the places it reports, and round trips of random text and of the corpus.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -15,6 +14,7 @@
 #include "text/TibetanNormalise.h"
 
 using namespace varnel;
+using test::CorpusFiles;
 using test::Hex;
 
 namespace {
@@ -49,14 +49,6 @@ void ExpectWrites(const char* topic, std::initializer_list<WriteCase> cases) {
         EXPECT_EQ(Hex(NormaliseTibetan(back.text)), Hex(NormaliseTibetan(unicode))) << topic << ": " << c.ewts;
         EXPECT_TRUE(back.unread.empty()) << topic << ": " << c.ewts;
     }
-}
-
-QStringList CorpusFiles() {
-    const QDir dir(QStringLiteral(VARNEL_SHARED_DIR "/corpus"));
-    QStringList out;
-    for (const QString& f : dir.entryList({QStringLiteral("kangyur-*.txt")}, QDir::Files, QDir::Name))
-        out << dir.filePath(f);
-    return out;
 }
 
 }  // namespace
