@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -34,6 +35,27 @@ double MedianMs(int runs, F&& f) {
     }
     std::sort(t.begin(), t.end());
     return t[t.size() / 2];
+}
+
+// CPU seconds of this process so far (user and system).
+inline double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Best of `rounds` calls of f: CPU and wall seconds.
+template <typename F>
+void Best(int rounds, double* cpu, double* wall, F f) {
+    *cpu = *wall = 1e9;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const double c = CpuSeconds();
+        f();
+        *cpu = std::min(*cpu, CpuSeconds() - c);
+        *wall = std::min(*wall, t.nsecsElapsed() / 1e9);
+    }
 }
 
 // The Unicode Tibetan corpus (kangyur-*.txt), lines joined with CR LF.

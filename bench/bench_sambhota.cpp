@@ -64,25 +64,8 @@ QString Document(const QString& corpus, qint64 bytes) {
 
 double Mb(qint64 bytes) { return double(bytes) / 1e6; }
 
-double CpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-// Best of `rounds` calls of f: CPU and wall seconds.
-template <typename F>
-void Best(int rounds, double* cpu, double* wall, F f) {
-    *cpu = *wall = 1e9;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer t;
-        t.start();
-        const double c = CpuSeconds();
-        f();
-        *cpu = std::min(*cpu, CpuSeconds() - c);
-        *wall = std::min(*wall, t.nsecsElapsed() / 1e9);
-    }
-}
+using bench::Best;
+using bench::CpuSeconds;
 
 long PeakKb() {
     rusage u{};

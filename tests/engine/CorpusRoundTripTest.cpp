@@ -18,14 +18,6 @@ using namespace varnel::test;
 
 namespace {
 
-QStringList CorpusFiles() {
-    const QDir dir(QStringLiteral(VARNEL_SHARED_DIR "/corpus"));
-    QStringList out;
-    for (const QString& f : dir.entryList({QStringLiteral("kangyur-*.txt")}, QDir::Files, QDir::Name))
-        out << dir.filePath(f);
-    return out;
-}
-
 QString ReadUtf8(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};

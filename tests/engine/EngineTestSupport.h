@@ -1,7 +1,9 @@
 #pragma once
 // Small helpers for the engine tests: formats, code-unit strings and a session loaded
 // with a document (and optionally a selection) the way the conversion panel captures it.
+#include <QDir>
 #include <QString>
+#include <QStringList>
 #include <initializer_list>
 
 #include "engine/Progress.h"
@@ -62,6 +64,15 @@ inline StyledText Runs(std::initializer_list<StyledRun> runs) {
     StyledText t;
     for (const StyledRun& r : runs) t.append(r.text, r.format);
     return t;
+}
+
+// The Kangyur samples of the shared corpus, by name.
+inline QStringList CorpusFiles() {
+    const QDir dir(QStringLiteral(VARNEL_SHARED_DIR "/corpus"));
+    QStringList out;
+    for (const QString& f : dir.entryList({QStringLiteral("kangyur-*.txt")}, QDir::Files, QDir::Name))
+        out << dir.filePath(f);
+    return out;
 }
 
 }  // namespace varnel::test
