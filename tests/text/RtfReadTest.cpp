@@ -207,12 +207,17 @@ TEST(RtfRead, AssociatedFontsBySlot) {
         "{\\rtlch\\afs48\\af10 \\ltrch\\loch \\u3904\\'3f\\u3851\\'3f \\u3906\\'3f}"
         "{\\loch\\dbch\\afs24\\af7\\dbch \\u20013\\'3f \\u23383\\'3f}"
         "{\\hich\\af5\\loch\\fs19\\f5\\loch Latin text}\\par }";
+    // The spaces stand in left-to-right runs: they take the paragraph's Latin font.
     const StyledText t = Read(lo);
-    ASSERT_EQ(t.runs().size(), 4);
-    EXPECT_EQ(t.runs()[0], (StyledRun{QStringLiteral("\u0F40\u0F0B \u0F42"), Fmt("Microsoft Himalaya", 24)}));
-    EXPECT_EQ(t.runs()[1], (StyledRun{QStringLiteral("中 字"), Fmt("宋体", 12)}));
-    EXPECT_EQ(t.runs()[2], (StyledRun{QStringLiteral("Latin text"), Fmt("Tahoma", 9.5)}));
-    EXPECT_EQ(t.runs()[3], (StyledRun{QStringLiteral("\r\n"), Fmt("Serif", 12)}));
+    ASSERT_EQ(t.runs().size(), 8);
+    EXPECT_EQ(t.runs()[0], (StyledRun{QStringLiteral("\u0F40\u0F0B"), Fmt("Microsoft Himalaya", 24)}));
+    EXPECT_EQ(t.runs()[1], (StyledRun{QStringLiteral(" "), Fmt("Serif", 12)}));
+    EXPECT_EQ(t.runs()[2], (StyledRun{QStringLiteral("\u0F42"), Fmt("Microsoft Himalaya", 24)}));
+    EXPECT_EQ(t.runs()[3], (StyledRun{QStringLiteral("中"), Fmt("宋体", 12)}));
+    EXPECT_EQ(t.runs()[4], (StyledRun{QStringLiteral(" "), Fmt("Serif", 12)}));
+    EXPECT_EQ(t.runs()[5], (StyledRun{QStringLiteral("字"), Fmt("宋体", 12)}));
+    EXPECT_EQ(t.runs()[6], (StyledRun{QStringLiteral("Latin text"), Fmt("Tahoma", 9.5)}));
+    EXPECT_EQ(t.runs()[7], (StyledRun{QStringLiteral("\r\n"), Fmt("Serif", 12)}));
 
     // Word style: \rtlch\fcs1 \af0 ... \ltrch\fcs0 \f5\dbch\af13
     const QByteArray word =
@@ -221,10 +226,41 @@ TEST(RtfRead, AssociatedFontsBySlot) {
         "{\\rtlch\\fcs1 \\af0\\afs48 \\ltrch\\fcs0 \\f5\\fs24\\loch\\af5\\hich\\af5\\dbch\\af13 "
         "ab \\u3904?\\u3905? \\'d6\\'d0\\u20013?}}";
     const StyledText w = Read(word);
-    ASSERT_EQ(w.runs().size(), 3);
+    ASSERT_EQ(w.runs().size(), 4);
     EXPECT_EQ(w.runs()[0], (StyledRun{QStringLiteral("ab "), Fmt("Times", 12)}));
-    EXPECT_EQ(w.runs()[1], (StyledRun{QStringLiteral("\u0F40\u0F41 "), Fmt("Microsoft Himalaya", 24)}));
-    EXPECT_EQ(w.runs()[2], (StyledRun{QStringLiteral("中中"), Fmt("宋体", 12)}));
+    EXPECT_EQ(w.runs()[1], (StyledRun{QStringLiteral("\u0F40\u0F41"), Fmt("Microsoft Himalaya", 24)}));
+    EXPECT_EQ(w.runs()[2], (StyledRun{QStringLiteral(" "), Fmt("Times", 12)}));
+    EXPECT_EQ(w.runs()[3], (StyledRun{QStringLiteral("中中"), Fmt("宋体", 12)}));
+}
+
+// Spaces, digits and punctuation follow the run's direction, not the slot a run set
+// last nor the character before them: the last of \rtlch and \ltrch decides, \plain
+// resets to left-to-right.
+TEST(RtfRead, WeakCharactersFollowTheRunDirection) {
+    const QByteArray head = "{\\rtf1\\ansi{\\fonttbl{\\f1\\fcharset0 Complex;}{\\f2\\fcharset0 Latin;}"
+                            "{\\f3\\fcharset134 East;}}\\pard\\plain ";
+    struct Case {
+        const char* body;
+        const char* expected;  // the font of each character, by its first letter
+    };
+    const Case cases[] = {
+        {"{\\rtlch\\fcs1 \\af1 \\ltrch\\fcs0 \\f2 1-2}", "LLL"},
+        {"\\f2 {\\rtlch\\fcs1 \\af1 \\ltrch\\fcs0 - 1}", "LLL"},  // the Latin font comes from outside
+        {"{\\ltrch\\fcs0 \\f2 \\rtlch\\fcs1 \\af1 1-2}", "CCC"},
+        {"{\\f2\\rtlch\\af1 1,}", "CC"},
+        {"{\\f2\\rtlch\\af1\\plain\\f2 1}", "L"},
+        {"{\\f2 (1)}", "LLL"},
+        {"{\\rtlch\\af1\\ltrch\\f2 \\u3904?-1\\u3905?}", "CLLC"},
+        {"{\\rtlch\\af1\\ltrch\\f2\\dbch\\af3 \\u20013? 2\\u3904? }", "ELLCL"},
+        {"{\\f2\\rtlch\\af1\\ltrch \\u3904?\\par}", "CLL"},  // the break too
+    };
+    for (const Case& c : cases) {
+        const StyledText t = Read(head + c.body + "}");
+        const QString plain = t.plainText();
+        QString fonts;
+        for (qsizetype i = 0; i < plain.size(); ++i) fonts += t.formatAt(i).font.left(1);
+        EXPECT_EQ(fonts, QString::fromLatin1(c.expected)) << c.body;
+    }
 }
 
 TEST(RtfWrite, FontTableColourTableAndSlots) {

@@ -28,8 +28,8 @@ struct GroupState {
     int color = -1;              // colour table index; -1 = not set
     int uc = 1;                  // fallback characters after \uN
     int assoc = kComplex;        // the slot \af and \afs address
-    int lastSet = kLatin;        // the slot whose font or size was set last
-    bool dbch = false;           // \dbch is the current character type (for \'hh)
+    bool dbch = false;           // \dbch is the current character type
+    bool rtl = false;            // \rtlch is the current direction (\ltrch clears it)
     // Bold and italic per slot: \b and \i set the Latin slot, \ab and \ai the slot
     // \af addresses; -1 means "as the Latin slot".
     int8_t bold[3] = {0, -1, -1};
@@ -84,12 +84,12 @@ private:
     void emitBreak();
     void appendChar(char16_t c, int slot);
     void flushRun();
-    // Spaces, digits and punctuation take the slot of the strong character before them
-    // when it was read in the same format state, otherwise the slot the current group
-    // set last (a run that sets only the complex slot is a complex-script run).
-    int weakSlot() const {
-        return lastStrong_ >= 0 && lastStrongGen_ == gen_ ? lastStrong_ : stack_.back().lastSet;
-    }
+    // Spaces, digits and punctuation follow the run's direction: a right-to-left run
+    // gives them its complex-script font, a left-to-right run its Latin font (\loch,
+    // \hich), as Word draws them, even when the run also names a complex-script or an
+    // East Asian font and whatever character stands before them. A Dedris run's tsheg
+    // "-" thus keeps the run's Dedris font.
+    int weakSlot() const { return stack_.back().rtl ? kComplex : kLatin; }
     int codePageNow() const;
     const CharFormat& formatFor(int slot);
 
@@ -138,8 +138,6 @@ private:
     unsigned gen_ = 1;
     CharFormat fmtCache_[3];
     unsigned fmtGen_[3] = {0, 0, 0};
-    int lastStrong_ = -1;   // slot of the last strong character in this paragraph
-    unsigned lastStrongGen_ = 0;  // the format state it was read in
     bool afterCr_ = false;  // the last character was a CR taken as a break
 };
 
@@ -222,7 +220,7 @@ void Reader<Ch>::closeGroup() {
                       std::equal(inner.bold, inner.bold + 3, outer.bold) &&
                       std::equal(inner.italic, inner.italic + 3, outer.italic) &&
                       inner.underline == outer.underline && inner.strike == outer.strike &&
-                      inner.lastSet == outer.lastSet && inner.dest == outer.dest;
+                      inner.dest == outer.dest;
     stack_.pop_back();
     if (!same) changed();
     if (stack_.size() == 1) done_ = true;  // the document's outermost group has closed
@@ -503,22 +501,18 @@ void Reader<Ch>::handleKeyword(Kw kw, std::string_view word, bool hasParam, int 
     switch (kw) {
     case Kw::Font:
         s.font[kLatin] = param;
-        s.lastSet = kLatin;
         changed();
         return;
     case Kw::FontSize:
         if (param > 0) s.size[kLatin] = std::min(param, 32767);
-        s.lastSet = kLatin;
         changed();
         return;
     case Kw::AssocFont:
         s.font[s.assoc] = param;
-        s.lastSet = s.assoc;
         changed();
         return;
     case Kw::AssocSize:
         if (param > 0) s.size[s.assoc] = std::min(param, 32767);
-        s.lastSet = s.assoc;
         changed();
         return;
     case Kw::Color:
@@ -554,6 +548,7 @@ void Reader<Ch>::handleKeyword(Kw kw, std::string_view word, bool hasParam, int 
     case Kw::Rtlch:
     case Kw::Ltrch:
         s.assoc = kComplex;
+        s.rtl = kw == Kw::Rtlch;
         return;
     case Kw::Fcs:
         if (param == 1) s.assoc = kComplex;
@@ -747,7 +742,6 @@ void Reader<Ch>::emitBreak() {
     const int slot = weakSlot();
     appendChar(u'\r', slot);
     appendChar(u'\n', slot);
-    lastStrong_ = -1;
 }
 
 template <typename Ch>
@@ -770,15 +764,7 @@ void Reader<Ch>::emit(const char16_t* s, qsizetype n) {
             }
             continue;
         }
-        int slot;
-        if (k == CharClass::Weak) {
-            slot = weakSlot();
-        } else {
-            slot = int(k);
-            lastStrong_ = slot;
-            lastStrongGen_ = gen_;
-        }
-        appendChar(c, slot);
+        appendChar(c, k == CharClass::Weak ? weakSlot() : int(k));
     }
 }
 
