@@ -188,7 +188,7 @@ OpenOutcome OpenDocumentFile(Session& s, const QString& path, const OpenOptions&
     }
 
     const TextKind kind = ClassifyTextBytes(bytes);
-    QString text = StyledText::NormaliseBreaks(DecodeTextBytes(bytes, kind));
+    QString text = StyledText::NormaliseBreaks(DecodeTextBytes(bytes, kind, &r.undecodableBytes));
     bytes.clear();
     bytes.squeeze();
     s.fontCheckPending = true;
@@ -224,7 +224,8 @@ OpenOutcome OpenDocumentFile(Session& s, const QString& path, const OpenOptions&
         r.detected = LoadPlainText(s);
         break;
     }
-    s.ShowStatusMessage(line);
+    if (r.undecodableBytes > 0) s.ShowStatusMessage(kUndecodableBytesLine, QString::number(r.undecodableBytes));
+    else s.ShowStatusMessage(line);
     r.ok = true;
     r.statusLine = line;
     return r;

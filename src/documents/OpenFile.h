@@ -6,13 +6,8 @@
 // The kind of file is decided in this order:
 //   by name   .doc, .docx, .odt   Word / OpenDocument, read through LibreOffice
 //             .rtf                 rich text
-//   by bytes  UTF-16 LE / BE or UTF-8 with a byte-order mark
-//             proof file           0x80 0x86 at a character boundary of a code page
-//                                  936 walk within the first 502 bytes
-//             UTF-16 without mark  zero bytes among the first 1024; the byte order
-//                                  whose high bytes explain those bytes best
-//             UTF-8 without mark   strictly valid and holding a multi-byte sequence
-//             plain text           code page 936
+//   by bytes  marks, proof file, UTF-8, UTF-16 without mark, code page 936: see
+//             ClassifyTextBytes (TextDecoding.h)
 // The file is decoded completely before anything in the session changes: a failed
 // open keeps the editor, WorkText and the detection state, and says why in the status
 // line.
@@ -39,6 +34,10 @@ struct OpenOutcome {
     int statusLine = 0;  // interface line shown: the kind on success, the reason on failure
     bool rich = false;   // the document carries fonts (RTF, Word documents)
     Detected detected = Detected::Empty;  // what detection decided
+    // Bytes of a text file that could not be decoded (shown as U+FFFD or dropped);
+    // when there are any, the status line says how many (kUndecodableBytesLine)
+    // instead of naming the kind.
+    qsizetype undecodableBytes = 0;
 };
 
 // The whole Open after the dialog: kind, decoding, editor and WorkText, status
