@@ -72,13 +72,12 @@ TEST(RtfFixture, LibreOfficeMixedScriptsAndLegacyFonts) {
     CharFormat latBold = Fmt(QStringLiteral("Tahoma"), 12);
     latBold.bold = true;
     ExpectSpans(r.text, {
-        // A space in a left-to-right run takes the run's Latin font, here the paragraph's.
+        // A space in a left-to-right run takes the run's Latin font, here the paragraph's;
+        // in a portion that LibreOffice marks \dbch it takes the East Asian font.
         {QStringLiteral("བོད་ཡིག་"), Fmt(kHimalaya, 24, kNavy)},
         {QStringLiteral(" "), Fmt(kSerif, 12, kNavy)},
         {QStringLiteral("ཀློག་"), Fmt(kHimalaya, 24, kNavy)},
-        {QStringLiteral("中文"), Fmt(QStringLiteral("宋体"), 12, 0xFF0000)},
-        {QStringLiteral(" "), Fmt(kSerif, 12, 0xFF0000)},
-        {QStringLiteral("字"), Fmt(QStringLiteral("宋体"), 12, 0xFF0000)},
+        {QStringLiteral("中文 字"), Fmt(QStringLiteral("宋体"), 12, 0xFF0000)},
         {QStringLiteral("Latin text"), Fmt(QStringLiteral("Tahoma"), 9.5, 0x000000)},
         {QStringLiteral("AB;C{d}\\e"), Fmt(QStringLiteral("Dedris-a"), 20, 0x800080)},
         {QStringLiteral("fgh"), Fmt(QStringLiteral("Dedris-b2"), 20)},

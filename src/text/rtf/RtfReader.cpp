@@ -29,6 +29,7 @@ struct GroupState {
     int uc = 1;                  // fallback characters after \uN
     int assoc = kComplex;        // the slot \af and \afs address
     bool dbch = false;           // \dbch is the current character type
+    bool dbchHere = false;       // ... and was made so in this group itself
     bool rtl = false;            // \rtlch is the current direction (\ltrch clears it)
     // Bold and italic per slot: \b and \i set the Latin slot, \ab and \ai the slot
     // \af addresses; -1 means "as the Latin slot".
@@ -88,8 +89,14 @@ private:
     // gives them its complex-script font, a left-to-right run its Latin font (\loch,
     // \hich), as Word draws them, even when the run also names a complex-script or an
     // East Asian font and whatever character stands before them. A Dedris run's tsheg
-    // "-" thus keeps the run's Dedris font.
-    int weakSlot() const { return stack_.back().rtl ? kComplex : kLatin; }
+    // "-" thus keeps the run's Dedris font. A run whose own group makes \dbch the
+    // character type is East Asian text, spaces included: LibreOffice writes its
+    // portions of Chinese so, with their size in the East Asian slot only. (A \dbch
+    // that a run inherits says nothing: Word leaves one at every paragraph's start.)
+    int weakSlot() const {
+        const GroupState& s = stack_.back();
+        return s.rtl ? kComplex : s.dbchHere ? kEast : kLatin;
+    }
     int codePageNow() const;
     const CharFormat& formatFor(int slot);
 
@@ -205,6 +212,7 @@ bool Reader<Ch>::openGroup() {
     }
     stack_.push_back(stack_.back());
     st().star = false;
+    st().dbchHere = false;
     if (stack_.size() == 2) st().dest = Dest::Text;  // the outermost group holds the document
     return true;
 }
@@ -539,11 +547,11 @@ void Reader<Ch>::handleKeyword(Kw kw, std::string_view word, bool hasParam, int 
     case Kw::Loch:
     case Kw::Hich:
         s.assoc = kLatin;
-        s.dbch = false;
+        s.dbch = s.dbchHere = false;
         return;
     case Kw::Dbch:
         s.assoc = kEast;
-        s.dbch = true;
+        s.dbch = s.dbchHere = true;
         return;
     case Kw::Rtlch:
     case Kw::Ltrch:
