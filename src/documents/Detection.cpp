@@ -114,11 +114,12 @@ Detected DecodedMarkers(const QString& t) {
 // The rules' answer stands where it is clear. Where they find nothing, or find Unicode
 // Tibetan that makes up less than half of the text, the text's own evidence decides
 // when it can (the tables, and for a document also its fonts); else the answer stands.
-// `document` is null for plain text. *dedrisFont receives the font that carries a
-// Sambhota document.
-Detected Reconsider(Detected d, const QString& text, const StyledText* document, QString* dedrisFont = nullptr) {
+// `document` (the editor holding the text) is null for plain text. *dedrisFont receives
+// the font that carries a Sambhota document.
+Detected Reconsider(Detected d, const QString& text, const DocumentBox* document, QString* dedrisFont = nullptr) {
     if (d != Detected::None && !(d == Detected::Himalaya && TibetanExplainsLittle(text))) return d;
-    const EncodingEvidence e = document ? DocumentEvidence(*document) : TextEvidence(text);
+    const EncodingEvidence e = document ? DocumentEvidence(document->contentRange(0, int(kEvidenceWindow)))
+                                        : TextEvidence(text);
     const std::optional<Encoding> shown = DecideByEvidence(e);
     if (!shown) return d;
     if (dedrisFont) *dedrisFont = e.dedrisFont;
@@ -195,8 +196,7 @@ Detected DetectLoadedDocument(Session& s) {
     }
     ClearingStep(s);
     QString dedrisFont;
-    const StyledText document = s.editor().content();
-    const Detected d = Reconsider(SharedCascade(s, t, true), t, &document, &dedrisFont);
+    const Detected d = Reconsider(SharedCascade(s, t, true), t, &s.editor(), &dedrisFont);
     if (d == Detected::None) s.setFontBox(s.editor().selFontName());
     if (d == Detected::Sambhota && !dedrisFont.isEmpty()) s.setFontBox(dedrisFont);
     ApplyOutcome(s, d, false);
