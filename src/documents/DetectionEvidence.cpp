@@ -78,11 +78,14 @@ qsizetype ExplainedBy(const MappingTable& table, const QSet<QString>& syllables,
 }
 
 void AddTableEvidence(QStringView w, EncodingEvidence* e) {
+    bool legacyCodes = false;  // the tables hold no ASCII keys
     for (QChar c : w) {
         if (!Counted(c.unicode())) continue;
         ++e->counted;
         if (IsTibetan(c.unicode())) ++e->byTable[size_t(EncodingIndex(Encoding::Himalaya))];
+        legacyCodes = legacyCodes || c.unicode() >= 0x80;
     }
+    if (!legacyCodes) return;
     const Knowledge& k = Known();
     for (int i = 0; i < 4; ++i)
         e->byTable[size_t(EncodingIndex(kLegacy[i]))] = ExplainedBy(k.legacy[size_t(i)], k.syllables, w);
