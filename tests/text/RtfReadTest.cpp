@@ -224,19 +224,14 @@ TEST(RtfRead, AssociatedFontsBySlot) {
         "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset0 Microsoft Himalaya;}{\\f5\\fcharset0 Times;}"
         "{\\f13\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}{\\rtlch\\fcs1 \\af0\\afs48 \\ltrch\\fcs0 \\f5\\fs24";
     const QByteArray body = " ab \\u3904?\\u3905? \\u20013?\\u20013?}}";
-    const StyledText w = Read(head + "\\hich\\af5\\dbch\\af13\\loch\\f5" + body);
-    ASSERT_EQ(w.runs().size(), 4);
-    EXPECT_EQ(w.runs()[0], (StyledRun{QStringLiteral("ab "), Fmt("Times", 12)}));
-    EXPECT_EQ(w.runs()[1], (StyledRun{QStringLiteral("\u0F40\u0F41"), Fmt("Microsoft Himalaya", 24)}));
-    EXPECT_EQ(w.runs()[2], (StyledRun{QStringLiteral(" "), Fmt("Times", 12)}));
-    EXPECT_EQ(w.runs()[3], (StyledRun{QStringLiteral("中中"), Fmt("宋体", 12)}));
+    const StyledRun tibetan{QStringLiteral("\u0F40\u0F41"), Fmt("Microsoft Himalaya", 24)};
+    const QList<StyledRun> latinSpaces = {{QStringLiteral("ab "), Fmt("Times", 12)}, tibetan,
+                                          {QStringLiteral(" "), Fmt("Times", 12)}, {QStringLiteral("中中"), Fmt("宋体", 12)}};
+    EXPECT_EQ(QList<StyledRun>(Read(head + "\\hich\\af5\\dbch\\af13\\loch\\f5" + body).runs()), latinSpaces);
     // A group that leaves \dbch last holds East Asian text: its spaces take \dbch.
-    const StyledText e = Read(head + "\\loch\\af5\\hich\\af5\\dbch\\af13" + body);
-    ASSERT_EQ(e.runs().size(), 4);
-    EXPECT_EQ(e.runs()[0], (StyledRun{QStringLiteral("ab"), Fmt("Times", 12)}));
-    EXPECT_EQ(e.runs()[1], (StyledRun{QStringLiteral(" "), Fmt("宋体", 12)}));
-    EXPECT_EQ(e.runs()[2], (StyledRun{QStringLiteral("\u0F40\u0F41"), Fmt("Microsoft Himalaya", 24)}));
-    EXPECT_EQ(e.runs()[3], (StyledRun{QStringLiteral(" 中中"), Fmt("宋体", 12)}));
+    const QList<StyledRun> eastSpaces = {{QStringLiteral("ab"), Fmt("Times", 12)}, {QStringLiteral(" "), Fmt("宋体", 12)},
+                                         tibetan, {QStringLiteral(" 中中"), Fmt("宋体", 12)}};
+    EXPECT_EQ(QList<StyledRun>(Read(head + "\\loch\\af5\\hich\\af5\\dbch\\af13" + body).runs()), eastSpaces);
 }
 
 // Spaces, digits and punctuation follow the run's direction, not the slot a run set
