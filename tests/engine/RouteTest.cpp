@@ -97,12 +97,14 @@ TEST(Route, OneStepRoutesAndStateAfterwards) {
     EXPECT_EQ(s.editor().content(), StyledText(Legacy(Encoding::HG, kBkraShis), Navy("JBHGZWBZ", 22)));
     EXPECT_EQ(s.statusText(), u"Himalaya-HG");
     EXPECT_EQ(s.sourceChoice(), EncodingIndex(Encoding::HG));
+    EXPECT_EQ(s.workText, s.editor().text());  // WorkText holds the result after every route
 
     CaptureText(s, s.editor());
     ASSERT_TRUE(RunRoute(s, Encoding::HG, Encoding::Himalaya));
     EXPECT_EQ(s.editor().content(), StyledText(kBkraShis, Navy(kHimalayaFont, 24)));
     EXPECT_EQ(s.sourceChoice(), EncodingIndex(Encoding::Himalaya));
     EXPECT_EQ(s.fontBox(), kHimalayaFont);
+    EXPECT_EQ(s.workText, kBkraShis);
     EXPECT_FALSE(s.busy);
 
     EXPECT_FALSE(RunRoute(s, Encoding::TY, Encoding::TY));

@@ -123,7 +123,7 @@ TEST(SambhotaToUnicode, StateAfterwards) {
     EXPECT_EQ(s.progressCaption(), "100%");
 }
 
-TEST(SambhotaToUnicode, SeparatingFinalStepLeavesTheResultInWorkText) {
+TEST(SambhotaToUnicode, SeparatingConversionLeavesTheResultInWorkText) {
     Session s;
     s.setSeparateEncodings(true);
     Load(s, StyledText(QStringLiteral("!"), Fmt(QStringLiteral("Ededris-a"))));
