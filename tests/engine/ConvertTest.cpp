@@ -52,6 +52,14 @@ void ExpectItems(const ConversionReport& report, const QString& output, const st
     }
 }
 
+// A code among BZD's codes (in a page that holds keys) that has no row; 0 when none.
+char16_t BzdCodeWithoutRow() {
+    const ForwardTable bzd = ForwardTable::Load(u"BZD"_qs);
+    for (char16_t c = 0x4E00; c < 0xFFFF; ++c)
+        if (bzd.isCodeWithoutRow(c)) return c;
+    return 0;
+}
+
 }  // namespace
 
 // Every one of the 30 pairs, in every mode: a document's trailing line breaks come out
@@ -160,11 +168,7 @@ TEST(ConversionReport, PositionsOfASelectionCountFromTheDocumentsStart) {
 // Into Unicode the report lists what the source's table does not map: a legacy code
 // without a row, a Dedris character that no row of its font shows.
 TEST(ConversionReport, ToUnicodeListsCodesWithoutARow) {
-    // A code among BZD's codes (a page holding keys) that has no row.
-    const ForwardTable bzd = ForwardTable::Load(u"BZD"_qs);
-    char16_t noRow = 0;
-    for (char16_t c = 0x4E00; c < 0xFFFF && !noRow; ++c)
-        if (bzd.isCodeWithoutRow(c)) noRow = c;
+    const char16_t noRow = BzdCodeWithoutRow();
     ASSERT_NE(noRow, 0);
     const QString ka = In(Encoding::BZD, u"ཀ་"_qs).plainText();
     const StyledText legacy(ka + QChar(noRow) + ka + QChar(noRow), Fmt("BZDBT", 12));
@@ -194,10 +198,7 @@ TEST(ConversionReport, ToUnicodeListsCodesWithoutARow) {
 
 // A two-step route reports both steps' items, at their places in the final output.
 TEST(ConversionReport, TwoStepRouteListsBothSteps) {
-    const ForwardTable bzd = ForwardTable::Load(u"BZD"_qs);
-    char16_t noRow = 0;
-    for (char16_t c = 0x4E00; c < 0xFFFF && !noRow; ++c)
-        if (bzd.isCodeWithoutRow(c)) noRow = c;
+    const char16_t noRow = BzdCodeWithoutRow();
     ASSERT_NE(noRow, 0);
     // ཏྲྱ is in BZD but not in TY.
     const QString trya = u"ཏྲྱ"_qs;
