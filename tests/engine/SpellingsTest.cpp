@@ -24,9 +24,7 @@ const QString kRaKa = Units({0x0F62, 0x0F90});                      // རྐ
 
 ConversionResult FromUnicode(Encoding target, const QString& unicode,
                              DedrisVariant variant = DedrisVariant::Ededris) {
-    ConvertOptions o;
-    o.source = Encoding::Himalaya;
-    o.target = target;
+    ConvertOptions o = Options(Encoding::Himalaya, target);
     o.dedrisVariant = variant;
     return Convert(StyledText(unicode, Fmt(kHimalayaFont, 24)), o);
 }
