@@ -55,13 +55,16 @@ namespace {
 bool IsFamily(int font) { return font >= 0 || font == kFamilyNoRows; }
 
 // A space right after a tsheg that a row produced, in a font of the family or in a run
-// of its own between two runs of the family: typists put it there so that a word
-// processor may break the line, and Unicode text never has it.
+// of spaces of its own between two runs of the family: typists put it there so that a
+// word processor may break the line, and Unicode text never has it. A run of another
+// font that holds more than spaces (a Latin word after the tsheg) keeps its space.
 bool IsLineBreakSpace(DedrisToUnicodeWalk& w, char16_t c, int font) {
     if (c != u' ' || !w.afterTsheg) return false;
     if (IsFamily(font)) return true;
     const CharFormat* next = w.cursor.nextRunFormat();
-    return next && IsFamily(w.fontIndexOf(next->font));
+    if (!next || !IsFamily(w.fontIndexOf(next->font))) return false;
+    const QStringView run = w.plain.mid(w.cursor.runStart(), w.cursor.runEnd() - w.cursor.runStart());
+    return std::all_of(run.begin(), run.end(), [](QChar u) { return u == u' '; });
 }
 
 // A character of a family font that no row maps; spaces and breaks are not counted.
