@@ -73,10 +73,10 @@ def _inside(path: str, folder: str) -> bool:
 
 def _walk(folder: str, skip: str) -> List[str]:
     """Files under `folder`, in a stable order; the folder `skip` (the output folder,
-    when it lies among the inputs) and links to folders are not entered."""
+    when it lies within the inputs) and links to folders are not entered."""
     found = []
     for root, dirs, files in os.walk(folder):
-        dirs[:] = sorted(d for d in dirs if not _inside(os.path.realpath(os.path.join(root, d)), skip))
+        dirs[:] = sorted(d for d in dirs if os.path.realpath(os.path.join(root, d)) != skip)
         found.extend(os.path.join(root, f) for f in sorted(files))
     return found
 
