@@ -243,6 +243,19 @@ def run(jobs: Sequence[Job], settings: Settings, client, progress: Progress) -> 
     return outcomes
 
 
+def _run_on_cluster(jobs: Sequence[Job], settings: Settings, args: argparse.Namespace,
+                    progress: Progress) -> List[Outcome]:
+    from dask.distributed import Client, LocalCluster
+
+    if args.scheduler:
+        with Client(args.scheduler) as client:
+            return run(jobs, settings, client, progress)
+    workers = args.workers or os.cpu_count() or 1
+    with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
+                      dashboard_address=None, silence_logs=logging.ERROR) as cluster, Client(cluster) as client:
+        return run(jobs, settings, client, progress)
+
+
 def _parser() -> argparse.ArgumentParser:
     p = argparse.ArgumentParser(
         prog="python3 -m varnel.batch",
@@ -292,18 +305,17 @@ def main(argv: Optional[Sequence[str]] = None, stream: TextIO = sys.stderr) -> i
         progress.advance()
 
     outcomes = list(refused)
-    if jobs:
-        from dask.distributed import Client, LocalCluster
-
-        if args.scheduler:
-            with Client(args.scheduler) as client:
-                outcomes += run(jobs, settings, client, progress)
-        else:
-            workers = args.workers or os.cpu_count() or 1
-            with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
-                              dashboard_address=None, silence_logs=logging.ERROR) as cluster, \
-                    Client(cluster) as client:
-                outcomes += run(jobs, settings, client, progress)
+    try:
+        if jobs:
+            outcomes += _run_on_cluster(jobs, settings, args, progress)
+    except KeyboardInterrupt:
+        progress.finish()
+        stream.write("%s: interrupted; files not yet converted were left out\n" % PROG)
+        return 130
+    except (OSError, TimeoutError) as e:
+        progress.finish()
+        stream.write("%s: %s: cannot reach the scheduler: %s\n" % (PROG, args.scheduler or "local cluster", e))
+        return EXIT_FAILED
     progress.finish()
     stream.write(summary(outcomes, time.monotonic() - started) + "\n")
     stream.flush()

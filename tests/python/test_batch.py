@@ -89,6 +89,26 @@ def test_batch_matches_cli_and_reports_bad_files(tree, tmp_path):
     assert snapshot(tree) == inputs_before
 
 
+def test_a_running_scheduler_takes_the_tasks(tree, tmp_path):
+    from dask.distributed import LocalCluster
+
+    (tree / "gone.txt").unlink()
+    (tree / "sub" / "deeper" / "broken.rtf").unlink()
+    with LocalCluster(n_workers=2, threads_per_worker=1, processes=True, dashboard_address=None) as cluster:
+        code, stderr = run_batch("--from", "Himalaya", "--to", "BZD", "--out-dir", tmp_path / "out",
+                                 "--scheduler", cluster.scheduler_address, tree)
+        assert code == 0, stderr
+        assert "converted 4 of 4 files" in stderr
+    assert snapshot(tmp_path / "out") == expected_outputs(tree, tmp_path)
+    # A scheduler that does not answer: a failure, no traceback.
+    p = subprocess.run([sys.executable, "-m", "varnel.batch", "--from", "Himalaya", "--to", "BZD", "--out-dir",
+                        str(tmp_path / "out2"), "--scheduler", "tcp://127.0.0.1:9", str(tree)],
+                       capture_output=True, timeout=120,
+                       env=dict(os.environ, DASK_DISTRIBUTED__COMM__TIMEOUTS__CONNECT="2s"))
+    assert p.returncode == 1
+    assert b"cannot reach the scheduler" in p.stderr and b"Traceback" not in p.stderr
+
+
 def test_nothing_goes_over_an_input_or_through_a_link(tmp_path):
     tree = tmp_path / "in"
     (tree / "sub").mkdir(parents=True)
