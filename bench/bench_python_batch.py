@@ -71,6 +71,16 @@ def main() -> None:
                        for f in sorted(Path(args.shared, "corpus").glob("kangyur-*.txt")))
     print("varnel %s, %d workers, %d cores" % (varnel.__version__, args.workers, os.cpu_count()))
 
+    # The module in threads: the conversions release the GIL.
+    from concurrent.futures import ThreadPoolExecutor
+    pieces = [corpus[i * 200000:(i + 1) * 200000] for i in range(4)]
+    for threads in (1, args.workers):
+        started = time.monotonic()
+        with ThreadPoolExecutor(threads) as pool:
+            list(pool.map(lambda t: varnel.convert(t, "Himalaya", "BZD"), pieces))
+        size = sum(len(t.encode("utf-8")) for t in pieces)
+        print("varnel.convert in %d thread(s): %.2f MB/s" % (threads, size / 1e6 / (time.monotonic() - started)))
+
     with tempfile.TemporaryDirectory(prefix="varnel-bench-") as tmp:
         tmp = Path(tmp)
         sets = [("small", args.small, int(args.small_kb * 1024)), ("large", args.large, int(args.large_mb * 1e6))]

@@ -114,7 +114,7 @@ def plan(inputs: Sequence[str], out_dir: str, settings: Settings) -> Tuple[List[
         elif not _inside(os.path.realpath(os.path.dirname(output)), out_root):
             error = "%s: the output %s lies behind a link out of the output folder" % (path, output)
         elif os.path.lexists(output) and not settings.force:
-            error = "%s: the output %s already exists" % (path, output)
+            error = "%s: already exists; not replaced (--force replaces it)" % output
         if error:
             refused.append(Outcome(path, output, error))
         else:

@@ -175,6 +175,10 @@ FileResult Failed(FileError e, int status, const QString& message) {
     return r;
 }
 
+QString ExistsMessage(const QString& out) {
+    return out + QStringLiteral(": already exists; not replaced (--force replaces it)");
+}
+
 bool SameFile(const QString& a, const QString& b) {
     struct stat sa, sb;
     return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
@@ -216,9 +220,10 @@ FileResult convertFile(const std::string& inPath, const std::string& outPath, co
     if (!QFileInfo(in).isFile()) return Failed(FileError::NotFound, 1, in + QStringLiteral(": no such file"));
     if (SameFile(in, out) && !fileOptions.force)
         return Failed(FileError::Exists, 2,
-                      out + QStringLiteral(": the output is the input file; force writes over it"));
-    if (fileOptions.keepExisting && Exists(out))
-        return Failed(FileError::Exists, 1, in + QStringLiteral(": the output %1 already exists").arg(out));
+                      QStringLiteral("%1: the output is the input file %2; it would be replaced by its conversion "
+                                     "(choose another output, or give --force to replace it)")
+                          .arg(out, in));
+    if (fileOptions.keepExisting && Exists(out)) return Failed(FileError::Exists, 1, ExistsMessage(out));
 
     varnel::Session s;
     const varnel::OpenOutcome opened = varnel::OpenDocumentFile(s, in, varnel::OpenOptions{0, 120000});
@@ -272,7 +277,7 @@ FileResult convertFile(const std::string& inPath, const std::string& outPath, co
         bool existed = false;
         QString error;
         if (!MoveIntoPlaceNoReplace(target, out, &existed, &error))
-            return existed ? Failed(FileError::Exists, 1, in + QStringLiteral(": the output %1 already exists").arg(out))
+            return existed ? Failed(FileError::Exists, 1, ExistsMessage(out))
                            : Failed(FileError::Write, 1, out + QStringLiteral(": ") + error);
     }
     if (w.lostCharacters > 0)
