@@ -7,7 +7,6 @@
 namespace varnel {
 namespace {
 
-constexpr qsizetype kBlock = 1 << 20;        // bytes read at a time
 constexpr qsizetype kSampleHead = 4 * kExaminedPrefix;
 
 // The markers that detection looks for anywhere in a text (not only in its prefix).
@@ -45,21 +44,24 @@ bool AllAscii(const QByteArray& b) {
 
 }  // namespace
 
-bool TextStream::fill() {
+TextStream::TextStream(qsizetype prefixBytes, qsizetype blockBytes)
+    : prefixBytes_(std::max<qsizetype>(prefixBytes, 4096)), blockBytes_(std::max<qsizetype>(blockBytes, 1)) {}
+
+bool TextStream::fill(qsizetype bytes) {
     if (atEnd_) return false;
-    const qsizetype got = in_->read(&bytes_, kBlock);
+    const qsizetype got = in_->read(&bytes_, bytes);
     if (got < 0) {
         error_ = in_->error();
         atEnd_ = true;
         return false;
     }
-    if (got < kBlock) atEnd_ = true;
+    if (got < bytes) atEnd_ = true;
     return got > 0;
 }
 
 bool TextStream::open(InputReader& in, QString* error) {
     in_ = &in;
-    fill();
+    fill(prefixBytes_);
     if (!error_.isEmpty()) {
         *error = error_;
         return false;
@@ -68,13 +70,22 @@ bool TextStream::open(InputReader& in, QString* error) {
         *error = QStringLiteral("the file is empty");
         return false;
     }
+    // The first bytes decide, cut where no character is cut in two: every test but the
+    // validity of UTF-8 looks at the first 1024 bytes only.
+    qsizetype cut = CutPoint(bytes_);
+    while (cut < 1024 && !atEnd_) {
+        fill(blockBytes_);
+        cut = CutPoint(bytes_);
+    }
+    if (!error_.isEmpty()) {
+        *error = error_;
+        return false;
+    }
     if (atEnd_) {
         kind_ = ClassifyTextBytes(bytes_);
         return true;
     }
-    // The first megabyte decides, cut where no character is cut in two.
-    const qsizetype cut = CutPoint(bytes_);
-    const QByteArray prefix = cut >= 4096 ? bytes_.left(cut) : bytes_;
+    const QByteArray prefix = bytes_.left(cut);
     kind_ = ClassifyTextBytes(prefix);
     // UTF-8 needs the whole file to be valid UTF-8, so the rest can still make it code
     // page 936 text (or a proof file), and a prefix of plain ASCII can still turn out
@@ -88,7 +99,7 @@ bool TextStream::open(InputReader& in, QString* error) {
     bytes_.clear();
     atEnd_ = false;
     bool valid = true, multiByte = false;
-    while (valid && (fill() || !bytes_.isEmpty())) {
+    while (valid && (fill(blockBytes_) || !bytes_.isEmpty())) {
         const qsizetype n = atEnd_ ? bytes_.size() : CutPoint(bytes_);
         if (n == 0) continue;
         const QByteArrayView part(bytes_.constData(), n);
@@ -114,7 +125,6 @@ bool TextStream::open(InputReader& in, QString* error) {
     }
     bytes_.clear();
     atEnd_ = false;
-    fill();
     return true;
 }
 
@@ -125,7 +135,7 @@ bool TextStream::next(QString* piece) {
         else if (IsUtf16(kind_)) n = bytes_.size() & ~qsizetype(1);
         else n = CutPoint(bytes_);
         if (n == 0 && !atEnd_) {
-            fill();
+            fill(blockBytes_);
             continue;
         }
         if (n == 0) {

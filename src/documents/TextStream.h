@@ -14,6 +14,11 @@ namespace varnel {
 
 class TextStream {
 public:
+    // The kind is decided from the first `prefixBytes` (at least 4096; more when they
+    // end without a clean cut), the text read `blockBytes` at a time; small sizes are
+    // for tests.
+    explicit TextStream(qsizetype prefixBytes = 1 << 20, qsizetype blockBytes = 1 << 20);
+
     // `in` must be able to rewind when the kind needs the pass over the rest (a regular
     // file); the stream reads it from the start.
     bool open(InputReader& in, QString* error);
@@ -28,9 +33,11 @@ public:
     QString detectionSample() const;
 
 private:
-    bool fill();
+    bool fill(qsizetype bytes);
     void note(QStringView text);
 
+    qsizetype prefixBytes_;
+    qsizetype blockBytes_;
     InputReader* in_ = nullptr;
     TextKind kind_ = TextKind::Gbk;
     QByteArray bytes_;      // read, not yet decoded
