@@ -218,15 +218,21 @@ TEST_F(ConvertCommand, ExitCodesAndNoPartialOutput) {
     EXPECT_EQ(Convert({"--from", "BZD", "--to", "bzd", path("u.txt"), path("o4.txt")}).code, 2);
 }
 
+// Only a document with fonts of its own can have the wrong one; a plain text carries
+// none, whatever font detection would show it in.
 TEST_F(ConvertCommand, WarnsWhenTheFontDoesNotFitTheSourceButConverts) {
+    Write(path("u.rtf"), rtf::WriteRtf(StyledText(kBkraShis, Fmt(kHimalayaFont, 24))));
     Write(path("u.txt"), "\xEF\xBB\xBF" + kBkraShis.toUtf8());
     for (const QString& out : {path("o.txt"), path("o.rtf")}) {
-        const Outcome r = Convert({"--from", "TY", "--to", "Himalaya", path("u.txt"), out});
+        const Outcome r = Convert({"--from", "TY", "--to", "Himalaya", path("u.rtf"), out});
         EXPECT_EQ(r.code, 0);
         EXPECT_TRUE(r.err.contains(u"does not fit")) << r.err.toStdString();
         EXPECT_TRUE(QFile::exists(out));
+        const Outcome plain = Convert({"--from", "TY", "--to", "Himalaya", path("u.txt"), out});
+        EXPECT_EQ(plain.code, 0);
+        EXPECT_TRUE(plain.err.isEmpty()) << plain.err.toStdString();
     }
-    const Outcome fits = Convert({"--from", "Himalaya", "--to", "TY", path("u.txt"), path("o2.txt")});
+    const Outcome fits = Convert({"--from", "Himalaya", "--to", "TY", path("u.rtf"), path("o2.txt")});
     EXPECT_EQ(fits.code, 0);
     EXPECT_FALSE(fits.err.contains(u"does not fit")) << fits.err.toStdString();
 }
