@@ -261,3 +261,55 @@ TEST_F(ConvertCommand, BatchWritesEachInputAndReportsFailures) {
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(QFile::exists(path("out2/c.txt")));
 }
+
+// Long stretches that decide no block (Tibetan without a tsheg, with and without
+// spaces; Latin text) are converted ahead in pieces while the text streams: the
+// result must still be the document path's, in every mode.
+TEST_F(ConvertCommand, StreamedLongStretchesMatchTheDocumentPath) {
+    QString text = QString(70000, QChar(0x0F40)) + QStringLiteral("ཀཁ ").repeated(40000) +
+                   QStringLiteral("abc ").repeated(30000);
+    for (int i = 0; i < 2000; ++i) text += kBkraShis + QStringLiteral(" ཀྲུང་གོ\r\n");
+    text += QString(3000, QChar(0x0F41)) + QStringLiteral("\r\n\r\n\r\n");
+    Write(path("u.txt"), text.toUtf8());
+    auto viaDocument = [&](const QString& rtfPath) { return ReadRtfFile(rtfPath).plainText(); };
+    // Where two long texts part, for the failure message.
+    auto Difference = [](const QString& a, const QString& b) {
+        qsizetype i = 0;
+        while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+        if (i == a.size() && i == b.size()) return std::string("same");
+        return QStringLiteral("lengths %1 / %2, first difference at %3: %4 / %5")
+            .arg(a.size())
+            .arg(b.size())
+            .arg(i)
+            .arg(Hex(a.mid(std::max<qsizetype>(0, i - 3), 8)), Hex(b.mid(std::max<qsizetype>(0, i - 3), 8)))
+            .toStdString();
+    };
+    for (const char* mode : {"plain", "scripts"}) {
+        for (const char* to : {"BZD", "HG"}) {
+            SCOPED_TRACE(std::string(mode) + " " + to);
+            ASSERT_EQ(Convert({"--from", "Himalaya", "--to", to, "--mode", mode, "--format", "utf16", path("u.txt"),
+                               path("s.txt")}).code, 0);
+            ASSERT_EQ(Convert({"--from", "Himalaya", "--to", to, "--mode", mode, path("u.txt"), path("d.rtf")}).code, 0);
+            EXPECT_EQ(Difference(ReadUtf16(path("s.txt")), viaDocument(path("d.rtf"))), "same");
+        }
+    }
+    // Without any tsheg the separating modes cut blocks of 1000 units, which here fall
+    // inside stacks; the plain mode makes one block of it all.
+    Write(path("n.txt"), QStringLiteral("ཀྲ ").repeated(100000).toUtf8());
+    for (const char* mode : {"plain", "scripts"}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(Convert({"--from", "Himalaya", "--to", "BZD", "--mode", mode, "--format", "utf16", path("n.txt"),
+                           path("s.txt")}).code, 0);
+        ASSERT_EQ(Convert({"--from", "Himalaya", "--to", "BZD", "--mode", mode, path("n.txt"), path("d.rtf")}).code, 0);
+        EXPECT_EQ(Difference(ReadUtf16(path("s.txt")), viaDocument(path("d.rtf"))), "same");
+    }
+    // Legacy -> legacy and legacy -> Unicode, from a text that ends in line breaks.
+    ASSERT_EQ(Convert({"--from", "Himalaya", "--to", "BZD", "--format", "utf16", path("u.txt"), path("b.txt")}).code, 0);
+    Write(path("b2.txt"), Read(path("b.txt")) + Utf16(QStringLiteral("\r\n\r\n")).mid(2));
+    for (const char* to : {"TY", "Himalaya"}) {
+        SCOPED_TRACE(to);
+        ASSERT_EQ(Convert({"--from", "BZD", "--to", to, "--format", "utf16", path("b2.txt"), path("s.txt")}).code, 0);
+        ASSERT_EQ(Convert({"--from", "BZD", "--to", to, path("b2.txt"), path("d.rtf")}).code, 0);
+        EXPECT_EQ(Difference(ReadUtf16(path("s.txt")), viaDocument(path("d.rtf"))), "same");
+    }
+}
