@@ -3,6 +3,7 @@
 // converted to a plain text skips the document model and streams through the same
 // mapping loops, piece by piece, so that a text of any size costs little memory.
 #include <QSet>
+#include <optional>
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
@@ -36,45 +37,94 @@ void WarnOnFont(const Session& s, const Options& o, const QByteArray& input) {
               .arg(InputName(input), s.fontBox(), EncodingCode(from)));
 }
 
-// Whether the text -> text stream gives what the document path would: a plain text in
-// (read from a file), a text format out, the whole document, and a route on text alone.
+TextMode ModeOf(const Options& o) {
+    return o.mode == u"scripts" ? TextMode::Scripts : o.mode == u"encodings" ? TextMode::Encodings : TextMode::Plain;
+}
+
+bool IsLegacy(Encoding e) { return e != Encoding::Himalaya && e != Encoding::Sambhota; }
+
+// Whether the text -> text stream can give what the document path would: a plain text
+// in (read from a file), a text format out, the whole document, and a route on text
+// alone (for the font-aware modes of a legacy source, once the text's font is known).
 bool CanStream(const Options& o, const QByteArray& input, OutputFormat format) {
     return !o.hasSelection && IsTextFormat(format) && input != "-" &&
            KindByName(QString::fromLocal8Bit(input)) == NameKind::Text &&
-           CanRunTextRoute(*o.from, *o.to, o.mode != u"plain");
+           CanRunTextRoute(*o.from, *o.to, ModeOf(o), QStringLiteral("any font"));
 }
 
-int StreamText(const Options& o, const QByteArray& input, OutputFile& out, const QByteArray& output,
-               OutputFormat format) {
+// The one font that opening the text gives all of it, found by reading it once as
+// detection does; empty when the open would give it several (Unicode Tibetan shown
+// in one font and the rest in another).
+QString FontOfText(InputReader& reader, QString* error) {
+    TextStream text;
+    if (!text.open(reader, error)) return {};
+    QString piece;
+    while (text.next(&piece)) {
+    }
+    if (!text.error().isEmpty()) {
+        *error = text.error();
+        return {};
+    }
+    Session probe;
+    OpenDecodedText(probe, text.detectionSample(), text.kind());
+    const StyledText& content = probe.editor().content();
+    for (qsizetype i = 1; i < content.runCount(); ++i)
+        if (content.runFormatNumber(i) != content.runFormatNumber(0)) return {};
+    return content.runCount() ? content.runFormat(0).font : probe.editor().defaultFormat().font;
+}
+
+enum class Streamed { Done, NotPossible };
+
+Streamed StreamText(const Options& o, const QByteArray& input, OutputFile& out, const QByteArray& output,
+                    OutputFormat format, int* code) {
+    *code = kExitFailed;
     InputReader reader;
     QString error;
-    TextStream text;
-    if (!reader.open(input, &error) || !text.open(reader, &error)) {
+    if (!reader.open(input, &error)) {
         Error(InputName(input) + QStringLiteral(": ") + error);
-        return kExitFailed;
+        return Streamed::Done;
     }
-    TextEncoder encoder(out, format);
-    TextRouteStream route(*o.from, *o.to, o.mode != u"plain", [&](QStringView piece) { encoder.add(piece); });
+    QString font;
+    if (IsLegacy(*o.from) && ModeOf(o) != TextMode::Plain) {
+        font = FontOfText(reader, &error);
+        if (!error.isEmpty()) {
+            Error(InputName(input) + QStringLiteral(": ") + error);
+            return Streamed::Done;
+        }
+        if (font.isEmpty()) return Streamed::NotPossible;
+        if (!reader.rewind()) return Streamed::NotPossible;
+    }
+    TextStream text;
+    if (!text.open(reader, &error)) {
+        Error(InputName(input) + QStringLiteral(": ") + error);
+        return Streamed::Done;
+    }
+    std::optional<TextEncoder> encoder;
+    TextRouteStream route(*o.from, *o.to, ModeOf(o), [&](QStringView piece) { encoder->add(piece); }, font);
+    if (!route.isValid()) return Streamed::NotPossible;
+    encoder.emplace(out, format);
     QString piece;
     while (text.next(&piece)) route.add(piece);
     if (!text.error().isEmpty()) {
         Error(InputName(input) + QStringLiteral(": ") + text.error());
-        return kExitFailed;
+        return Streamed::Done;
     }
     route.finish();
-    encoder.finish();
+    encoder->finish();
     if (!out.commit(&error)) {
         Error(OutputName(output) + QStringLiteral(": ") + error);
-        return kExitFailed;
+        return Streamed::Done;
     }
-    if (encoder.lost() > 0) Error(OutputName(output) + QStringLiteral(": ") + LostCharactersText(encoder.lost()));
-    return kExitOk;
+    if (encoder->lost() > 0) Error(OutputName(output) + QStringLiteral(": ") + LostCharactersText(encoder->lost()));
+    *code = kExitOk;
+    return Streamed::Done;
 }
 
 // Converts INPUT into the open output; prints what goes wrong.
 int ConvertInto(const Options& o, const QByteArray& input, OutputFile& out, const QByteArray& output,
                 OutputFormat format) {
-    if (CanStream(o, input, format)) return StreamText(o, input, out, output, format);
+    int code = kExitOk;
+    if (CanStream(o, input, format) && StreamText(o, input, out, output, format, &code) == Streamed::Done) return code;
 
     Session s;
     OpenOutcome opened;

@@ -39,19 +39,37 @@ qsizetype TrailingBreaks(QStringView t) {
 
 }  // namespace
 
-bool CanRunTextRoute(Encoding source, Encoding target, bool separating) {
+bool CanRunTextRoute(Encoding source, Encoding target, TextMode mode, const QString& sourceFont) {
     if (source == target) return false;
     if (!IsLegacy(source) && source != Encoding::Himalaya) return false;
     if (!IsLegacy(target) && target != Encoding::Himalaya) return false;
-    return !(IsLegacy(source) && separating);
+    return !(IsLegacy(source) && mode != TextMode::Plain && sourceFont.isEmpty());
 }
+
+namespace {
+
+// The table through which the first step converts a legacy text in one font, or none
+// when the text stays as it is: plain mode converts everything through the source's
+// table; separate scripts only text in the source's marker font (HG's also in its
+// "A-Tibetan" variant); separate encodings every legacy font through its own table.
+std::optional<Encoding> SourceTable(Encoding source, TextMode mode, const QString& font) {
+    if (mode == TextMode::Plain) return source;
+    if (mode == TextMode::Encodings) return LegacyFontRule(font);
+    const QString marker = CanonicalFont(source);
+    const bool hgAlias = marker.startsWith(u"JBHGZW") && font == u"A-Tibetan";
+    return font == marker || hgAlias ? std::optional<Encoding>(source) : std::nullopt;
+}
+
+}  // namespace
 
 struct TextRouteStream::Impl {
     TextSink sink;
     bool valid = false;
     bool separating = false;
 
-    // Legacy source: its table, and the trailing line breaks that the first step may drop.
+    // Legacy source: the first step's table (none: the text stays), and the trailing
+    // line breaks that the first step may drop.
+    bool firstStep = false;
     std::optional<ForwardTable> forward;
     QString heldBreaks;
     QString mapped;
@@ -184,7 +202,7 @@ struct TextRouteStream::Impl {
 
     // --- any source -----------------------------------------------------------------
     void toUnicode(QStringView text, bool atEnd) {
-        if (!forward) {
+        if (!firstStep) {
             toLegacy(text, atEnd);
             return;
         }
@@ -203,7 +221,8 @@ struct TextRouteStream::Impl {
             heldBreaks = text.mid(end).toString();
         }
         mapped.resize(0);
-        forward->mapInto(text.utf16(), end, mapped);
+        if (forward) forward->mapInto(text.utf16(), end, mapped);
+        else mapped.append(text.left(end));
         if (reverse) {
             toLegacy(mapped, atEnd);
         } else {
@@ -212,14 +231,18 @@ struct TextRouteStream::Impl {
     }
 };
 
-TextRouteStream::TextRouteStream(Encoding source, Encoding target, bool separating, TextSink sink)
+TextRouteStream::TextRouteStream(Encoding source, Encoding target, TextMode mode, TextSink sink,
+                                 const QString& sourceFont)
     : d_(std::make_unique<Impl>()) {
     d_->sink = std::move(sink);
-    d_->separating = separating;
-    if (!CanRunTextRoute(source, target, separating)) return;
+    d_->separating = mode != TextMode::Plain;
+    if (!CanRunTextRoute(source, target, mode, sourceFont)) return;
     if (IsLegacy(source)) {
-        d_->forward.emplace(ForwardTable::Load(EncodingCode(source)));
-        if (!KeepsLineBreaks(*d_->forward)) return;
+        d_->firstStep = true;
+        if (const std::optional<Encoding> table = SourceTable(source, mode, sourceFont)) {
+            d_->forward.emplace(ForwardTable::Load(EncodingCode(*table)));
+            if (!KeepsLineBreaks(*d_->forward)) return;
+        }
     }
     if (IsLegacy(target)) {
         const MappingTable table = LoadMappingTable(EncodingCode(target), TableDirection::Reverse);
@@ -247,8 +270,9 @@ void TextRouteStream::finish() {
     if (d_->valid) d_->toUnicode({}, true);
 }
 
-bool RunTextRoute(QStringView text, Encoding source, Encoding target, bool separating, const TextSink& sink) {
-    TextRouteStream stream(source, target, separating, sink);
+bool RunTextRoute(QStringView text, Encoding source, Encoding target, TextMode mode, const TextSink& sink,
+                  const QString& sourceFont) {
+    TextRouteStream stream(source, target, mode, sink, sourceFont);
     if (!stream.isValid()) return false;
     for (qsizetype i = 0; i < text.size(); i += kGather) stream.add(text.mid(i, kGather));
     stream.finish();

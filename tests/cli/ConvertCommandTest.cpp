@@ -173,14 +173,22 @@ TEST_F(ConvertCommand, StreamedTextMatchesTheDocumentPath) {
             EXPECT_EQ(streamed, viaDocument) << mode << " " << to;
         }
     }
-    // Legacy -> Unicode and legacy -> legacy, plain mode.
+    // Legacy -> Unicode and legacy -> legacy, in every mode: the font-aware modes read
+    // the one font the open gives the text, which may or may not be the source's.
     ASSERT_EQ(Convert({"--from", "Himalaya", "--to", "BZD", "--format", "utf16", path("u.txt"), path("b.txt")}).code, 0);
-    for (const char* to : {"Himalaya", "TY"}) {
-        ASSERT_EQ(Convert({"--from", "BZD", "--to", to, "--format", "utf16", path("b.txt"), path("s.txt")}).code, 0);
-        ASSERT_EQ(Convert({"--from", "BZD", "--to", to, path("b.txt"), path("d.rtf")}).code, 0);
-        QString viaDocument = ReadRtfFile(path("d.rtf")).plainText();
-        while (viaDocument.endsWith(u"\r\n")) viaDocument.chop(2);
-        EXPECT_EQ(ReadUtf16(path("s.txt")), viaDocument) << to;
+    for (const char* mode : {"plain", "scripts", "encodings"}) {
+        for (const char* from : {"BZD", "TY"}) {
+            for (const char* to : {"Himalaya", "TY", "FZ"}) {
+                if (QByteArray(from) == to) continue;
+                SCOPED_TRACE(std::string(mode) + " " + from + " " + to);
+                ASSERT_EQ(Convert({"--from", from, "--to", to, "--mode", mode, "--format", "utf16", path("b.txt"),
+                                   path("s.txt")}).code, 0);
+                ASSERT_EQ(Convert({"--from", from, "--to", to, "--mode", mode, path("b.txt"), path("d.rtf")}).code, 0);
+                QString viaDocument = ReadRtfFile(path("d.rtf")).plainText();
+                while (viaDocument.endsWith(u"\r\n")) viaDocument.chop(2);
+                EXPECT_EQ(ReadUtf16(path("s.txt")), viaDocument);
+            }
+        }
     }
     // Legacy text saved in code page 936, the usual form of BZD plain text: both paths
     // agree, and the Tibetan comes back (the Chinese words of this sample are BZD codes
