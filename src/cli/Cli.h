@@ -57,9 +57,12 @@ bool OpenOutput(OutputFile& out, const QByteArray& output, const OutputOptions& 
 QString InputName(const QByteArray& input);
 QString OutputName(const QByteArray& output);
 
-// A single-file command (--sort, --extension): checks the input and the output (not
-// the input itself, unless --force), loads the input, runs `work` on the session and
-// writes the editor's content. `work` returns an exit status.
+// The start of every single-file command: checks the input and the output (not the
+// input itself, unless --force) and opens the output; false, with the exit status and
+// a message, when the command cannot go on.
+bool PrepareSingleFile(const Options& o, OutputFile& out, int* code);
+// A single-file command (--sort, --extension): prepares, loads the input, runs `work`
+// on the session and writes the editor's content. `work` returns an exit status.
 int RunOnOneDocument(const Options& o, const std::function<int(Session&, const OpenOutcome&)>& work);
 // Exit status 2 with a message when OUTPUT names the input file (through any path,
 // link or hard link) and --force is not given.

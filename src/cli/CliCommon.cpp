@@ -73,24 +73,31 @@ bool RefuseOutputOverInput(const Options& o, const QByteArray& input, const Inpu
     return true;
 }
 
-int RunOnOneDocument(const Options& o, const std::function<int(Session&, const OpenOutcome&)>& work) {
+bool PrepareSingleFile(const Options& o, OutputFile& out, int* code) {
     const QByteArray& input = o.inputs.value(0);
     InputIdentity id;
     QString error;
+    *code = kExitFailed;
     if (!CheckInputFile(input, &error, &id)) {
         Error(InputName(input) + QStringLiteral(": ") + error);
-        return kExitFailed;
+        return false;
     }
-    int code = kExitOk;
-    if (RefuseOutputOverInput(o, input, id, o.output, &code)) return code;
-    OutputFile out;
+    if (RefuseOutputOverInput(o, input, id, o.output, code)) return false;
     if (!OpenOutput(out, o.output, OutputOptions{}, &error)) {
         Error(error);
-        return kExitFailed;
+        return false;
     }
+    *code = kExitOk;
+    return true;
+}
+
+int RunOnOneDocument(const Options& o, const std::function<int(Session&, const OpenOutcome&)>& work) {
+    OutputFile out;
+    int code = kExitOk;
+    if (!PrepareSingleFile(o, out, &code)) return code;
     Session s;
     OpenOutcome opened;
-    if (!LoadInput(s, input, &opened)) return kExitFailed;
+    if (!LoadInput(s, o.inputs.value(0), &opened)) return kExitFailed;
     code = work(s, opened);
     if (code != kExitOk) return code;
     return WriteOutput(s, out, o.output, OutputFormatFor(o, o.output)) ? kExitOk : kExitFailed;

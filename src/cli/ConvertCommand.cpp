@@ -160,21 +160,10 @@ int ConvertInto(const Options& o, const QByteArray& input, OutputFile& out, cons
 }
 
 int ConvertOne(const Options& o) {
-    const QByteArray& input = o.inputs.value(0);
-    InputIdentity id;
-    QString error;
-    if (!CheckInputFile(input, &error, &id)) {
-        Error(InputName(input) + QStringLiteral(": ") + error);
-        return kExitFailed;
-    }
-    int code = kExitOk;
-    if (RefuseOutputOverInput(o, input, id, o.output, &code)) return code;
     OutputFile out;
-    if (!OpenOutput(out, o.output, OutputOptions{}, &error)) {
-        Error(error);
-        return kExitFailed;
-    }
-    return ConvertInto(o, input, out, o.output, OutputFormatFor(o, o.output));
+    int code = kExitOk;
+    if (!PrepareSingleFile(o, out, &code)) return code;
+    return ConvertInto(o, o.inputs.value(0), out, o.output, OutputFormatFor(o, o.output));
 }
 
 // mkdir -p on the name's bytes.

@@ -15,11 +15,7 @@
 namespace varnel::cli {
 
 void HandleInterrupts() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGHUP);
+    const sigset_t set = InterruptSignals();
     // Blocked here before any other thread starts, so every thread inherits it and
     // only the waiting thread receives these signals.
     pthread_sigmask(SIG_BLOCK, &set, nullptr);

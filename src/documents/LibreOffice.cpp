@@ -87,11 +87,7 @@ OfficeResult ConvertWithLibreOffice(const QString& inputPath, const QString& fil
     // the command line blocks (or ignores) for its own handling are restored for them.
     p.setChildProcessModifier([] {
         ::setsid();
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, SIGINT);
-        sigaddset(&set, SIGTERM);
-        sigaddset(&set, SIGHUP);
+        const sigset_t set = InterruptSignals();
         sigprocmask(SIG_UNBLOCK, &set, nullptr);
         ::signal(SIGPIPE, SIG_DFL);
     });

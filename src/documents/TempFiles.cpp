@@ -70,6 +70,15 @@ void AbandonTemporaries() {
     r.temporaries.clear();
 }
 
+sigset_t InterruptSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    return set;
+}
+
 TemporaryFolder::TemporaryFolder() {
     QByteArray pattern = QFile::encodeName(QDir::tempPath()) + "/varnel-XXXXXX";
     auto lock = LockTemporaries();

@@ -6,6 +6,7 @@
 // already in its final place.
 #include <QByteArray>
 #include <QString>
+#include <csignal>
 #include <mutex>
 
 namespace varnel {
@@ -25,6 +26,9 @@ void UnregisterProcessGroup(qint64 leader);
 // into place before the program ends. Call it once, from a normal thread (not from a
 // signal handler).
 void AbandonTemporaries();
+
+// The signals that end a program with this clean-up: SIGINT, SIGTERM, SIGHUP.
+sigset_t InterruptSignals();
 
 // A private folder under the system's temporary folder, registered while it exists
 // and removed with its content when the object goes.
