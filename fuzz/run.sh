@@ -19,12 +19,13 @@ cmake -S "$root" -B "$build" -G Ninja \
 ninja -C "$build" fuzz_rtf fuzz_open
 
 status=0
-# run TARGET DICTIONARY SEED...: seeds are every fixture and every input that ever
-# failed the target.
+# run TARGET DICTIONARY MAXLEN SEED...: seeds are every fixture and every input that
+# ever failed the target.
 run() {
     target=$1
     dict=$2
-    shift 2
+    maxlen=$3
+    shift 3
     corpus=$build/fuzz-corpus/$target
     artifacts=$build/fuzz-artifacts/$target
     mkdir -p "$corpus" "$artifacts"
@@ -32,13 +33,15 @@ run() {
         [ -f "$f" ] && cp "$f" "$corpus/"
     done
     if ! "$build/fuzz/$target" \
-        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$maxlen" \
         -dict="$root/fuzz/$dict" -artifact_prefix="$artifacts/" -print_final_stats=1 \
         "$corpus"; then
         echo "$target found a failure; its input is in $artifacts/" >&2
         status=1
     fi
 }
-run fuzz_rtf rtf.dict "$root"/tests/data/rtf/*.rtf "$root"/tests/data/rtf/fuzz/*
-run fuzz_open open.dict "$root"/tests/data/documents/*.txt "$root"/tests/data/documents/fuzz/*
+run fuzz_rtf rtf.dict 65536 "$root"/tests/data/rtf/*.rtf "$root"/tests/data/rtf/fuzz/*
+# The streamed reading decides the kind from the first 4096 bytes: inputs must be able
+# to go well beyond them.
+run fuzz_open open.dict 16384 "$root"/tests/data/documents/*.txt "$root"/tests/data/documents/fuzz/*
 exit "$status"
