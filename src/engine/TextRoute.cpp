@@ -91,7 +91,7 @@ struct TextRouteStream::Impl {
     // A cut just after `c` splits neither a normalised Tibetan stretch nor a table key.
     bool cutsCleanly(char16_t c) const { return (c < 0x0F00 || c > 0x0FFF) && !insideKeys[c]; }
 
-    void emit(QStringView piece, bool force = false) {
+    void deliver(QStringView piece, bool force = false) {
         if (!piece.isEmpty()) out += piece;
         if (out.size() >= kPiece || (force && !out.isEmpty())) {
             sink(out);
@@ -104,7 +104,7 @@ struct TextRouteStream::Impl {
         if (part.isEmpty()) return;
         QString converted;
         SegmentBlock(*reverse, part.utf16(), part.utf16() + part.size(), converted);
-        emit(converted);
+        deliver(converted);
     }
 
     // The part of `norm` not converted yet starts at `head` (converted text is dropped
@@ -197,7 +197,7 @@ struct TextRouteStream::Impl {
         }
         if (atEnd) pending.clear();
         cutBlocks(atEnd);
-        if (atEnd) emit({}, true);
+        if (atEnd) deliver({}, true);
     }
 
     // --- any source -----------------------------------------------------------------
@@ -226,7 +226,7 @@ struct TextRouteStream::Impl {
         if (reverse) {
             toLegacy(mapped, atEnd);
         } else {
-            emit(mapped, atEnd);
+            deliver(mapped, atEnd);
         }
     }
 };
