@@ -14,6 +14,17 @@ constexpr qsizetype kPiece = 1 << 16;       // units handed to the sink at a tim
 constexpr qsizetype kGather = 1 << 17;      // units gathered before they are normalised
 constexpr qsizetype kOpenBlock = 1 << 16;   // an undecided block converted ahead from here
 
+// The line breaks at the very end that each step leaves out of its result, as the
+// document route's steps do: the step to Unicode drops one, the step to a legacy
+// encoding up to two.
+constexpr int kBreaksDroppedToUnicode = 1;
+constexpr int kBreaksDroppedToLegacy = 2;
+
+QStringView DropTrailingBreaks(QStringView t, int count) {
+    for (int i = 0; i < count; ++i) t = DropTrailingCrLf(t);
+    return t;
+}
+
 bool IsLegacy(Encoding e) {
     return e == Encoding::BZD || e == Encoding::TY || e == Encoding::FZ || e == Encoding::HG;
 }
@@ -182,10 +193,10 @@ struct TextRouteStream::Impl {
         qsizetype upTo = 0;
         if (atEnd) {
             QStringView all(pending);
-            all = DropTrailingCrLf(DropTrailingCrLf(all));
+            all = DropTrailingBreaks(all, kBreaksDroppedToLegacy);
             upTo = all.size();
         } else if (pending.size() >= kGather) {
-            // Trailing line breaks wait: the route drops up to two at the very end.
+            // Trailing line breaks wait: the route may drop some at the very end.
             qsizetype c = TrailingBreaks(pending);
             while (c > 0 && !cutsCleanly(pending[c - 1].unicode())) --c;
             upTo = c;
@@ -206,7 +217,7 @@ struct TextRouteStream::Impl {
             toLegacy(text, atEnd);
             return;
         }
-        // The first step drops one trailing line break of the whole text.
+        // The first step may drop trailing line breaks of the whole text.
         QString joined;
         if (!heldBreaks.isEmpty()) {
             joined = heldBreaks + text.toString();
@@ -215,7 +226,7 @@ struct TextRouteStream::Impl {
         }
         qsizetype end = text.size();
         if (atEnd) {
-            end = DropTrailingCrLf(text).size();
+            end = DropTrailingBreaks(text, kBreaksDroppedToUnicode).size();
         } else {
             end = TrailingBreaks(text);
             heldBreaks = text.mid(end).toString();
