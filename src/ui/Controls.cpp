@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,9 +10,44 @@
 
 namespace varnel::ui {
 
+namespace {
+bool IsActivationKey(const QKeyEvent* e) {
+    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
+}
+// The keyboard's place on a control that has it.
+void PaintFocus(QWidget* w) {
+    if (!w->hasFocus()) return;
+    QPainter p(w);
+    p.setPen(QPen(Bgr(0xC06020), 1, Qt::DotLine));
+    p.drawRect(QRectF(w->rect()).adjusted(0.5, 0.5, -1.5, -1.5));
+}
+}  // namespace
+
 ClickArea::ClickArea(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void ClickArea::keyPressEvent(QKeyEvent* e) {
+    if (IsActivationKey(e)) {
+        e->accept();
+        Q_EMIT clicked();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void ClickArea::paintEvent(QPaintEvent*) { PaintFocus(this); }
+
+void ClickArea::focusInEvent(QFocusEvent* e) {
+    update();
+    QWidget::focusInEvent(e);
+}
+
+void ClickArea::focusOutEvent(QFocusEvent* e) {
+    update();
+    QWidget::focusOutEvent(e);
 }
 
 void ClickArea::mousePressEvent(QMouseEvent* e) { e->accept(); }
@@ -39,6 +75,28 @@ OptionControl::OptionControl(Kind kind, QWidget* parent) : QWidget(parent), kind
     caption_ = new CaptionLabel(this);
     caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void OptionControl::keyPressEvent(QKeyEvent* e) {
+    if (IsActivationKey(e)) {
+        e->accept();
+        click(false);
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void OptionControl::paintEvent(QPaintEvent*) { PaintFocus(this); }
+
+void OptionControl::focusInEvent(QFocusEvent* e) {
+    update();
+    QWidget::focusInEvent(e);
+}
+
+void OptionControl::focusOutEvent(QFocusEvent* e) {
+    update();
+    QWidget::focusOutEvent(e);
 }
 
 bool OptionControl::isChecked() const { return indicator_->isChecked(); }
@@ -71,7 +129,16 @@ void OptionControl::resizeEvent(QResizeEvent*) {
 IconButton::IconButton(const QString& resource, QWidget* parent)
     : QAbstractButton(parent), svg_(new QSvgRenderer(resource, this)) {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void IconButton::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        e->accept();
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(e);
 }
 
 void IconButton::enterEvent(QEnterEvent*) {
@@ -93,6 +160,11 @@ void IconButton::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(r, 3, 3);
     const double m = width() * 0.18;
     svg_->render(&p, r.adjusted(m, m, -m, -m));
+    if (hasFocus()) {
+        p.setPen(QPen(Bgr(0xC06020), 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(r.adjusted(1.5, 1.5, -1.5, -1.5), 2, 2);
+    }
 }
 
 // --- PictureButton -----------------------------------------------------------------
@@ -102,6 +174,7 @@ PictureButton::PictureButton(QWidget* parent) : QWidget(parent) {
     caption_ = new CaptionLabel(this);
     caption_->setAlignment(Qt::AlignCenter);
     caption_->setColor(Qt::white);
+    caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
     area_ = new ClickArea(this);
     connect(area_, &ClickArea::clicked, this, &PictureButton::clicked);
     connect(area_, &ClickArea::entered, this, &PictureButton::captionEntered);

@@ -9,6 +9,7 @@
 namespace varnel::ui {
 
 // A transparent area over a row or a button: reports clicks and the pointer entering.
+// It takes the keyboard focus with Tab; Enter or Space click it.
 class ClickArea : public QWidget {
     Q_OBJECT
 public:
@@ -21,10 +22,15 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void paintEvent(QPaintEvent*) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 };
 
 // An indicator (check box or radio button) with a caption beside it; clicking either
-// toggles the indicator (a radio is only ever turned on by a click).
+// toggles the indicator (a radio is only ever turned on by a click). Tab reaches it;
+// Space or Enter toggle it as a click on the indicator does.
 class OptionControl : public QWidget {
     Q_OBJECT
 public:
@@ -44,6 +50,10 @@ Q_SIGNALS:
 protected:
     void resizeEvent(QResizeEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void paintEvent(QPaintEvent*) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     void click(bool onCaption);
@@ -55,6 +65,7 @@ private:
 };
 
 // A small square button drawn from an SVG picture (the font bar's grow and shrink).
+// Tab reaches it; Space or Enter press it.
 class IconButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -64,13 +75,15 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
 
 private:
     QSvgRenderer* svg_;  // the picture, read once
     bool hot_ = false;
 };
 
-// A rounded button picture with a caption on it and a click area on top.
+// A rounded button picture with a caption on it and a click area on top; the click
+// area takes the keyboard focus and the button's name.
 class PictureButton : public QWidget {
     Q_OBJECT
 public:

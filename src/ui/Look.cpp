@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -193,6 +194,11 @@ void Picture::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     QSvgRenderer* r = hovered_ && hover_ ? hover_ : normal_;
     if (r && r->isValid()) r->render(&p, QRectF(rect()));
+    if (hasFocus()) {
+        p.setPen(QPen(Bgr(0xC06020), 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
 }
 
 void Picture::mousePressEvent(QMouseEvent* e) { e->accept(); }
@@ -205,6 +211,31 @@ void Picture::mouseReleaseEvent(QMouseEvent* e) {
 void Picture::enterEvent(QEnterEvent* e) {
     Q_EMIT entered();
     QWidget::enterEvent(e);
+}
+
+void Picture::leaveEvent(QEvent* e) {
+    if (hover_) setHovered(false);
+    Q_EMIT left();
+    QWidget::leaveEvent(e);
+}
+
+void Picture::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
+        e->accept();
+        Q_EMIT clicked();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void Picture::focusInEvent(QFocusEvent* e) {
+    update();
+    QWidget::focusInEvent(e);
+}
+
+void Picture::focusOutEvent(QFocusEvent* e) {
+    update();
+    QWidget::focusOutEvent(e);
 }
 
 }  // namespace varnel::ui
