@@ -87,6 +87,7 @@ void EditHistory::beginStep(Scope scope) {
     open_ = Step{};
     open_.selStart = box_.selStart();
     open_.selLength = box_.selLength();
+    open_.state = capture();
     scope_ = scope;
     touched_ = false;
     wholeLost_ = false;
@@ -131,6 +132,7 @@ void EditHistory::afterBoxEdit(int start, int newLength) {
     Step s;
     s.selStart = start;
     s.selLength = e.content.length();
+    s.state = capture();
     s.edits.push_back(std::move(e));
     push(std::move(s), false);
 }
@@ -184,6 +186,7 @@ EditHistory::Step EditHistory::apply(Step step) {
     inverse.selStart = box_.selStart();
     inverse.selLength = box_.selLength();
     inverse.id = step.id;
+    inverse.state = capture();
     applying_ = true;
     snapshot_.valid = false;
     // The edits put back a state that was already there: nothing is to be detected
@@ -197,6 +200,7 @@ EditHistory::Step EditHistory::apply(Step step) {
     }
     box_.onChange = std::move(onChange);
     box_.setSelection(step.selStart, step.selLength);
+    if (restoreState && step.state.isValid()) restoreState(step.state);
     applying_ = false;
     inverse.bytes = Bytes(inverse);
     return inverse;
@@ -324,6 +328,7 @@ void EditHistory::outsideEdit(int position, int removed, int added) {
     s.selStart = snap.valid || inside ? snap.selStart : boxStart;
     s.selLength = snap.valid || inside ? snap.selLength : 0;
     s.typing = true;
+    s.state = capture();
     s.edits.push_back(std::move(e));
     push(std::move(s), true);
 }

@@ -19,7 +19,9 @@
 // any size of document. The history also knows whether the document is as it was
 // when last opened or saved (isClean).
 #include <QObject>
+#include <QVariant>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "text/StyledText.h"
@@ -72,6 +74,12 @@ public:
     // around the view's selection that the event may remove.
     void prepareOutsideEdit();
 
+    // State that belongs to the document as a step leaves it (the window's notion of
+    // its encoding and font): taken before each step, put back when the step is undone
+    // (and the state after it when it is redone).
+    std::function<QVariant()> captureState;
+    std::function<void(const QVariant&)> restoreState;
+
 Q_SIGNALS:
     // canUndo, canRedo or isClean may have changed.
     void changed();
@@ -88,6 +96,7 @@ private:
         quint64 id = 0;                   // the state the step leads to
         bool typing = false;              // a step the next typed character may join
         qint64 bytes = 0;
+        QVariant state;                   // what captureState gave before the step
     };
     // The text kept before an outside edit: box range [boxStart, boxStart + length) of
     // the document, which spans document positions [docStart, docEnd).
@@ -109,6 +118,7 @@ private:
     void forgetAll();
     void trim();
     quint64 stateId() const { return undo_.empty() ? baseId_ : undo_.back().id; }
+    QVariant capture() const { return captureState ? captureState() : QVariant(); }
     static qint64 Bytes(const Step& s);
 
     RichTextBox& box_;

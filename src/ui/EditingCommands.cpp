@@ -79,10 +79,10 @@ void CloseContextMenu(EditorHost& host) {
 // --- undo ---------------------------------------------------------------------------
 
 namespace {
+// The boxes show what the history put back with the document, not the caret's format.
 void AfterHistoryMove(EditorHost& host) {
     PushSelection(host);
     if (host.editor) host.editor->ensureCursorVisible();
-    ShowSelectionFormat(host);
 }
 }  // namespace
 

@@ -334,6 +334,19 @@ void MainWindow::buildEditor() {
     connect(history_, &EditHistory::changed, this, &MainWindow::updateTitle);
     session_ = std::make_unique<Session>(box_.get());
     session_->eventPump = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
+    // Undoing a conversion gives back what the window knew of the document before it:
+    // its encoding (the source choice) and its font and size.
+    Session* s = session_.get();
+    history_->captureState = [s] {
+        return QVariant(QVariantList{s->sourceChoice(), s->fontBox(), s->sizeBox()});
+    };
+    history_->restoreState = [s](const QVariant& v) {
+        const QVariantList l = v.toList();
+        if (l.size() != 3) return;
+        s->setSourceChoice(l[0].toInt());
+        s->setFontBox(l[1].toString());
+        s->setSizeBox(l[2].toString());
+    };
 }
 
 void MainWindow::buildPanels() {
@@ -431,8 +444,9 @@ void MainWindow::ApplyLayout() {
     LayoutContextMenu(host_);
     // Caption buttons packed from the right by the close button's width.
     Picture* close = captionButtons_[2];
-    captionButtons_[1]->move(close->x() - close->width(), captionButtons_[1]->y());
-    captionButtons_[0]->move(captionButtons_[1]->x() - close->width(), captionButtons_[0]->y());
+    captionButtons_[1]->setGeometry(close->x() - close->width(), captionButtons_[1]->y(), close->width(), close->height());
+    captionButtons_[0]->setGeometry(captionButtons_[1]->x() - close->width(), captionButtons_[0]->y(), close->width(),
+                                    close->height());
     placeEditorCloseIcon();
     layoutFoot();
     setUpdatesEnabled(true);
