@@ -289,15 +289,19 @@ TEST(EditHistory, KeepsToItsBudgetAndAlwaysKeepsTheNewestStep) {
 }
 
 TEST(EditHistory, TheLastWholeDocumentCommandOfA50MegabyteDocumentUndoes) {
-    // 25 million UTF-16 units in runs of Tibetan and Latin, converted as a whole: the
-    // step is kept beyond the budget and undoes to the exact document.
+    // 25 million UTF-16 units in paragraphs of about 2000, in runs of Tibetan and
+    // Latin, converted as a whole: the step is kept beyond the budget and undoes to
+    // the exact document.
     RichTextBox box;  // a document with no view: the cost is the history's
     EditHistory history(box);
-    QString unit = QStringLiteral("བཀྲ་ཤིས་བདེ་ལེགས། Varnel 3.0\r\n");
+    const QString unit = QStringLiteral("བཀྲ་ཤིས་བདེ་ལེགས། Varnel 3.0 ");
     StyledText big;
     const CharFormat tib = Fmt(QStringLiteral("Microsoft Himalaya"), 24), lat = Fmt(QStringLiteral("Arial"), 12);
     QString chunk;
-    while (chunk.size() < 1 << 16) chunk += unit;
+    while (chunk.size() < 1 << 16) {
+        chunk += unit.repeated(80);
+        chunk += QStringLiteral("\r\n");
+    }
     while (big.length() < 25'000'000) {
         big.append(chunk.left(chunk.size() / 2), tib);
         big.append(chunk.mid(chunk.size() / 2), lat);
