@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QRadioButton>
 #include <QSvgRenderer>
+#include <cmath>
 
 namespace varnel::ui {
 
@@ -78,6 +79,13 @@ OptionControl::OptionControl(Kind kind, QWidget* parent) : QWidget(parent), kind
     setFocusPolicy(Qt::TabFocus);
 }
 
+void OptionControl::setScale(double s) {
+    if (std::abs(scale_ - s) < 1e-9) return;
+    scale_ = s;
+    QResizeEvent e(size(), size());
+    resizeEvent(&e);
+}
+
 void OptionControl::keyPressEvent(QKeyEvent* e) {
     if (IsActivationKey(e)) {
         e->accept();
@@ -118,8 +126,15 @@ void OptionControl::mousePressEvent(QMouseEvent* e) {
 }
 
 void OptionControl::resizeEvent(QResizeEvent*) {
+    // The indicator grows with the window, never below the style's own size.
+    const int side = std::max(13, int(std::lround(13.0 * scale_)));
+    if (side != indicatorSide_) {
+        indicatorSide_ = side;
+        indicator_->setStyleSheet(QStringLiteral("QCheckBox::indicator, QRadioButton::indicator { width: %1px; height: %1px; }")
+                                      .arg(side));
+    }
     const QSize hint = indicator_->sizeHint();
-    const int iw = std::max(hint.width(), indicatorWidth_);
+    const int iw = std::max(hint.width(), int(std::lround(indicatorWidth_ * std::max(1.0, side / 13.0))));
     indicator_->setGeometry(0, (height() - hint.height()) / 2, hint.width(), hint.height());
     caption_->setGeometry(iw, 0, std::max(1, width() - iw), height());
 }

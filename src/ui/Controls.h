@@ -44,6 +44,8 @@ public:
     void setIndicatorWidth(int px) { indicatorWidth_ = px; }
     // A click on the caption of a checked radio unchecks it (the language selector).
     void setCaptionToggles(bool on) { captionToggles_ = on; }
+    // Scale of the window relative to its design size: the indicator follows it.
+    void setScale(double s);
 Q_SIGNALS:
     void toggledByUser(bool on);
 
@@ -62,6 +64,8 @@ private:
     QAbstractButton* indicator_;
     CaptionLabel* caption_;
     int indicatorWidth_ = 20;
+    int indicatorSide_ = 0;
+    double scale_ = 1.0;
 };
 
 // A small square button drawn from an SVG picture (the font bar's grow and shrink).

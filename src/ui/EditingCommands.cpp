@@ -1,6 +1,7 @@
 #include "EditingCommands.h"
 
 #include <QClipboard>
+#include <algorithm>
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QTextDocument>
@@ -145,6 +146,11 @@ void EditorMouseUp(EditorHost& host, Qt::MouseButton button, const QPoint& pos) 
     QPoint topLeft = p;
     if (!roomRight) topLeft.rx() -= m->width();
     if (!roomBelow) topLeft.ry() -= m->height();
+    // Never cut off by the window's edges.
+    if (parent) {
+        topLeft.setX(std::clamp(topLeft.x(), 0, std::max(0, parent->width() - m->width())));
+        topLeft.setY(std::clamp(topLeft.y(), 0, std::max(0, parent->height() - m->height())));
+    }
     m->move(topLeft);
     m->show();
     m->raise();

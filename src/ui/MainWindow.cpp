@@ -564,7 +564,8 @@ void MainWindow::retranslate() {
     status_->setText(s.statusText());
     subtitle_->setCaptionFont(InterfaceFont(lang, tibetan ? 13 : 10.5));
     subtitle_->setText(s.InterfaceText(line::kSubtitle));
-    documentCaption_->setCaptionFont(InterfaceFont(lang, tibetan ? 13 : 11));
+    // File names are mostly Latin or Chinese: the Chinese interface's face suits them.
+    documentCaption_->setCaptionFont(InterfaceFont(QStringLiteral("zhongwen"), 11));
     for (int i = 0; i < 3; ++i) captionButtons_[i]->setAccessibleName(s.InterfaceText(kCaptionLines[i]));
     if (isMaximized()) captionButtons_[1]->setAccessibleName(s.InterfaceText(line::kRestore));
     for (int i = 0; i < 2; ++i) {

@@ -108,7 +108,11 @@ TEST(ContextMenu, OpensAwayFromTheEditorAreaEdges) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EditorMouseUp(w.host, Qt::RightButton, c.at);
-        EXPECT_EQ(m->pos(), origin + c.at + c.topLeft);
+        // ... and never leaves the window.
+        QPoint expected = origin + c.at + c.topLeft;
+        expected.setY(std::max(0, expected.y()));
+        EXPECT_EQ(m->pos(), expected);
+        EXPECT_TRUE(w.window->rect().contains(m->geometry()));
         EXPECT_TRUE(m->isVisible());
         CloseContextMenu(w.host);
         EXPECT_FALSE(m->isVisible());
