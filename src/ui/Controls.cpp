@@ -12,15 +12,11 @@
 namespace varnel::ui {
 
 namespace {
-bool IsActivationKey(const QKeyEvent* e) {
-    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
-}
 // The keyboard's place on a control that has it.
 void PaintFocus(QWidget* w) {
     if (!w->hasFocus()) return;
     QPainter p(w);
-    p.setPen(QPen(Bgr(0xC06020), 1, Qt::DotLine));
-    p.drawRect(QRectF(w->rect()).adjusted(0.5, 0.5, -1.5, -1.5));
+    PaintFocusFrame(p, QRectF(w->rect()).adjusted(0.5, 0.5, -1.5, -1.5));
 }
 }  // namespace
 
@@ -31,25 +27,12 @@ ClickArea::ClickArea(QWidget* parent) : QWidget(parent) {
 }
 
 void ClickArea::keyPressEvent(QKeyEvent* e) {
-    if (IsActivationKey(e)) {
-        e->accept();
-        Q_EMIT clicked();
-        return;
-    }
-    QWidget::keyPressEvent(e);
+    if (!RunOnActivationKey(e, [this] { Q_EMIT clicked(); })) QWidget::keyPressEvent(e);
 }
 
 void ClickArea::paintEvent(QPaintEvent*) { PaintFocus(this); }
 
-void ClickArea::focusInEvent(QFocusEvent* e) {
-    update();
-    QWidget::focusInEvent(e);
-}
 
-void ClickArea::focusOutEvent(QFocusEvent* e) {
-    update();
-    QWidget::focusOutEvent(e);
-}
 
 void ClickArea::mousePressEvent(QMouseEvent* e) { e->accept(); }
 
@@ -87,25 +70,12 @@ void OptionControl::setScale(double s) {
 }
 
 void OptionControl::keyPressEvent(QKeyEvent* e) {
-    if (IsActivationKey(e)) {
-        e->accept();
-        click(false);
-        return;
-    }
-    QWidget::keyPressEvent(e);
+    if (!RunOnActivationKey(e, [this] { click(false); })) QWidget::keyPressEvent(e);
 }
 
 void OptionControl::paintEvent(QPaintEvent*) { PaintFocus(this); }
 
-void OptionControl::focusInEvent(QFocusEvent* e) {
-    update();
-    QWidget::focusInEvent(e);
-}
 
-void OptionControl::focusOutEvent(QFocusEvent* e) {
-    update();
-    QWidget::focusOutEvent(e);
-}
 
 bool OptionControl::isChecked() const { return indicator_->isChecked(); }
 
@@ -175,11 +145,7 @@ void IconButton::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(r, 3, 3);
     const double m = width() * 0.18;
     svg_->render(&p, r.adjusted(m, m, -m, -m));
-    if (hasFocus()) {
-        p.setPen(QPen(Bgr(0xC06020), 1, Qt::DotLine));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(r.adjusted(1.5, 1.5, -1.5, -1.5), 2, 2);
-    }
+    if (hasFocus()) PaintFocusFrame(p, r.adjusted(1.5, 1.5, -1.5, -1.5));
 }
 
 // --- PictureButton -----------------------------------------------------------------

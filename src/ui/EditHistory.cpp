@@ -206,29 +206,20 @@ EditHistory::Step EditHistory::apply(Step step) {
     return inverse;
 }
 
-void EditHistory::undo() {
-    if (undo_.empty() || depth_ > 0) return;
-    Step step = std::move(undo_.back());
-    undo_.pop_back();
+void EditHistory::move(std::deque<Step>& from, std::deque<Step>& to) {
+    if (from.empty() || depth_ > 0) return;
+    Step step = std::move(from.back());
+    from.pop_back();
     const quint64 id = step.id;
     Step inverse = apply(std::move(step));
-    inverse.id = id;  // redoing leads to this state again
-    redo_.push_back(std::move(inverse));
+    inverse.id = id;  // undone and redone, a step leads to the same state
+    to.push_back(std::move(inverse));
     trim();
     Q_EMIT changed();
 }
 
-void EditHistory::redo() {
-    if (redo_.empty() || depth_ > 0) return;
-    Step step = std::move(redo_.back());
-    redo_.pop_back();
-    const quint64 id = step.id;
-    Step inverse = apply(std::move(step));
-    inverse.id = id;
-    undo_.push_back(std::move(inverse));
-    trim();
-    Q_EMIT changed();
-}
+void EditHistory::undo() { move(undo_, redo_); }
+void EditHistory::redo() { move(redo_, undo_); }
 
 // --- what the user types --------------------------------------------------------------
 

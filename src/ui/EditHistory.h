@@ -113,6 +113,8 @@ private:
     void outsideEdit(int position, int removed, int added);
     // Applies a step's edits backwards; returns the step that reverses it.
     Step apply(Step step);
+    // Undo (from the undo stack to the redo stack) or redo (the other way).
+    void move(std::deque<Step>& from, std::deque<Step>& to);
     void push(Step step, bool mayMerge);
     bool merge(Step& last, const Edit& e) const;
     void forgetAll();

@@ -58,6 +58,18 @@ QFont InterfaceFont(const QString& language, double points) {
     return f;
 }
 
+bool IsActivationKey(const QKeyEvent* e) {
+    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
+}
+
+void PaintFocusFrame(QPainter& p, const QRectF& r) {
+    p.save();
+    p.setPen(QPen(Bgr(0xC06020), 1, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r);
+    p.restore();
+}
+
 // --- CaptionLabel ------------------------------------------------------------------
 
 CaptionLabel::CaptionLabel(QWidget* parent) : QWidget(parent) {
@@ -194,11 +206,7 @@ void Picture::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     QSvgRenderer* r = hovered_ && hover_ ? hover_ : normal_;
     if (r && r->isValid()) r->render(&p, QRectF(rect()));
-    if (hasFocus()) {
-        p.setPen(QPen(Bgr(0xC06020), 1, Qt::DotLine));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-    }
+    if (hasFocus()) PaintFocusFrame(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 void Picture::mousePressEvent(QMouseEvent* e) { e->accept(); }
@@ -220,22 +228,9 @@ void Picture::leaveEvent(QEvent* e) {
 }
 
 void Picture::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
-        e->accept();
-        Q_EMIT clicked();
-        return;
-    }
-    QWidget::keyPressEvent(e);
+    if (!RunOnActivationKey(e, [this] { Q_EMIT clicked(); })) QWidget::keyPressEvent(e);
 }
 
-void Picture::focusInEvent(QFocusEvent* e) {
-    update();
-    QWidget::focusInEvent(e);
-}
 
-void Picture::focusOutEvent(QFocusEvent* e) {
-    update();
-    QWidget::focusOutEvent(e);
-}
 
 }  // namespace varnel::ui

@@ -4,10 +4,12 @@
 // picture (with an optional hover picture).
 #include <QColor>
 #include <QFont>
+#include <QKeyEvent>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
 
+class QPainter;
 class QSvgRenderer;
 
 namespace varnel::ui {
@@ -34,6 +36,19 @@ QFont InterfaceFont(const QString& language, double points);
 // menu's captions take them too.
 inline constexpr double kTibetanCaptionPoints = 15;
 inline constexpr double kChineseCaptionPoints = 12;
+
+// Enter, Return or Space: the keys that run the control with the keyboard focus.
+bool IsActivationKey(const QKeyEvent* e);
+// Runs `run` for such a key (the key is then taken); false for any other key.
+template <class F>
+bool RunOnActivationKey(QKeyEvent* e, F run) {
+    if (!IsActivationKey(e)) return false;
+    e->accept();
+    run();
+    return true;
+}
+// The dotted frame that marks the control with the keyboard focus.
+void PaintFocusFrame(QPainter& p, const QRectF& r);
 
 // A caption: draws its text in its font, shrunk (never grown past the font's size
 // times the window's scale) until the text's ink fits the box. Clicks are reported.
@@ -101,8 +116,6 @@ protected:
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     QString resource_, hoverResource_;

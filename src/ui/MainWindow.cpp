@@ -67,6 +67,15 @@ Picture* Decoration(const char* name, QWidget* parent) {
     return p;
 }
 
+// A caption that only shows text: presses go through it.
+CaptionLabel* ShowingCaption(QWidget* parent, const char* name, const QColor& colour) {
+    auto* c = new CaptionLabel(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setAttribute(Qt::WA_TransparentForMouseEvents);
+    c->setColor(colour);
+    return c;
+}
+
 // The font of the combo boxes at the window's scale.
 QFont BoxFont(double scale) {
     QFont f = InterfaceFont(QStringLiteral("zhongwen"), 9);
@@ -111,12 +120,7 @@ void SidebarRow::paintEvent(QPaintEvent*) {
         p.setPen(QPen(QColor(0xF2, 0xB8, 0x72), 1));
         p.drawPath(path);
     }
-    if (hasFocus()) {
-        // The keyboard's place.
-        p.setPen(QPen(Bgr(0xC06020), 1, Qt::DotLine));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(path);
-    }
+    if (hasFocus()) PaintFocusFrame(p, r.adjusted(1, 1, -1, -1));
 }
 
 void SidebarRow::enterEvent(QEnterEvent* e) {
@@ -137,23 +141,10 @@ void SidebarRow::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void SidebarRow::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
-        e->accept();
-        Q_EMIT clicked();
-        return;
-    }
-    QWidget::keyPressEvent(e);
+    if (!RunOnActivationKey(e, [this] { Q_EMIT clicked(); })) QWidget::keyPressEvent(e);
 }
 
-void SidebarRow::focusInEvent(QFocusEvent* e) {
-    update();
-    QWidget::focusInEvent(e);
-}
 
-void SidebarRow::focusOutEvent(QFocusEvent* e) {
-    update();
-    QWidget::focusOutEvent(e);
-}
 
 // --- MainWindow: construction ---------------------------------------------------------
 
@@ -213,15 +204,9 @@ void MainWindow::buildTitle() {
     Add(layout_, title, place::kTitle, LayoutRecord::KeepSize);
     titles_ = {title, shadow};
     Add(layout_, Decoration("subtitle", this), place::kSubtitleRule);
-    subtitle_ = new CaptionLabel(this);
-    subtitle_->setObjectName(QStringLiteral("subtitle"));
-    subtitle_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    subtitle_->setColor(QColor(0x5A, 0x73, 0x94));
+    subtitle_ = ShowingCaption(this, "subtitle", QColor(0x5A, 0x73, 0x94));
     Add(layout_, subtitle_, place::kSubtitle);
-    documentCaption_ = new CaptionLabel(this);
-    documentCaption_->setObjectName(QStringLiteral("documentCaption"));
-    documentCaption_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    documentCaption_->setColor(Bgr(0x683A1F));
+    documentCaption_ = ShowingCaption(this, "documentCaption", Bgr(0x683A1F));
     documentCaption_->setMinimumPixelSize(9);
     Add(layout_, documentCaption_, place::kDocumentName);
 }
@@ -261,18 +246,16 @@ void MainWindow::buildLanguageSelector() {
 }
 
 void MainWindow::buildFontBar() {
-    fontCaption_ = new CaptionLabel(this);
+    fontCaption_ = ShowingCaption(this, "fontCaption", Qt::black);
     fontCaption_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    fontCaption_->setAttribute(Qt::WA_TransparentForMouseEvents);
     Add(layout_, fontCaption_, place::kFontCaption);
     fontBox_ = new QComboBox(this);
     fontBox_->setEditable(true);
     fontBox_->setObjectName(QStringLiteral("fontBox"));
     fontBox_->setFont(BoxFont(1));
     Add(layout_, fontBox_, place::kFontBox, LayoutRecord::FixedHeight);
-    sizeCaption_ = new CaptionLabel(this);
+    sizeCaption_ = ShowingCaption(this, "sizeCaption", Qt::black);
     sizeCaption_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    sizeCaption_->setAttribute(Qt::WA_TransparentForMouseEvents);
     Add(layout_, sizeCaption_, place::kSizeCaption);
     sizeBox_ = new QComboBox(this);
     sizeBox_->setEditable(true);
@@ -378,10 +361,7 @@ void MainWindow::buildPanels() {
 }
 
 void MainWindow::buildFoot() {
-    status_ = new CaptionLabel(this);
-    status_->setObjectName(QStringLiteral("statusLine"));
-    status_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    status_->setColor(Bgr(0x800000));
+    status_ = ShowingCaption(this, "statusLine", Bgr(0x800000));
     status_->setMinimumPixelSize(10);
     Add(layout_, status_, place::kStatusLine);
     strip_ = new ProgressStrip(*session_, this);

@@ -36,6 +36,21 @@ QString EntryExtension(int entry) {
     return probe == u"x.probe" ? QStringLiteral(".txt") : probe.mid(1);
 }
 
+// A question in the interface language with these buttons (text and role); the
+// index of the button pressed, or of the escape button when the box was closed.
+int Ask(QWidget* parent, const char* name, const QString& title, const QString& text,
+        const QList<QPair<QString, QMessageBox::ButtonRole>>& buttons, int defaultButton, int escapeButton) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    box.setObjectName(QLatin1String(name));
+    QList<QPushButton*> made;
+    for (const auto& b : buttons) made << box.addButton(b.first, b.second);
+    box.setDefaultButton(made.value(defaultButton));
+    box.setEscapeButton(made.value(escapeButton));
+    box.exec();
+    const qsizetype i = made.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
+    return i < 0 ? escapeButton : int(i);
+}
+
 }  // namespace
 
 // --- the unsaved-changes question -------------------------------------------------------
@@ -43,18 +58,13 @@ QString EntryExtension(int entry) {
 MainWindow::UnsavedAnswer MainWindow::askUnsavedQuestion() {
     if (askUnsaved) return askUnsaved();
     const Session& s = *session_;
-    QMessageBox box(QMessageBox::Question, s.InterfaceText(line::kProductName), s.InterfaceText(line::kUnsavedQuestion),
-                    QMessageBox::NoButton, this);
-    box.setObjectName(QStringLiteral("unsavedQuestion"));
-    QPushButton* save = box.addButton(s.InterfaceText(line::kSave), QMessageBox::AcceptRole);
-    QPushButton* discard = box.addButton(s.InterfaceText(line::kDiscard), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(s.InterfaceText(line::kCancel), QMessageBox::RejectRole);
-    box.setDefaultButton(save);
-    box.setEscapeButton(cancel);
-    box.exec();
-    if (box.clickedButton() == save) return UnsavedAnswer::Save;
-    if (box.clickedButton() == discard) return UnsavedAnswer::Discard;
-    return UnsavedAnswer::Cancel;
+    const int answer = Ask(this, "unsavedQuestion", s.InterfaceText(line::kProductName),
+                           s.InterfaceText(line::kUnsavedQuestion),
+                           {{s.InterfaceText(line::kSave), QMessageBox::AcceptRole},
+                            {s.InterfaceText(line::kDiscard), QMessageBox::DestructiveRole},
+                            {s.InterfaceText(line::kCancel), QMessageBox::RejectRole}},
+                           0, 2);
+    return answer == 0 ? UnsavedAnswer::Save : answer == 1 ? UnsavedAnswer::Discard : UnsavedAnswer::Cancel;
 }
 
 bool MainWindow::maybeKeepChanges() {
@@ -73,16 +83,11 @@ bool MainWindow::maybeKeepChanges() {
 bool MainWindow::askReplace(const QString& path) {
     if (confirmReplace) return confirmReplace(path);
     const Session& s = *session_;
-    QMessageBox box(QMessageBox::Question, s.InterfaceText(line::kProductName),
-                    s.InterfaceText(line::kReplaceQuestion).arg(QDir::toNativeSeparators(path)), QMessageBox::NoButton,
-                    this);
-    box.setObjectName(QStringLiteral("replaceQuestion"));
-    QPushButton* replace = box.addButton(s.InterfaceText(line::kReplace), QMessageBox::AcceptRole);
-    QPushButton* cancel = box.addButton(s.InterfaceText(line::kCancel), QMessageBox::RejectRole);
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
-    box.exec();
-    return box.clickedButton() == replace;
+    return Ask(this, "replaceQuestion", s.InterfaceText(line::kProductName),
+               s.InterfaceText(line::kReplaceQuestion).arg(QDir::toNativeSeparators(path)),
+               {{s.InterfaceText(line::kReplace), QMessageBox::AcceptRole},
+                {s.InterfaceText(line::kCancel), QMessageBox::RejectRole}},
+               1, 1) == 0;
 }
 
 // --- opening -----------------------------------------------------------------------------

@@ -319,7 +319,7 @@ TEST(ContextMenu, MenuKeyOpensTheMenuAtTheCaret) {
     w.box().setText(QStringLiteral("abc\r\ndef"));
     w.box().setSelection(5, 3);
     ContextMenu* m = w.menu();
-    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0));
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0), w.editor->mapToGlobal(QPoint(0, 0)));
     QCoreApplication::sendEvent(w.editor, &key);
     ASSERT_TRUE(m->isVisible());
     EXPECT_TRUE(m->isItemEnabled(kCopyItem));  // the selection is what the menu acts on
@@ -327,7 +327,7 @@ TEST(ContextMenu, MenuKeyOpensTheMenuAtTheCaret) {
     EXPECT_EQ(m->pos(), w.area->pos() + w.editor->viewport()->mapTo(w.editor, caret.bottomLeft()));
     // A mouse's context-menu event changes nothing: the release opens the menu.
     CloseContextMenu(w.host);
-    QContextMenuEvent mouse(QContextMenuEvent::Mouse, QPoint(5, 5));
+    QContextMenuEvent mouse(QContextMenuEvent::Mouse, QPoint(5, 5), w.editor->viewport()->mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(w.editor->viewport(), &mouse);
     EXPECT_FALSE(m->isVisible());
 }

@@ -110,7 +110,7 @@ bool Xdo(const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral("xdotool"), args);
     if (!p.waitForStarted(kWait)) return false;
-    QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, kWait);
+    (void)QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, kWait);
     return p.state() == QProcess::NotRunning && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
