@@ -33,6 +33,7 @@ struct Options {
     QString extension;   // to-basic | to-extension | to-jbhgzwbz | to-a-tibetan
     QList<QByteArray> inputs;  // "-": standard input
     QByteArray output;         // "-": standard output
+    QByteArray reportPath;     // --report: what did not convert, as TSV
 };
 
 // Prints to stderr.

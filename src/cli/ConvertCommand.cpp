@@ -2,6 +2,7 @@
 // through the window's Open, the route runner and the window's Save; a plain text
 // converted to a plain text skips the document model and streams through the same
 // mapping loops, piece by piece, so that a text of any size costs little memory.
+#include <QFile>
 #include <QSet>
 #include <optional>
 #include <cerrno>
@@ -126,7 +127,10 @@ Streamed StreamText(const Options& o, const QByteArray& input, OutputFile& out, 
 int ConvertInto(const Options& o, const QByteArray& input, OutputFile& out, const QByteArray& output,
                 OutputFormat format) {
     int code = kExitOk;
-    if (CanStream(o, input, format) && StreamText(o, input, out, output, format, &code) == Streamed::Done) return code;
+    // The streamed route keeps no report; a report asks for the document route.
+    if (o.reportPath.isEmpty() && CanStream(o, input, format) &&
+        StreamText(o, input, out, output, format, &code) == Streamed::Done)
+        return code;
 
     Session s;
     OpenOutcome opened;
@@ -157,6 +161,16 @@ int ConvertInto(const Options& o, const QByteArray& input, OutputFile& out, cons
     if (!RunRoute(s, *o.from, *o.to)) {
         Error(QStringLiteral("no route from %1 to %2").arg(EncodingCode(*o.from), EncodingCode(*o.to)));
         return kExitUsage;
+    }
+    if (!s.lastReport.isEmpty()) Error(InputName(input) + QStringLiteral(": ") + s.lastReport.summary());
+    if (!o.reportPath.isEmpty()) {
+        QFile report(QString::fromLocal8Bit(o.reportPath));
+        if (!report.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            report.write(s.lastReport.toTsv().toUtf8()) < 0) {
+            Error(QString::fromLocal8Bit(o.reportPath) + QStringLiteral(": cannot write the report: ") +
+                  report.errorString());
+            return kExitFailed;
+        }
     }
     return WriteOutput(s, out, output, format) ? kExitOk : kExitFailed;
 }

@@ -34,6 +34,9 @@ ENC                BZD, TY, FZ, HG, Himalaya or Sambhota (any letter case).
                    only with --to Sambhota.
 --selection S:L    convert only the characters S .. S+L-1 (a paragraph break counts
                    as two characters, CR LF); the rest of the document is kept.
+--report FILE      write what did not convert to FILE, tab-separated: item, code
+                   points, count, first position in the output. A one-line summary
+                   goes to stderr whenever something did not convert.
 --out-dir DIR      batch: writes DIR/<input base name>.<extension of the format>, never
                    over an input and never over an existing file (without --force),
                    and never through a symbolic link; one line per failed file on
@@ -88,7 +91,7 @@ bool ParseSelection(const QString& v, Options& o) {
 }
 
 const QStringList kWithValue = {"--from", "--to", "--mode", "--dedris-variant", "--format",
-                                "--selection", "--out-dir", "--extension"};
+                                "--selection", "--out-dir", "--extension", "--report"};
 const QStringList kFlags = {"--detect", "--sort", "--force"};
 const QStringList kCommands = {"--detect", "--sort", "--extension"};
 
@@ -97,7 +100,8 @@ QStringList UsedBy(const QString& command) {
     if (command == u"--detect") return {"--detect"};
     if (command == u"--sort") return {"--sort", "--format", "--force"};
     if (command == u"--extension") return {"--extension", "--format", "--selection", "--force"};
-    return {"--from", "--to", "--mode", "--dedris-variant", "--format", "--selection", "--out-dir", "--force"};
+    return {"--from", "--to", "--mode", "--dedris-variant", "--format", "--selection", "--out-dir", "--force",
+            "--report"};
 }
 
 // Reads the arguments; returns an exit status, or -1 to go on with `o`.
@@ -164,6 +168,9 @@ int Parse(int argc, char** argv, Options& o) {
             if (v != u"to-basic" && v != u"to-extension" && v != u"to-jbhgzwbz" && v != u"to-a-tibetan")
                 return Usage(QStringLiteral("--extension takes to-basic, to-extension, to-jbhgzwbz or to-a-tibetan"));
             o.extension = v;
+        } else if (name == u"--report") {
+            if (rawValue.isEmpty()) return Usage(QStringLiteral("--report needs a file name"));
+            o.reportPath = rawValue;
         } else if (name == u"--force") {
             o.force = true;
         }

@@ -26,7 +26,7 @@ inline constexpr qint64 kWindowOpenLimit = 100LL * 1024 * 1024;
 
 // The interface line of the status message for a document that ends early. (The
 // interface tables have yet to carry it; until then its English words are shown.)
-inline constexpr int kEndedEarlyLine = 74;
+inline constexpr int kEndedEarlyLine = line::kEndedEarly;
 
 enum class NameKind { Text, Rtf, Doc, Docx, Odt };
 // The kind a file's name gives it: ".doc", ".docx", ".odt", ".rtf" (any letter case);
