@@ -158,6 +158,21 @@ TEST_F(MainWindowTest, NoControlCoversAnotherInEitherLanguageAtAnySize) {
     }
 }
 
+TEST_F(MainWindowTest, TheConfirmationsControlsKeepClearOfEachOther) {
+    w->box().setText(QStringLiteral("abc"));
+    w->RunSidebarCommand(Command::Convert);
+    s().setSourceChoice(int(Encoding::BZD));
+    s().setTargetChoice(int(Encoding::Himalaya));
+    s().setFontBox(QStringLiteral("Arial"));
+    w->ConvertCommand();
+    ASSERT_TRUE(w->confirmDialog() && w->confirmDialog()->isVisible());
+    for (int lang : {0, 1}) {
+        w->selectLanguage(lang);
+        const QStringList found = Overlaps(w->confirmDialog(), {});
+        EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+    }
+}
+
 TEST_F(MainWindowTest, ClosingOrOpeningWithUnsavedChangesAsksFirst) {
     // Nothing changed: no question.
     AnswerNext<QFileDialog>([](QFileDialog* d) { d->reject(); });

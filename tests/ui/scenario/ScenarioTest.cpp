@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDrag>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -116,11 +117,18 @@ bool Xdo(const QStringList& args) {
 
 // A window manager runs on the display (it answers for the current desktop).
 bool WindowManagerRuns() {
-    if (QGuiApplication::platformName() != u"xcb") return false;
     QProcess p;
     p.start(QStringLiteral("xdotool"), {QStringLiteral("get_desktop")});
     return p.waitForFinished(kWait) && p.exitCode() == 0;
 }
+
+// The real-input cases run on X only, and there they need the window manager that
+// with-window-manager.sh starts: its absence is a failure, not a skip.
+#define REQUIRE_WINDOW_MANAGER()                                                               \
+    do {                                                                                       \
+        if (QGuiApplication::platformName() != u"xcb") QSKIP("real input needs an X display"); \
+        QVERIFY2(WindowManagerRuns(), "no window manager on this display");                   \
+    } while (0)
 
 QString Num(int v) { return QString::number(v); }
 
@@ -313,7 +321,7 @@ private Q_SLOTS:
     // --- real input under a window manager -----------------------------------------
 
     void rightDragInTheEditorOpensTheMenuAndLeavesTheWindow() {
-        if (!WindowManagerRuns()) QSKIP("needs X with a window manager (with-window-manager.sh starts openbox)");
+        REQUIRE_WINDOW_MANAGER();
         MainWindow w;
         w.askUnsaved = [] { return MainWindow::UnsavedAnswer::Discard; };
         w.box().setText(QStringLiteral("ཀ་ཁ་ག་ང་\r\n").repeated(20));
@@ -343,7 +351,7 @@ private Q_SLOTS:
     }
 
     void theFontBoxArrowOpensItsList() {
-        if (!WindowManagerRuns()) QSKIP("needs X with a window manager (with-window-manager.sh starts openbox)");
+        REQUIRE_WINDOW_MANAGER();
         for (int lang : {0, 1}) {
             MainWindow w;
             w.selectLanguage(lang);
@@ -358,7 +366,7 @@ private Q_SLOTS:
     }
 
     void closingWithChangesAsksAndCancelKeepsTheDocument() {
-        if (!WindowManagerRuns()) QSKIP("needs X with a window manager (with-window-manager.sh starts openbox)");
+        REQUIRE_WINDOW_MANAGER();
         MainWindow w;
         QVERIFY(ShowAndActivate(w));
         QVERIFY(ClickOn(w.editor()->viewport()));
@@ -384,7 +392,7 @@ private Q_SLOTS:
     }
 
     void undoAfterConvertAndAfterSortRestoresTheOriginal() {
-        if (!WindowManagerRuns()) QSKIP("needs X with a window manager (with-window-manager.sh starts openbox)");
+        REQUIRE_WINDOW_MANAGER();
         QTemporaryDir dir;
         const QString input = dir.filePath(QStringLiteral("verse.txt"));
         QVERIFY(WriteFile(input, CorpusText(8000)));
@@ -420,7 +428,7 @@ private Q_SLOTS:
     }
 
     void theProgramOpensTheFileNamedOnItsCommandLine() {
-        if (!WindowManagerRuns()) QSKIP("needs X with a window manager (with-window-manager.sh starts openbox)");
+        REQUIRE_WINDOW_MANAGER();
         QTemporaryDir dir;
         const QString input = dir.filePath(QStringLiteral("named-on-the-command-line.txt"));
         QVERIFY(WriteFile(input, CorpusText(2000)));
@@ -433,11 +441,21 @@ private Q_SLOTS:
         QVERIFY(varnel.waitForStarted(kWait));
         const QString title = QStringLiteral("^named-on-the-command-line\\.txt — Varnel$");
         QVERIFY(QTest::qWaitFor([&] { return !FindWindow(title).isEmpty(); }, kWait));
-        // Ctrl+Q to that window: the document is unchanged, so it closes at once.
-        const QList<int> g = FindWindow(title);
-        Xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), Num(g[0])});
-        Keys(QStringLiteral("ctrl+q"));
-        if (!varnel.waitForFinished(kWait)) {
+        // Ctrl+Q to that window: the document is unchanged, so it closes at once. A click
+        // in its editor gives it the keyboard first (asked again if the window manager
+        // had not given it yet).
+        QElapsedTimer waited;
+        waited.start();
+        while (varnel.state() != QProcess::NotRunning && waited.elapsed() < kWait) {
+            const QList<int> g = FindWindow(title);
+            if (g.isEmpty()) break;
+            Xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), Num(g[0])});
+            Xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), Num(g[1] + g[3] / 2), Num(g[2] + g[4] / 2),
+                 QStringLiteral("click"), QStringLiteral("1")});
+            Keys(QStringLiteral("ctrl+q"));
+            varnel.waitForFinished(3000);
+        }
+        if (varnel.state() != QProcess::NotRunning && !varnel.waitForFinished(kWait)) {
             varnel.kill();
             varnel.waitForFinished(kWait);
             QFAIL("Ctrl+Q did not end the program");
@@ -446,7 +464,7 @@ private Q_SLOTS:
     }
 
     void aFileDroppedOnTheWindowOpens() {
-        if (!WindowManagerRuns()) QSKIP("needs X with a window manager (with-window-manager.sh starts openbox)");
+        REQUIRE_WINDOW_MANAGER();
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("dropped.txt"));
         QVERIFY(WriteFile(file, CorpusText(3000)));
