@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "documents/InputFile.h"
 #include "documents/OpenFile.h"
 #include "documents/WriteFile.h"
 #include "engine/Convert.h"
@@ -217,7 +218,9 @@ FileResult convertFile(const std::string& inPath, const std::string& outPath, co
     const QString out = QString::fromStdString(outPath);
     if (options.source == options.target)
         return Failed(FileError::BadArguments, 2, QStringLiteral("source and target are the same encoding"));
-    if (!QFileInfo(in).isFile()) return Failed(FileError::NotFound, 1, in + QStringLiteral(": no such file"));
+    QString why;
+    if (!varnel::CheckInputFile(QFile::encodeName(in), &why))
+        return Failed(FileError::NotFound, 1, in + QStringLiteral(": ") + why);
     if (SameFile(in, out) && !fileOptions.force)
         return Failed(FileError::Exists, 2,
                       QStringLiteral("%1: the output is the input file %2; it would be replaced by its conversion "
@@ -254,6 +257,7 @@ FileResult convertFile(const std::string& inPath, const std::string& outPath, co
     if (!varnel::RunRoute(s, from, to))
         return Failed(FileError::BadArguments, 2,
                       QStringLiteral("no route from %1 to %2").arg(varnel::EncodingCode(from), varnel::EncodingCode(to)));
+    if (!s.lastReport.isEmpty()) result.warnings.push_back((in + QStringLiteral(": ") + s.lastReport.summary()).toStdString());
 
     const varnel::OutputFormat format = fileOptions.format ? varnel::OutputFormat(int(*fileOptions.format))
                                                            : varnel::FormatFromPath(out);

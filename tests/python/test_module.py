@@ -92,8 +92,12 @@ def test_convert_file_matches_cli_on_the_corpus(tmp_path, source, target, name, 
     assert r.bytes_read == src.stat().st_size
     assert r.bytes_written == (tmp_path / name).stat().st_size
     # The warnings are the lines varnel-convert prints (its outputs named differently).
-    assert [w.replace(name, "cli-" + name) for w in r.warnings] == \
-        [line[len("varnel-convert: "):] for line in stderr.splitlines()]
+    # The command line's streamed text route keeps no report, so it prints no summary of
+    # what did not convert; the module always has the report.
+    def no_summary(lines):
+        return [line for line in lines if "unconverted (" not in line]
+    assert no_summary([w.replace(name, "cli-" + name) for w in r.warnings]) == \
+        no_summary([line[len("varnel-convert: "):] for line in stderr.splitlines()])
 
 
 def test_convert_file_reads_every_kind_as_cli(tmp_path):
