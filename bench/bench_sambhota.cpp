@@ -169,15 +169,15 @@ void Document5Mb(const QString& corpus) {
     QElapsedTimer t;
     t.start();
     double c = CpuSeconds();
-    ConvertUnicodeToSambhota(s, nullptr);
+    RunRoute(s, Encoding::Himalaya, Encoding::Sambhota);
     const double forward = t.nsecsElapsed() / 1e6, forwardCpu = (CpuSeconds() - c) * 1e3;
     const int runs = int(s.editor().content().runCount());
     t.restart();
     c = CpuSeconds();
     CaptureText(s, s.editor());
-    ConvertSambhotaToUnicode(s, nullptr);
+    RunRoute(s, Encoding::Sambhota, Encoding::Himalaya);
     const double backward = t.nsecsElapsed() / 1e6, backwardCpu = (CpuSeconds() - c) * 1e3;
-    const bool same = s.editor().text() == text.chopped(2);  // one trailing break is dropped
+    const bool same = s.editor().text() == text;
     const long peak = PeakKb();
     std::printf("session, %.1f MB of Unicode text as UTF-8 (%lld UTF-16 units), the steps of Himalaya-Sambhota "
                 "and Sambhota-Himalaya:\n", Mb(bytes), (long long)text.size());

@@ -214,8 +214,9 @@ int ConvertOne(const Options& o, const QString& input, const QString& output, Ou
         *error = input + QStringLiteral(": ") + opened.error;
         return kExitFailed;
     }
-    if (*o.from == Encoding::Sambhota && !opened.rich) {
-        *error = input + QStringLiteral(": a plain text carries no Dedris fonts; --from Sambhota needs a rich-text input");
+    if (IsFontFamily(*o.from) && !opened.rich) {
+        *error = input + QStringLiteral(": a plain text carries no fonts; --from %1 needs a rich-text input")
+                             .arg(EncodingCode(*o.from));
         return kExitUsage;
     }
     ApplyMode(s, o);

@@ -21,13 +21,22 @@ static const char* kHelp = R"(Usage:
 
 Converts Tibetan documents between the encodings BZD, TY, FZ, HG, Himalaya
 (Unicode Tibetan) and Sambhota (the Dedris font family), as the window's Convert
-command does.
+command does, and the font families used outside China and Extended Wylie.
 
-ENC                BZD, TY, FZ, HG, Himalaya or Sambhota (any letter case).
+ENC                BZD, TY, FZ, HG, Himalaya, Sambhota, or
+                   TMW        Tibetan Machine Web (TibetanMachineWeb, ..Web1 .. 9)
+                   TM         Tibetan Machine (TibetanMachine, ..Skt1 .. 4)
+                   Sambhota1  Sambhota 1.0 (Sama, Samb, Samc; Esama, Esamb, Esamc)
+                   LTibetan   LTibetan and LMantra
+                   TCRC       TCRC Bod-Yig (TCRC Youtso, TCRC Youtsoweb)
+                   EWTS       Extended Wylie transliteration
+                   (any letter case).
 --mode             plain (default): every character through the source table;
                    scripts: only text in the source encoding's marker font, other
-                   scripts keep their fonts; encodings: every legacy font through its
-                   own table.
+                   scripts keep their fonts; encodings: every legacy and font-family
+                   font through its own table. For EWTS: plain reads or writes the
+                   whole text; scripts and encodings only the Tibetan (to EWTS) or
+                   the text in Tahoma (from EWTS), other text keeps its font.
 --dedris-variant   the Dedris family written for Sambhota output (default Ededris).
 --selection S:L    convert only the characters S .. S+L-1 (a paragraph break counts
                    as two characters, CR LF); the rest of the document is kept.
@@ -36,7 +45,8 @@ ENC                BZD, TY, FZ, HG, Himalaya or Sambhota (any letter case).
                    stderr when it is a terminal; exit 1 if any file failed (the others
                    are still written).
 --detect           prints "kind: <status message of the file kind, in Chinese>" and
-                   "encoding: <BZD|TY|FZ|HG|Himalaya|Sambhota|Chinese|none>".
+                   "encoding: <BZD|TY|FZ|HG|Himalaya|Sambhota|TMW|TM|Sambhota1|
+                   LTibetan|TCRC|Chinese|none>".
 --sort             sorts the lines in Tibetan dictionary order (unrankable lines after
                    the ranked ones).
 --extension        to-basic: extension set A to Unicode Tibetan; to-extension: the
@@ -49,8 +59,8 @@ ENC                BZD, TY, FZ, HG, Himalaya or Sambhota (any letter case).
 
 INPUT is read exactly as the window's Open reads it (RTF, Word documents, UTF-16 and
 UTF-8 with or without byte-order mark, code page 936 text, proof files) and the
-source encoding is detected the same way. A plain text carries no Dedris fonts, so
---from Sambhota needs a rich-text input. When the input's font does not fit the
+source encoding is detected the same way. A plain text carries no fonts, so --from
+Sambhota (or another font family) needs a rich-text input. When the input's font does not fit the
 source encoding, the conversion runs anyway and says so on stderr.
 
 Exit status: 0 success; 1 unreadable input or unwritable output (no partial output

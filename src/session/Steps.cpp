@@ -58,14 +58,15 @@ bool RunRoute(Session& s, Encoding source, Encoding target) {
     // The converted text is set in the target's font; the boxes follow it.
     const bool separating = options.mode != ConversionMode::Plain;
     if (target == Encoding::Himalaya) {
-        if (!(source == Encoding::Sambhota && separating)) s.setFontBox(kHimalayaFont);
-        if (source != Encoding::Sambhota) s.setSizeBox(QStringLiteral("24"));
-    } else if (target != Encoding::Sambhota) {
+        if (!(IsFontFamily(source) && separating)) s.setFontBox(kHimalayaFont);
+        if (!IsFontFamily(source)) s.setSizeBox(QStringLiteral("24"));
+    } else if (!IsFontFamily(target)) {
         s.setFontBox(CanonicalFont(target));
         if (!separating) s.setSizeBox(QStringLiteral("24"));
     }
     e.replaceRange(selStart, selLength, r.text);
-    if (target == Encoding::Sambhota)
+    // A font family's text changes font from stack to stack: the box shows the first.
+    if (IsFontFamily(target))
         s.setFontBox(r.text.isEmpty() ? e.defaultFormat().font : r.text.runFormat(0).font);
     s.workText = r.text.plainText();
     s.setSourceChoice(EncodingIndex(target));
