@@ -65,7 +65,7 @@ std::vector<int> EwtsBlockLengths(QStringView text, bool brackets) {
             start = i + 1;
         }
     }
-    blocks.push_back(int(text.size() - start));
+    if (start < text.size() || blocks.empty()) blocks.push_back(int(text.size() - start));
     return blocks;
 }
 

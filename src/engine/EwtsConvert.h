@@ -10,7 +10,8 @@
 namespace varnel {
 
 // Lengths of the blocks a text is cut into: each ends just after the first paragraph
-// break (CR LF) at or beyond its 1000th unit, the last takes the rest. With
+// break (CR LF) at or beyond its 1000th unit, the last takes the rest (one empty block
+// for an empty text). With
 // `brackets`, a break inside an open [ of EWTS (escaped characters skipped) is no end.
 std::vector<int> EwtsBlockLengths(QStringView text, bool brackets);
 
