@@ -2,7 +2,8 @@
 //  - core mapping MB/s (UTF-16 in -> UTF-16 out, in-process, normalisation included)
 //    per direction and mode, on the Kangyur samples repeated to 10 MB: the text route
 //    that plain text -> text conversions stream through, and the document route
-//    (StyledText in the session's editor, selection handling, runs, progress);
+//    (StyledText through Convert, as the window and varnel-convert run it: runs,
+//    formats, progress, the report);
 //  - the whole varnel-convert process on a 10 MB UTF-16 text and on a 5 MB RTF
 //    document: wall time and peak memory (ru_maxrss of the child), against the size of
 //    the input.
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <chrono>
 #include <cstdio>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -20,18 +20,14 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "session/Steps.h"
+#include "engine/Convert.h"
 #include "engine/TextRoute.h"
-#include "session/Session.h"
 #include "text/Encodings.h"
 #include "text/rtf/Rtf.h"
 
 using namespace varnel;
-using Clock = std::chrono::steady_clock;
 
 namespace {
-
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 // CPU seconds of this process: the machine may be shared, and wall time then measures
 // the neighbours as much as the code.
@@ -78,19 +74,19 @@ QString TextRoute(const QString& text, Encoding from, Encoding to) {
     return out;
 }
 
-// Only RunRoute is timed: loading the document into the editor is not part of it.
+// The engine's conversion of a whole document, best of three, in MB/s of UTF-16 input.
 double DocumentRoute(const StyledText& doc, Encoding from, Encoding to, int mode) {
+    ConvertOptions o;
+    o.source = from;
+    o.target = to;
+    o.mode = mode == 0 ? ConversionMode::Plain : mode == 1 ? ConversionMode::SeparateScripts
+                                                         : ConversionMode::SeparateEncodings;
     double best = 1e9;
     for (int i = 0; i < 3; ++i) {
-        Session s;
-        s.setSeparateScripts(mode == 1);
-        s.setSeparateEncodings(mode == 2);
-        s.editor().setContent(doc);
-        s.selectionOnly = false;
-        CaptureText(s, s.editor());
         const double a = CpuNow();
-        RunRoute(s, from, to);
+        const ConversionResult r = Convert(doc, o);
         best = std::min(best, CpuNow() - a);
+        if (!r.ok) return 0;
     }
     return double(doc.length()) * 2 / 1e6 / best;
 }
@@ -150,7 +146,7 @@ int main(int argc, char** argv) {
             DocumentRoute(doc, toLegacy ? Encoding::Himalaya : Encoding::BZD, toLegacy ? Encoding::BZD : Encoding::Himalaya, mode);
         return 0;
     }
-    std::printf("  document route (StyledText in the editor, RunRoute), BZD:\n");
+    std::printf("  document route (StyledText through Convert), BZD:\n");
     const char* modes[] = {"plain", "separate scripts", "separate encodings"};
     const StyledText uniDoc(unicode, CharFormat{kHimalayaFont, 24});
     const StyledText bzdDoc(legacyBzd, CharFormat{QStringLiteral("BZDBT"), 12});

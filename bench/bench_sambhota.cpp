@@ -5,8 +5,9 @@
 //    few characters, so its time depends on how fast fresh memory is mapped: it is
 //    printed once as a first conversion in a fresh process ("cold") and once with the
 //    allocator keeping freed memory, so that later conversions reuse it ("warm");
-//  - a document of 5 MB of Unicode text (UTF-8 size) through the route steps on a
-//    headless session, in its own process: wall and CPU time, peak memory;
+//  - a document of 5 MB of Unicode text (UTF-8 size) through the engine's Convert, as
+//    the window and varnel-convert run it, in its own process: wall and CPU time, peak
+//    memory;
 //  - the whole varnel-convert process on a 5 MB RTF document, both ways: wall and CPU
 //    time and the child's peak memory against the input file's size.
 // Never fails on a slow machine.
@@ -28,10 +29,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/Convert.h"
 #include "engine/DedrisFromUnicode.h"
 #include "engine/DedrisToUnicode.h"
 #include "engine/Extension.h"
-#include "session/Steps.h"
 #include "text/Encodings.h"
 #include "text/rtf/Rtf.h"
 
@@ -155,34 +156,35 @@ void Core(const QString& corpus, bool warm) {
                 b == text ? "yes" : "NO");
 }
 
-// A whole document through the steps, as Himalaya-Sambhota then Sambhota-Himalaya run
-// them: the editor's content and WorkText in, the editor's content out.
+// A whole document through the engine, as Himalaya-Sambhota and then Sambhota-Himalaya
+// run it: rich text in, rich text out, the report of what did not convert.
 void Document5Mb(const QString& corpus) {
     const QString text = Document(corpus, 5'000'000);
     qint64 bytes = 0;
     for (QChar ch : text) bytes += ch.unicode() < 0x80 ? 1 : ch.unicode() < 0x800 ? 2 : 3;
     const long before = PeakKb();
-    Session s;
-    s.editor().setContent(StyledText(text, Himalaya()));
-    CaptureText(s, s.editor());
+    ConvertOptions options;
+    options.source = Encoding::Himalaya;
+    options.target = Encoding::Sambhota;
 
     QElapsedTimer t;
     t.start();
     double c = CpuSeconds();
-    RunRoute(s, Encoding::Himalaya, Encoding::Sambhota);
+    ConversionResult there = Convert(StyledText(text, Himalaya()), options);
     const double forward = t.nsecsElapsed() / 1e6, forwardCpu = (CpuSeconds() - c) * 1e3;
-    const int runs = int(s.editor().content().runCount());
+    const int runs = int(there.text.runCount());
+    const qint64 left = there.report.units();
+    std::swap(options.source, options.target);
     t.restart();
     c = CpuSeconds();
-    CaptureText(s, s.editor());
-    RunRoute(s, Encoding::Sambhota, Encoding::Himalaya);
+    const ConversionResult back = Convert(there.text, options);
     const double backward = t.nsecsElapsed() / 1e6, backwardCpu = (CpuSeconds() - c) * 1e3;
-    const bool same = s.editor().text() == text;
+    const bool same = back.text.plainText() == text;
     const long peak = PeakKb();
-    std::printf("session, %.1f MB of Unicode text as UTF-8 (%lld UTF-16 units), the steps of Himalaya-Sambhota "
+    std::printf("document, %.1f MB of Unicode text as UTF-8 (%lld UTF-16 units), Convert Himalaya-Sambhota "
                 "and Sambhota-Himalaya:\n", Mb(bytes), (long long)text.size());
-    std::printf("  Unicode -> Sambhota %5.0f ms = %5.1f MB/s of UTF-8 text (cpu %4.0f ms, %d runs)\n", forward,
-                Mb(bytes) / (forward / 1e3), forwardCpu, runs);
+    std::printf("  Unicode -> Sambhota %5.0f ms = %5.1f MB/s of UTF-8 text (cpu %4.0f ms, %d runs, %lld units "
+                "left unconverted)\n", forward, Mb(bytes) / (forward / 1e3), forwardCpu, runs, (long long)left);
     std::printf("  Sambhota -> Unicode %5.0f ms = %5.1f MB/s of UTF-8 text (cpu %4.0f ms; restored: %s)\n", backward,
                 Mb(bytes) / (backward / 1e3), backwardCpu, same ? "yes" : "NO");
     std::printf("  peak memory %.1f MB = %.1fx the UTF-8 text, %.1fx its UTF-16 form (%.1f MB before the document)\n",

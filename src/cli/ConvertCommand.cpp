@@ -162,8 +162,10 @@ Streamed StreamText(const Options& o, const QString& input, const QString& outpu
         (quintptr(bytes.constData()) & 1) == 0) {
         text = QStringView(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
     } else {
-        decoded = DecodeTextBytes(bytes, kind);
+        qsizetype undecodable = 0;
+        decoded = DecodeTextBytes(bytes, kind, &undecodable);
         text = decoded;
+        if (undecodable > 0) Error(input + QStringLiteral(": ") + UndecodableBytesMessage(undecodable));
     }
     // Lone CR or LF become CR LF, as in a document.
     if (StyledText::HasLoneBreak(text)) {
@@ -214,6 +216,7 @@ int ConvertOne(const Options& o, const QString& input, const QString& output, Ou
         *error = input + QStringLiteral(": ") + opened.error;
         return kExitFailed;
     }
+    if (opened.undecodableBytes > 0) Error(input + QStringLiteral(": ") + UndecodableBytesMessage(opened.undecodableBytes));
     if (IsFontFamily(*o.from) && !opened.rich) {
         *error = input + QStringLiteral(": a plain text carries no fonts; --from %1 needs a rich-text input")
                              .arg(EncodingCode(*o.from));

@@ -1,5 +1,6 @@
 #include "Detection.h"
 
+#include "documents/DetectionEvidence.h"
 #include "text/CodePage936.h"
 #include "text/Encodings.h"
 
@@ -110,6 +111,21 @@ Detected DecodedMarkers(const QString& t) {
     return Detected::None;
 }
 
+// The rules' answer stands where it is clear. Where they find nothing, or find Unicode
+// Tibetan that makes up less than half of the text, the text's own evidence decides
+// when it can (the tables, and for a document also its fonts); else the answer stands.
+// `document` (the editor holding the text) is null for plain text. *dedrisFont receives
+// the font that carries a Sambhota document.
+Detected Reconsider(Detected d, const QString& text, const DocumentBox* document, QString* dedrisFont = nullptr) {
+    if (d != Detected::None && !(d == Detected::Himalaya && TibetanExplainsLittle(text))) return d;
+    const EncodingEvidence e = document ? DocumentEvidence(document->contentRange(0, int(kEvidenceWindow)))
+                                        : TextEvidence(text);
+    const std::optional<Encoding> shown = DecideByEvidence(e);
+    if (!shown) return d;
+    if (dedrisFont) *dedrisFont = e.dedrisFont;
+    return FromEncoding(*shown);
+}
+
 // Puts WorkText into the (empty) editor as the outcome asks and sets the boxes.
 void PlaceDecoded(Session& s, Detected d) {
     DocumentBox& e = s.editor();
@@ -179,8 +195,10 @@ Detected DetectLoadedDocument(Session& s) {
         return Detected::Empty;
     }
     ClearingStep(s);
-    const Detected d = SharedCascade(s, t, true);
+    QString dedrisFont;
+    const Detected d = Reconsider(SharedCascade(s, t, true), t, &s.editor(), &dedrisFont);
     if (d == Detected::None) s.setFontBox(s.editor().selFontName());
+    if (d == Detected::Sambhota && !dedrisFont.isEmpty()) s.setFontBox(dedrisFont);
     ApplyOutcome(s, d, false);
     s.fontCheckPending = false;
     return d;
@@ -202,7 +220,7 @@ Detected LoadDecodedText(Session& s) {
         s.setSourceChoice(5);
         return Detected::Sambhota;
     }
-    const Detected d = DecodedMarkers(s.workText);
+    const Detected d = Reconsider(DecodedMarkers(s.workText), s.workText, nullptr);
     if (d != Detected::None) {
         PlaceDecoded(s, d);
         return d;
@@ -221,7 +239,8 @@ Detected LoadPlainText(Session& s) {
     DocumentBox& e = s.editor();
     e.clear();
     const QString font = e.selFontName();
-    const Detected marker = IsDedrisName(font) ? Detected::Sambhota : DecodedMarkers(s.workText);
+    const Detected marker =
+        IsDedrisName(font) ? Detected::Sambhota : Reconsider(DecodedMarkers(s.workText), s.workText, nullptr);
     if (marker != Detected::None) {
         // The same tests and fonts as for decoded UTF-16 text.
         return LoadDecodedText(s);
@@ -248,7 +267,7 @@ Detected Change(Session& s, const QString& pasteText) {
         return Detected::Empty;
     }
     ClearingStep(s);
-    const Detected d = SharedCascade(s, t, false);
+    const Detected d = Reconsider(SharedCascade(s, t, false), t, nullptr);
     if (d == Detected::None) {
         s.setFontBox(kSongTi);
         s.setSizeBox(QStringLiteral("12"));

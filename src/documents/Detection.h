@@ -14,7 +14,10 @@
 //                         change of the editor's text, and it acts only while
 //                         Session::fontCheckPending is set.
 // The first three start with the clearing step: the source and target choice of the
-// Session are cleared.
+// Session are cleared. Where their marker rules find nothing, or find Unicode Tibetan
+// that is less than half of the text, the text's own evidence decides when it can: the
+// legacy table that explains most of it, or for a loaded document the fonts that carry
+// most of it (DetectionEvidence.h); else the rules' answer stands.
 #include <QString>
 
 #include "session/Session.h"

@@ -6,13 +6,8 @@
 // The kind of file is decided in this order:
 //   by name   .doc, .docx, .odt   Word / OpenDocument, read through LibreOffice
 //             .rtf                 rich text
-//   by bytes  UTF-16 LE / BE or UTF-8 with a byte-order mark
-//             proof file           0x80 0x86 at a character boundary of a code page
-//                                  936 walk within the first 502 bytes
-//             UTF-16 without mark  zero bytes among the first 1024; the byte order
-//                                  whose high bytes explain those bytes best
-//             UTF-8 without mark   strictly valid and holding a multi-byte sequence
-//             plain text           code page 936
+//   by bytes  marks, proof file, UTF-8, UTF-16 without mark, code page 936: see
+//             ClassifyTextBytes (TextDecoding.h)
 // The file is decoded completely before anything in the session changes: a failed
 // open keeps the editor, WorkText and the detection state, and says why in the status
 // line.
@@ -20,36 +15,13 @@
 #include <QString>
 
 #include "documents/Detection.h"
+#include "documents/TextDecoding.h"
 #include "session/Session.h"
 
 namespace varnel {
 
 // The window refuses larger files and points to varnel-convert.
 inline constexpr qint64 kWindowOpenLimit = 100LL * 1024 * 1024;
-
-enum class TextKind {
-    Proof,         // typesetting proof file, turned into plain text
-    Utf16LeMark,
-    Utf16BeMark,
-    Utf8Mark,
-    Utf16Le,       // without mark
-    Utf16Be,       // without mark
-    Utf8,          // without mark
-    Gbk,           // plain text in code page 936
-};
-
-// Interface line naming the kind in the status line (51/52 for proof files depend on
-// the detected font; Proof gives 52 here).
-int TextKindStatusLine(TextKind k);
-// The kind of a text file's bytes (not empty).
-TextKind ClassifyTextBytes(const QByteArray& b);
-// Decodes bytes of that kind: marks dropped, a trailing odd byte of UTF-16 ignored,
-// lone surrogates kept as they are, invalid code page 936 or UTF-8 as U+FFFD.
-QString DecodeTextBytes(const QByteArray& b, TextKind k);
-// Drops every 0x80 0x86 pair, then decodes what remains as code page 936 with a byte
-// of 0x80 or above always starting a two-byte character (U+FFFD where the pair is not
-// a character, or for a last lone byte).
-QString DecodeProofFile(const QByteArray& b);
 
 struct OpenOptions {
     qint64 maxBytes = kWindowOpenLimit;  // 0: no limit (the command-line converter)
@@ -62,6 +34,10 @@ struct OpenOutcome {
     int statusLine = 0;  // interface line shown: the kind on success, the reason on failure
     bool rich = false;   // the document carries fonts (RTF, Word documents)
     Detected detected = Detected::Empty;  // what detection decided
+    // Bytes of a text file that could not be decoded (shown as U+FFFD or dropped);
+    // when there are any, the status line says how many (kUndecodableBytesLine)
+    // instead of naming the kind.
+    qsizetype undecodableBytes = 0;
 };
 
 // The whole Open after the dialog: kind, decoding, editor and WorkText, status

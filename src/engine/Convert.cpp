@@ -67,12 +67,6 @@ StyledText FromUnicode(const StyledText& in, const ConvertOptions& o, ProgressSi
     return ConvertUnicodeToLegacy(in, o.target, o.mode, p, r);
 }
 
-int TrailingBreaks(QStringView t) {
-    int n = 0;
-    while (t.size() >= 2 * (n + 1) && t[t.size() - 2 * n - 2] == u'\r' && t[t.size() - 2 * n - 1] == u'\n') ++n;
-    return n;
-}
-
 }  // namespace
 
 ConversionResult Convert(const StyledText& input, const ConvertOptions& options, ProgressSink* progress) {

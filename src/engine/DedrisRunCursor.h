@@ -34,6 +34,8 @@ public:
     }
     // First position after the run that holds the last position asked for.
     int runEnd() const { return end_; }
+    // First position of that run.
+    int runStart() const { return index_ > 0 && index_ < rich_.runCount() ? rich_.runEnd(index_ - 1) : 0; }
     // The format of the run after the one that holds the last position asked for; null
     // when there is none.
     const CharFormat* nextRunFormat() const {

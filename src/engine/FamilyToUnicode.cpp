@@ -88,15 +88,19 @@ QList<int> FamilyBlockLengths(QStringView plain) {
 namespace {
 
 // A space right after a tsheg that a Dedris row produced, in a font of that family or
-// in a run of its own between two runs of the family: typists put it there so that a
-// word processor may break the line, and Unicode text never has it. `own` tells
-// whether the space's font belongs to the family; `nextOwn` whether a format does.
+// in a run of spaces of its own between two runs of the family: typists put it there
+// so that a word processor may break the line, and Unicode text never has it. A run of
+// another font that holds more than spaces (a Latin word after the tsheg) keeps its
+// space. `own` tells whether the space's font belongs to the family; `nextOwn` whether
+// a format does.
 template <class NextOwn>
 bool IsLineBreakSpace(FamilyToUnicodeWalk& w, char16_t c, bool own, NextOwn nextOwn) {
     if (c != u' ' || !w.afterTsheg) return false;
     if (own) return true;
     const CharFormat* next = w.cursor.nextRunFormat();
-    return next && nextOwn(*next);
+    if (!next || !nextOwn(*next)) return false;
+    const QStringView run = w.plain.mid(w.cursor.runStart(), w.cursor.runEnd() - w.cursor.runStart());
+    return std::all_of(run.begin(), run.end(), [](QChar u) { return u == u' '; });
 }
 
 bool IsPlainLineBreakSpace(FamilyToUnicodeWalk& w, char16_t c, int font) {

@@ -19,8 +19,13 @@ inline constexpr int kBlockSize = 1000;
 inline const char16_t* Units(const QString& s) { return reinterpret_cast<const char16_t*>(s.constData()); }
 inline constexpr char16_t kTsheg = 0x0F0B;
 
-// Drops one trailing CR LF: the conversions leave the text's last break out.
-inline QStringView DropTrailingCrLf(QStringView t) { return t.endsWith(u"\r\n") ? t.chopped(2) : t; }
+// The number of CR LF pairs that end `t`. A conversion keeps a text's trailing line
+// breaks exactly, so that a document comes back from a round trip as it went.
+inline int TrailingBreaks(QStringView t) {
+    int n = 0;
+    while (t.size() >= 2 * (n + 1) && t[t.size() - 2 * n - 2] == u'\r' && t[t.size() - 2 * n - 1] == u'\n') ++n;
+    return n;
+}
 
 // NFD within the Tibetan block, skipping the work when the text holds no precomposed
 // Tibetan letter and no marks out of canonical order (the usual case).

@@ -35,12 +35,15 @@ bool CanRunTextRoute(Encoding source, Encoding target, bool separating) {
 
 bool RunTextRoute(QStringView text, Encoding source, Encoding target, bool separating, const TextSink& sink) {
     if (!CanRunTextRoute(source, target, separating)) return false;
+    // The trailing line breaks are not converted: they follow the converted text as
+    // they were.
+    const QStringView breaks = text.right(2 * TrailingBreaks(text));
+    const QStringView in = text.chopped(breaks.size());
     QString unicode;  // the intermediate text of a two-step route
-    QStringView u = text;
+    QStringView u = in;
     if (IsLegacy(source)) {
         const ForwardTable forward = ForwardTable::Load(EncodingCode(source));
         if (!KeepsLineBreaks(forward)) return false;
-        const QStringView in = DropTrailingCrLf(text);
         const char16_t* p = in.utf16();
         if (target == Encoding::Himalaya) {
             QString piece;
@@ -49,14 +52,14 @@ bool RunTextRoute(QStringView text, Encoding source, Encoding target, bool separ
                 forward.mapInto(p + done, std::min(kPiece, in.size() - done), piece);
                 sink(piece);
             }
+            if (!breaks.isEmpty()) sink(breaks);
             return true;
         }
         unicode.reserve(in.size() * 2 + 16);
         forward.mapInto(p, in.size(), unicode);
         u = unicode;
     }
-    // Unicode -> legacy: up to two trailing line breaks go, then NFD where needed.
-    u = DropTrailingCrLf(DropTrailingCrLf(u));
+    // Unicode -> legacy, in NFD where needed.
     QString normalised;
     u = NormaliseForLookup(u, normalised);
     const ReverseTable reverse = ReverseTable::Load(EncodingCode(target));
@@ -72,6 +75,7 @@ bool RunTextRoute(QStringView text, Encoding source, Encoding target, bool separ
             out.resize(0);
         }
     }
+    out.append(breaks);
     if (!out.isEmpty()) sink(out);
     return true;
 }

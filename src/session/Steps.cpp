@@ -25,7 +25,9 @@ ConvertOptions SessionConvertOptions(const Session& s, Encoding source, Encoding
     o.mode = s.separateEncodings() ? ConversionMode::SeparateEncodings
              : s.separateScripts() ? ConversionMode::SeparateScripts
                                    : ConversionMode::Plain;
-    o.dedrisVariant = DedrisVariantFromName(s.dedrisVariant()).value_or(DedrisVariant::Ededris);
+    // The panel's text picks the Dedris family only when it reads exactly "Dedris";
+    // anything else (a typed "dedris" too) writes the Ededris family.
+    o.dedrisVariant = s.dedrisVariant() == u"Dedris" ? DedrisVariant::Dedris : DedrisVariant::Ededris;
     o.markerFont = CanonicalFont(source);
     o.fallback = s.editor().defaultFormat();
     return o;
@@ -33,6 +35,9 @@ ConvertOptions SessionConvertOptions(const Session& s, Encoding source, Encoding
 
 bool RunRoute(Session& s, Encoding source, Encoding target) {
     if (!HasRoute(source, target)) return false;
+    // A font family's text means something only through its fonts: an empty editor has
+    // none, and the route leaves the editor, WorkText and the choices as they are.
+    if (IsFontFamily(source) && s.editor().length() == 0) return true;
     const bool wasBusy = s.busy;
     s.busy = true;
     s.cancelRequested = false;

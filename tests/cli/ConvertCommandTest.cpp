@@ -94,7 +94,7 @@ TEST_F(ConvertCommand, BzdExampleAsTextAndAsRtf) {
     const QString expected = "642C 8C79 FE3D 975B 90A6 FE3D 642C 7092 FE3D 70B9 7F62 90A6 FE40";
     Outcome r = Convert({"--from", "himalaya", "--to", "BZD", "--format", "utf16", path("in.txt"), path("out.txt")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(Hex(ReadUtf16(path("out.txt"))), expected);
+    EXPECT_EQ(Hex(ReadUtf16(path("out.txt"))), expected + " 000D 000A");  // the trailing break is kept
 
     r = Convert({"--from", "Himalaya", "--to", "BZD", path("in.txt"), path("out.rtf")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
@@ -194,6 +194,30 @@ TEST_F(ConvertCommand, StreamedTextMatchesTheDocumentPath) {
     EXPECT_EQ(streamed, viaDocument);
     EXPECT_TRUE(streamed.startsWith(kBkraShis + QStringLiteral(" ཀྲུང་གོ ")));
     EXPECT_TRUE(streamed.endsWith(QString(1500, QChar(0x0F40))));
+}
+
+// Himalaya -> X -> Himalaya gives back every character of a file, its trailing line
+// breaks included, through each encoding and each output format that can hold it
+// (Sambhota needs fonts: RTF).
+TEST_F(ConvertCommand, RoundTripKeepsEveryCharacterAndTheTrailingBreaks) {
+    const QString text = kBkraShis + u"\r\nཀ་ abc\r\n\r\n"_qs;
+    Write(path("u.txt"), "\xEF\xBB\xBF" + text.toUtf8());
+    const struct {
+        const char* to;
+        const char* format;
+        const char* file;
+    } cases[] = {
+        {"BZD", "utf8", "x.txt"}, {"TY", "utf16", "x.txt"}, {"FZ", "gbk", "x.txt"},  {"HG", "utf16", "x.txt"},
+        {"BZD", "rtf", "x.rtf"},  {"TY", "rtf", "x.rtf"},   {"FZ", "rtf", "x.rtf"},  {"HG", "rtf", "x.rtf"},
+        {"Sambhota", "rtf", "x.rtf"},
+    };
+    for (const auto& c : cases) {
+        Outcome r = Convert({"--from", "Himalaya", "--to", c.to, "--format", c.format, path("u.txt"), path(c.file)});
+        ASSERT_EQ(r.code, 0) << c.to << " " << c.format << ": " << r.err.toStdString();
+        r = Convert({"--from", c.to, "--to", "Himalaya", "--format", "utf16", path(c.file), path("back.txt")});
+        ASSERT_EQ(r.code, 0) << c.to << " " << c.format << ": " << r.err.toStdString();
+        EXPECT_EQ(ReadUtf16(path("back.txt")), text) << c.to << " " << c.format;
+    }
 }
 
 TEST_F(ConvertCommand, ExitCodesAndNoPartialOutput) {

@@ -2,6 +2,8 @@
 
 #include "DocumentTestSupport.h"
 #include "documents/Detection.h"
+#include "documents/OpenFile.h"
+#include "engine/TextRoute.h"
 #include "session/Session.h"
 #include "text/Encodings.h"
 
@@ -196,4 +198,124 @@ TEST(Detection, DecodedTibetanIsShownInFontSwitchedRuns) {
     EXPECT_EQ(t.formatAt(2).font, kSongTi);
     EXPECT_EQ(t.formatAt(2).size, 12);
     EXPECT_EQ(t.formatAt(3).font, kTahoma);
+}
+
+namespace {
+
+// A Tibetan passage in each legacy encoding, as the converter writes it.
+QString Legacy(Encoding e) {
+    const QString tibetan = QStringLiteral("བཀྲ་ཤིས་བདེ་ལེགས། ང་ཚོས་བོད་ཀྱི་ཡིག་ཆ་ཀློག་གི་ཡོད། "
+                                           "དེ་རིང་གནམ་གཤིས་ཡག་པོ་འདུག\r\n");
+    QString out;
+    EXPECT_TRUE(RunTextRoute(tibetan.repeated(3), Encoding::Himalaya, e, false, [&](QStringView p) { out += p; }));
+    return out;
+}
+
+Detected DetectIn(Op op, const QString& text) {
+    Session s;
+    s.workText = text;
+    switch (op) {
+    case Op::Detect:
+        s.editor().setText(text);
+        return DetectLoadedDocument(s);
+    case Op::Load: return LoadDecodedText(s);
+    case Op::Plain: return LoadPlainText(s);
+    case Op::Change: return Change(s, text);
+    case Op::FontCheck: break;
+    }
+    return Detected::Empty;
+}
+
+}  // namespace
+
+// Where the marker rules find nothing, or find Unicode Tibetan that is a small part of
+// the text, the table that explains most of the text decides; where no table explains
+// most of it, the rules' answer stands.
+TEST(Detection, TablesDecideWhereTheRulesFindLittle) {
+    QString fzAn = Legacy(Encoding::FZ);
+    ASSERT_TRUE(fzAn.contains(u'＃'));
+    fzAn.replace(u'＃', u'安');  // an FZ text whose tsheg is written 安
+    // A legacy text with a stack another converter left as Unicode in its first line.
+    auto withUnicodeStack = [](Encoding e) { return QStringLiteral("\u0F40\u0FB5") + Legacy(e); };
+    struct Case {
+        const char* what;
+        QString text;
+        Detected detected;
+    };
+    const QList<Case> cases = {
+        {"FZ, tsheg 安", fzAn, Detected::FZ},
+        {"BZD, a Unicode stack first", withUnicodeStack(Encoding::BZD), Detected::BZD},
+        {"TY, a Unicode stack first", withUnicodeStack(Encoding::TY), Detected::TY},
+        {"HG, a Unicode stack first", withUnicodeStack(Encoding::HG), Detected::HG},
+        // Chinese reads as no known Tibetan through any table.
+        {"Chinese without markers", QStringLiteral("我们在这里学习和生活已经很多年了大家都很好\r\n").repeated(4), Detected::None},
+        // Unicode Tibetan in a mostly English text: no table explains the rest.
+        {"Tibetan among English", QStringLiteral("The greeting བཀྲ་ཤིས་ means good fortune in Tibetan."), Detected::Himalaya},
+        // Too little text to tell: the rules' answer stands.
+        {"a short legacy text", Legacy(Encoding::FZ).left(3).replace(u'＃', u'安'), Detected::None},
+    };
+    for (const Case& c : cases) {
+        for (Op op : {Op::Detect, Op::Load, Op::Plain, Op::Change}) {
+            SCOPED_TRACE(std::string(OpName(op)) + ": " + c.what);
+            EXPECT_EQ(DetectedName(DetectIn(op, c.text)), DetectedName(c.detected));
+        }
+    }
+    // The decided encoding is applied as a marker's would be.
+    Session s;
+    s.workText = fzAn;
+    ASSERT_EQ(LoadDecodedText(s), Detected::FZ);
+    EXPECT_EQ(s.sourceChoice(), 2);
+    EXPECT_EQ(s.fontBox(), QStringLiteral("方正藏文新白体"));
+    EXPECT_EQ(s.editor().content().formatAt(0).font, QStringLiteral("方正藏文新白体"));
+}
+
+// A document's fonts decide where its text does not: a Dedris document whose first
+// character is a space in another font, and legacy codes without markers set in their
+// font. Unicode Tibetan in a Himalaya font is no evidence for the rest of the text.
+TEST(Detection, FontsDecideForADocument) {
+    CharFormat calibri, dedrisA, dedrisB, bzd, hima;
+    calibri.font = QStringLiteral("Calibri");
+    dedrisA.font = QStringLiteral("Dedris-a");
+    dedrisB.font = QStringLiteral("Dedris-b");
+    bzd.font = QStringLiteral("BZDBT");
+    hima.font = kHimalayaFont;
+    struct Case {
+        const char* what;
+        QList<StyledRun> runs;
+        Detected detected;
+        QString fontBox;
+    };
+    const QList<Case> cases = {
+        {"Dedris, a space in Calibri first",
+         {{QStringLiteral(" "), calibri}, {QStringLiteral("!- $- %- "), dedrisA}, {QStringLiteral("?,"), dedrisB},
+          {QStringLiteral("!- $-"), dedrisA}},
+         Detected::Sambhota, QStringLiteral("Dedris-a")},
+        {"Dedris in a Latin document", {{QStringLiteral("Notes on the text, and a word: "), calibri}, {QStringLiteral("!-"), dedrisA}},
+         Detected::None, QStringLiteral("Calibri")},
+        {"legacy codes in their font", {{QStringLiteral(" "), calibri}, {QStringLiteral("中文字"), bzd}}, Detected::BZD,
+         QStringLiteral("BZDBT")},
+        {"Latin in the Himalaya font", {{QStringLiteral("abc def"), hima}}, Detected::None, kHimalayaFont},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s;
+        StyledText doc;
+        for (const StyledRun& r : c.runs) doc.append(r.text, r.format);
+        s.editor().setContent(doc);
+        s.workText = s.editor().text();
+        EXPECT_EQ(DetectedName(DetectLoadedDocument(s)), DetectedName(c.detected));
+        EXPECT_EQ(s.fontBox(), c.fontBox);
+        EXPECT_EQ(s.sourceChoice(), c.detected == Detected::None ? -1 : EncodingIndex(*EncodingByCode(DetectedName(c.detected))));
+    }
+}
+
+// The Word-made Dedris document opens as Sambhota although its first character, a
+// space, is set in Calibri.
+TEST(Detection, WordDedrisDocumentOpensAsSambhota) {
+    Session s;
+    const OpenOutcome r = OpenDocumentFile(s, QStringLiteral(VARNEL_TEST_DATA "/rtf/word-dedris.rtf"));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(DetectedName(r.detected), QStringLiteral("Sambhota"));
+    EXPECT_EQ(s.sourceChoice(), 5);
+    EXPECT_EQ(s.fontBox(), QStringLiteral("Dedris-a"));
 }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "DocumentTestSupport.h"
 #include "documents/OpenFile.h"
 #include "text/Encodings.h"
+#include "text/rtf/Rtf.h"
 
 using namespace varnel;
 using namespace varnel::testing;
@@ -86,15 +88,113 @@ TEST(OpenText, ProofMessageFollowsTheDetectedFont) {
     HgFontName() = saved;
 }
 
-TEST(OpenText, BadBytesReadWithoutLoss) {
-    Session s;
-    ASSERT_TRUE(OpenDocumentFile(s, Fixture("invalid-gbk.txt")).ok);
-    EXPECT_EQ(s.statusMessageLine(), 63);
-    EXPECT_TRUE(s.workText.startsWith(u'A'));
-    EXPECT_TRUE(s.workText.contains(u'B'));
-    ASSERT_TRUE(OpenDocumentFile(s, Fixture("invalid-utf8.txt")).ok);
-    EXPECT_EQ(s.statusMessageLine(), 63);  // not valid UTF-8: code page 936
-    EXPECT_TRUE(s.workText.startsWith(QStringLiteral("abc ")));
+// Bytes that cannot be decoded are counted; the status line says how many instead of
+// naming the kind, which the outcome keeps. A zero byte is a character, not a fault.
+TEST(OpenText, UndecodableBytesAreCountedAndShown) {
+    const QString twice = kTibetan + QStringLiteral("caf\uFFFD ") + kTibetan;
+    struct Case {
+        const char* file;
+        int kindLine;
+        qsizetype undecodable;
+        QString text;
+        Detected detected;
+    };
+    const QList<Case> cases = {
+        {"utf8-bad-byte.txt", 60, 1, twice, Detected::Himalaya},
+        {"utf8-nul.txt", 60, 0, kTibetan + QChar(0) + kTibetan, Detected::Himalaya},
+        // no well-formed UTF-8 character: code page 936, where 0xC3 has no trail byte
+        {"invalid-utf8.txt", 63, 1, QStringLiteral("abc \uFFFD( 涓"), Detected::None},
+        {"invalid-gbk.txt", 63, 1, QStringLiteral("A\uFFFD B\uF8F5"), Detected::None},
+        {"utf8-tibetan.txt", 60, 0, kTibetan, Detected::Himalaya},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Session s;
+        const OpenOutcome r = OpenDocumentFile(s, Fixture(c.file));
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(r.statusLine, c.kindLine);
+        EXPECT_EQ(r.undecodableBytes, c.undecodable);
+        EXPECT_EQ(s.workText, c.text);
+        EXPECT_EQ(DetectedName(r.detected), DetectedName(c.detected));
+        if (c.undecodable > 0) {
+            EXPECT_EQ(s.statusMessageLine(), kUndecodableBytesLine);
+            EXPECT_EQ(s.statusText(), s.InterfaceText(kUndecodableBytesLine) + QString::number(c.undecodable));
+        } else {
+            EXPECT_EQ(s.statusMessageLine(), c.kindLine);
+        }
+    }
+}
+
+// The converter says on stderr how many bytes it could not decode, on the streamed
+// text path and on the document path, and converts the text around them; a file with
+// a zero byte is converted as the UTF-8 it is.
+TEST(OpenText, ConverterReportsUndecodableBytes) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* file : {"utf8-bad-byte.txt", "utf8-nul.txt"}) {
+        for (const char* out : {"out.txt", "out.rtf"}) {
+            SCOPED_TRACE(std::string(file) + " -> " + out);
+            const QString output = dir.filePath(QString::fromLatin1(out));
+            QProcess p;
+            p.start(QStringLiteral(VARNEL_CONVERT_EXE),
+                    {QStringLiteral("--from"), QStringLiteral("Himalaya"), QStringLiteral("--to"), QStringLiteral("BZD"),
+                     QStringLiteral("--format"), QString::fromLatin1(out).endsWith(u".rtf") ? QStringLiteral("rtf")
+                                                                                              : QStringLiteral("utf16"),
+                     Fixture(file), output});
+            ASSERT_TRUE(p.waitForFinished(60000));
+            EXPECT_EQ(p.exitCode(), 0);
+            const QString err = QString::fromUtf8(p.readAllStandardError());
+            const bool bad = QByteArray(file) == "utf8-bad-byte.txt";
+            EXPECT_EQ(err.contains(QStringLiteral("1 byte could not be decoded")), bad) << err.toStdString();
+            const QByteArray bytes = ReadBytes(output);
+            const QString text = QString(out).endsWith(u".rtf")
+                                     ? rtf::ReadRtf(bytes).text.plainText()
+                                     : QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                                                          (bytes.size() - 2) / 2);
+            EXPECT_EQ(text.count(QStringLiteral("中文 Latin")), 2) << text.toStdString();
+            EXPECT_EQ(text.contains(u'\uFFFD'), bad);
+            for (QChar c : text) EXPECT_FALSE(c.unicode() >= 0x0F00 && c.unicode() <= 0x0FFF);
+        }
+    }
+}
+
+// What each kind counts as undecodable, and what it puts in its place.
+TEST(OpenText, DecodingCountsUndecodableBytes) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        TextKind kind;
+        QString text;
+        qsizetype undecodable;
+    };
+    const QString ka = QStringLiteral("\u0F40"), kha = QStringLiteral("\u0F41");
+    const QList<Case> cases = {
+        {"UTF-8, one bad byte", "\xE0\xBD\x80\xFF\xE0\xBD\x81", TextKind::Utf8, ka + u'\uFFFD' + kha, 1},
+        {"UTF-8, a Latin-1 byte before ASCII", "caf\xE9!", TextKind::Utf8, QStringLiteral("caf\uFFFD!"), 1},
+        {"UTF-8, cut at the end", "\xE0\xBD\x80\xE0\xBD", TextKind::Utf8, ka + u'\uFFFD', 2},
+        {"UTF-8, cut before ASCII", "\xE0\xBD" "A", TextKind::Utf8, QStringLiteral("\uFFFDA"), 2},
+        {"UTF-8, overlong", "\xC0\xAF", TextKind::Utf8, QStringLiteral("\uFFFD\uFFFD"), 2},
+        {"UTF-8, a surrogate", "\xED\xA0\x80", TextKind::Utf8, QStringLiteral("\uFFFD\uFFFD\uFFFD"), 3},
+        {"UTF-8, four bytes", "\xF0\x9F\x98\x80", TextKind::Utf8, QStringLiteral("\U0001F600"), 0},
+        {"UTF-8, a U+FFFD of the text", "\xEF\xBF\xBD\xFF", TextKind::Utf8, QStringLiteral("\uFFFD\uFFFD"), 1},
+        {"UTF-8, a zero byte", QByteArray("\xE0\xBD\x80\0A", 5), TextKind::Utf8, ka + QChar(0) + u'A', 0},
+        {"UTF-8 with mark", "\xEF\xBB\xBF\xE0\xBD\x80\xBD", TextKind::Utf8Mark, ka + u'\uFFFD', 1},
+        {"UTF-16 LE, odd byte", "\x40\x0F\x41", TextKind::Utf16Le, ka, 1},
+        {"UTF-16 BE with mark, odd byte", "\xFE\xFF\x0F\x40\x0F", TextKind::Utf16BeMark, ka, 1},
+        {"UTF-16 LE with mark", "\xFF\xFE\x40\x0F", TextKind::Utf16LeMark, ka, 0},
+        {"code page 936, lead byte before a space", "\xD6\xD0\x81 ", TextKind::Gbk, QStringLiteral("中\uFFFD "), 1},
+        {"code page 936, last lead byte", "\xD6\xD0\xD6", TextKind::Gbk, QStringLiteral("中\uFFFD"), 1},
+        {"proof file, pair that is no character", "\x80\x80\x86\x41", TextKind::Proof, QStringLiteral("\uFFFD"), 2},
+        {"proof file, last lone byte", "A\x80\x86\xB0", TextKind::Proof, QStringLiteral("A\uFFFD"), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qsizetype undecodable = -1;
+        EXPECT_EQ(DecodeTextBytes(c.bytes, c.kind, &undecodable), c.text);
+        EXPECT_EQ(undecodable, c.undecodable);
+    }
+    EXPECT_EQ(UndecodableBytesMessage(1), QStringLiteral("1 byte could not be decoded and reads as U+FFFD"));
+    EXPECT_EQ(UndecodableBytesMessage(3), QStringLiteral("3 bytes could not be decoded and read as U+FFFD"));
 }
 
 // A failed open keeps the document and WorkText and says why.
@@ -146,6 +246,16 @@ TEST(OpenText, FailuresKeepTheDocumentAndSayWhy) {
 }
 
 TEST(OpenText, KindsOfBytes) {
+    const QByteArray Tibetan8 = kTibetan.toUtf8();
+    const QByteArray Gbk = QByteArray::fromHex("d6d0cec4a3acbabad7d6a1a3");  // 中文，汉字。
+    // བོད་ཡིག་ཀ་ཁ་ག། without space or break: no zero byte at all
+    const QByteArray Tibetan16Le = QByteArray::fromHex("560f7c0f510f0b0f610f720f420f0b0f400f0b0f410f0b0f420f0d0f");
+    // 一二三四五六七八九十一一, CR LF: U+4E00 puts zero bytes at the low parity too
+    const QByteArray Chinese16Be = QByteArray::fromHex("4e004e8c4e0956db4e94516d4e03516b4e5d53414e004e00000d000a");
+    auto Swapped = [](QByteArray b) {
+        for (qsizetype i = 0; i + 1 < b.size(); i += 2) std::swap(b[i], b[i + 1]);
+        return b;
+    };
     struct Bytes {
         const char* what;
         QByteArray bytes;
@@ -173,6 +283,20 @@ TEST(OpenText, KindsOfBytes) {
         {"two bytes", QByteArray("AB"), TextKind::Gbk},
         {"single FF", QByteArray::fromHex("ff"), TextKind::Gbk},
         {"GBK text", QByteArray::fromHex("d6d0cec4"), TextKind::Gbk},
+        // Evidence over the whole file: one bad byte or one zero byte decides nothing.
+        {"UTF-8 with a zero byte", Tibetan8 + QByteArray(1, '\0') + Tibetan8, TextKind::Utf8},
+        {"UTF-8 with a bad byte", Tibetan8 + "\xFF" + Tibetan8, TextKind::Utf8},
+        {"UTF-8 with a zero byte and a bad byte", Tibetan8 + QByteArray(1, '\0') + "\xE9" + Tibetan8,
+         TextKind::Utf8},
+        {"UTF-8 with a proof pair and a bad byte", Tibetan8 + "\xE5\x80\x86\xFF" + Tibetan8, TextKind::Utf8},
+        {"UTF-8 with as many bad bytes as characters", QByteArray::fromHex("e0bd80ffe0bd81ff"), TextKind::Gbk},
+        {"ASCII with a zero byte", QByteArray(300, 'x') + QByteArray(1, '\0') + QByteArray(300, 'y'), TextKind::Gbk},
+        {"GBK with zero bytes", Gbk.repeated(20) + QByteArray(1, '\0') + Gbk + QByteArray(1, '\0'), TextKind::Gbk},
+        {"GBK legacy markers with a zero byte", QByteArray::fromHex("b0b3a6e6b0b3a3a3b6eb00b0b3"), TextKind::Gbk},
+        {"Tibetan LE without zero bytes", Tibetan16Le, TextKind::Utf16Le},
+        {"Tibetan BE without zero bytes", Swapped(Tibetan16Le), TextKind::Utf16Be},
+        {"Chinese BE, one line break", Chinese16Be, TextKind::Utf16Be},
+        {"Chinese LE, one line break", Swapped(Chinese16Be), TextKind::Utf16Le},
     };
     for (const Bytes& c : cases) {
         SCOPED_TRACE(c.what);

@@ -48,8 +48,8 @@ TEST(CorpusRoundTrip, EveryFileComesBackWholeThroughEachEncoding) {
             // Whole files, CR LF breaks and the trailing break included.
             const QString text = NormaliseForLookup(StyledText::NormaliseBreaks(ReadUtf8(path)));
             const ConversionResult there = Convert(StyledText(text, Fmt(kHimalayaFont, 24)),
-                                                   ConvertOptions{Encoding::Himalaya, e});
-            const ConversionResult back = Convert(there.text, ConvertOptions{e, Encoding::Himalaya});
+                                                   Options(Encoding::Himalaya, e));
+            const ConversionResult back = Convert(there.text, Options(e, Encoding::Himalaya));
             tibetan += TibetanUnits(text);
             all.merge(there.report);
             if (FoldOm(back.text.plainText()) != FoldOm(text) && ++failures <= 3)
@@ -60,7 +60,9 @@ TEST(CorpusRoundTrip, EveryFileComesBackWholeThroughEachEncoding) {
                 EXPECT_EQ(there.text.plainText().mid(u.firstPosition, u.text.size()), u.text);
                 left += u.count * u.text.size();
             }
-            if (e != Encoding::Sambhota) EXPECT_EQ(left, TibetanUnits(there.text.plainText())) << path.toStdString();
+            if (e != Encoding::Sambhota) {
+                EXPECT_EQ(left, TibetanUnits(there.text.plainText())) << path.toStdString();
+            }
         }
         EXPECT_EQ(failures, 0) << EncodingCode(e).toStdString();
         const double share = tibetan ? 100.0 * double(all.units()) / double(tibetan) : 0;

@@ -5,10 +5,30 @@
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
+#include <ostream>
 
+#include "engine/Convert.h"
 #include "engine/Progress.h"
 #include "session/Session.h"
 #include "text/StyledText.h"
+
+// Readable failure output: text with line breaks shown as \r \n, and rich text run by run.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    QString v = s;
+    v.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
+    *os << '"' << v.toStdString() << '"';
+}
+
+namespace varnel {
+inline void PrintTo(const StyledText& t, std::ostream* os) {
+    for (const RunView r : t.runs()) {
+        ::PrintTo(r.text.toString(), os);
+        *os << " [" << r.format.font.toStdString() << ' ' << r.format.size << " #" << std::hex << r.format.color
+            << std::dec << (r.format.bold ? " b" : "") << (r.format.italic ? " i" : "")
+            << (r.format.underline ? " u" : "") << (r.format.strike ? " s" : "") << "] ";
+    }
+}
+}  // namespace varnel
 
 namespace varnel::test {
 
@@ -33,6 +53,15 @@ inline CharFormat Fmt(const QString& font, double size = 24, int color = kAutoCo
 }
 
 inline CharFormat Navy(const QString& font, double size) { return Fmt(font, size, kNavy); }
+
+// The options of a conversion from one encoding to another; the rest as by default.
+inline ConvertOptions Options(Encoding from, Encoding to, ConversionMode mode = ConversionMode::Plain) {
+    ConvertOptions o;
+    o.source = from;
+    o.target = to;
+    o.mode = mode;
+    return o;
+}
 
 // Puts `content` in the editor and captures it (or the selection) into WorkText.
 inline void LoadDocument(Session& s, const StyledText& content, int selStart = -1, int selLength = 0) {

@@ -135,17 +135,38 @@ TEST(LegacyToUnicode, BlocksAndProgress) {
     EXPECT_EQ(CutUnicodeBlocks(text, false), (std::vector<int>{1000, 1000, 500}));
     EXPECT_EQ(CutUnicodeBlocks(text, true), (std::vector<int>{1001, 1000, 499}));
 
-    for (int mode = 0; mode < 3; ++mode) {
-        Session s;
-        ToUnicode(s, Encoding::BZD, StyledText(QString(2500, QChar(0x642C)), Fmt("BZDBT", 12)), mode);
-        EXPECT_EQ(s.captionLog, (QStringList{"0%", "40%", "80%", "100%"})) << "mode " << mode;
-        EXPECT_EQ(s.progressPos, 2);
+    // Progress follows the blocks: the units done after each block, ending at the total.
+    // In the font-aware modes the 1001-unit block shows in the first advance.
+    const ConversionMode modes[] = {ConversionMode::Plain, ConversionMode::SeparateScripts,
+                                    ConversionMode::SeparateEncodings};
+    for (ConversionMode mode : modes) {
+        for (bool crAt1000 : {false, true}) {
+            QString doc(2500, QChar(0x642C));
+            if (crAt1000) {
+                doc[999] = u'\r';
+                doc[1000] = u'\n';
+            }
+            RecordingProgress p;
+            const StyledText out = ConvertLegacyToUnicode(StyledText(doc, Fmt("BZDBT", 12)), Encoding::BZD, mode,
+                                                          "BZDBT", &p, nullptr);
+            const bool keepsCrLf = crAt1000 && mode != ConversionMode::Plain;
+            EXPECT_EQ(p.begins, (QList<qint64>{2500})) << int(mode);
+            EXPECT_EQ(p.advances, keepsCrLf ? (QList<qint64>{1001, 2001, 2500}) : (QList<qint64>{1000, 2000, 2500}))
+                << int(mode) << " CR at 1000: " << crAt1000;
+            EXPECT_EQ(out.length(), 2500);
+        }
     }
-    // Under one whole block: per character, every whole percent once.
+    // Under one whole block: one block, reported once at its end.
+    RecordingProgress shortText;
+    ConvertLegacyToUnicode(StyledText(QString(999, QChar(0x642C)), Fmt("BZDBT", 12)), Encoding::BZD,
+                           ConversionMode::Plain, "BZDBT", &shortText, nullptr);
+    EXPECT_EQ(shortText.begins, (QList<qint64>{999}));
+    EXPECT_EQ(shortText.advances, (QList<qint64>{999}));
+
+    // The window's strip follows the same units and ends at the total.
     Session s;
-    ToUnicode(s, Encoding::BZD, StyledText(QString(999, QChar(0x642C)), Fmt("BZDBT", 12)));
-    EXPECT_EQ(s.captionLog.size(), 101);
-    EXPECT_EQ(s.captionLog.last(), u"100%");
-    EXPECT_EQ(s.progressTotal, 999);
-    EXPECT_EQ(s.progressPos, 999);
+    ToUnicode(s, Encoding::BZD, StyledText(QString(2500, QChar(0x642C)), Fmt("BZDBT", 12)));
+    EXPECT_EQ(s.progressTotal, 2500);
+    EXPECT_EQ(s.progressPos, 2500);
+    EXPECT_FALSE(s.progressVisible());
 }

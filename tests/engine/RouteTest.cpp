@@ -79,9 +79,9 @@ TEST(Route, TwoStepRouteIsTheTwoStepsInTurnAndLeavesItsInputAlone) {
         const QString bzd = Legacy(Encoding::BZD, kBkraShis);
         const StyledText doc = Runs({{u"x "_qs, Fmt("Arial", 10)}, {bzd, Fmt("BZDBT", 12)}});
         const StyledText before = doc;
-        ConvertOptions toUnicode{Encoding::BZD, Encoding::Himalaya, mode};
-        ConvertOptions toTy{Encoding::Himalaya, Encoding::TY, mode};
-        ConvertOptions direct{Encoding::BZD, Encoding::TY, mode};
+        ConvertOptions toUnicode = Options(Encoding::BZD, Encoding::Himalaya, mode);
+        ConvertOptions toTy = Options(Encoding::Himalaya, Encoding::TY, mode);
+        ConvertOptions direct = Options(Encoding::BZD, Encoding::TY, mode);
         const ConversionResult first = Convert(doc, toUnicode);
         const ConversionResult both = Convert(doc, direct);
         ASSERT_TRUE(both.ok);
@@ -97,12 +97,14 @@ TEST(Route, OneStepRoutesAndStateAfterwards) {
     EXPECT_EQ(s.editor().content(), StyledText(Legacy(Encoding::HG, kBkraShis), Navy("JBHGZWBZ", 22)));
     EXPECT_EQ(s.statusText(), u"Himalaya-HG");
     EXPECT_EQ(s.sourceChoice(), EncodingIndex(Encoding::HG));
+    EXPECT_EQ(s.workText, s.editor().text());  // WorkText holds the result after every route
 
     CaptureText(s, s.editor());
     ASSERT_TRUE(RunRoute(s, Encoding::HG, Encoding::Himalaya));
     EXPECT_EQ(s.editor().content(), StyledText(kBkraShis, Navy(kHimalayaFont, 24)));
     EXPECT_EQ(s.sourceChoice(), EncodingIndex(Encoding::Himalaya));
     EXPECT_EQ(s.fontBox(), kHimalayaFont);
+    EXPECT_EQ(s.workText, kBkraShis);
     EXPECT_FALSE(s.busy);
 
     EXPECT_FALSE(RunRoute(s, Encoding::TY, Encoding::TY));
@@ -133,8 +135,8 @@ TEST(Route, HgWithEmptyFontNameWritesAnEmptyFont) {
     HgFontName() = saved;
 }
 
-// A selection that ends with paragraph breaks keeps them: the conversions drop trailing
-// breaks from their text, and the selection's last line must not join the next one.
+// A selection that ends with paragraph breaks keeps them exactly: the selection's last
+// line must not join the next one.
 TEST(Route, SelectionEndingWithLineBreaksKeepsThem) {
     const QString bzd = Legacy(Encoding::BZD, kBkraShis);
     for (int mode = 0; mode < 3; ++mode) {

@@ -64,9 +64,8 @@ TEST(SambhotaCorpus, HimalayaToSambhotaAndBackRestoresEveryLine) {
         EXPECT_NE(sambhota.plainText(), sample.text);
         CaptureText(s, s.editor());
         RunRoute(s, Encoding::Sambhota, Encoding::Himalaya);
-        // The step drops one trailing paragraph break of the captured text.
-        EXPECT_EQ(DifferentLines(s.editor().text(), DropTrailingCrLf(sample.text).toString()), 0)
-            << sample.name.toStdString();
+        // Every line comes back, the trailing break included.
+        EXPECT_EQ(DifferentLines(s.editor().text(), sample.text), 0) << sample.name.toStdString();
 
         qint64 n = 0;
         UnicodeTextToDedris(table, sample.text, StyledText(sample.text, him), false, "Ededris", him, &n);

@@ -78,9 +78,9 @@ TEST(SambhotaFromUnicode, PrecomposedLettersConvertLikeTheirDecomposedForm) {
 }
 
 TEST(SambhotaFromUnicode, UnitsWithoutARowAreCopiedWithTheirFontAndSize) {
-    // U+0F00 and U+0FBC..U+2010 start no mapped sequence: they stay, in their own font
-    // and (separating) size, like text that is not Tibetan.
-    const char* kept[] = {"\u0F00", "\u0FBE", "\u1E00", "\u1EA1", "\u2010", "\u2011", "\u2014", "a"};
+    // U+0FBC..U+2010 start no mapped sequence: they stay, in their own font and
+    // (separating) size, like text that is not Tibetan. (U+0F00 converts as ཨོཾ.)
+    const char* kept[] = {"\u0FBE", "\u1E00", "\u1EA1", "\u2010", "\u2011", "\u2014", "a"};
     for (const char* k : kept) {
         StyledText src(QStringLiteral("\u0F40"), Fmt(kHimalayaFont));
         src.append(QString::fromUtf8(k), Fmt(QStringLiteral("Tahoma"), 11));
@@ -125,15 +125,17 @@ TEST(SambhotaFromUnicode, StateAfterwards) {
     s.workText = QStringLiteral("\u0F40\u0F0B\r\n");
     s.editor().setContent(StyledText(QStringLiteral("\u0F40\u0F0B\r\n"), Fmt(kHimalayaFont)));
     RunRoute(s, Encoding::Himalaya, Encoding::Sambhota);
-    EXPECT_EQ(s.editor().text(), QStringLiteral("!-"));  // one trailing break dropped
+    EXPECT_EQ(s.editor().text(), QStringLiteral("!-\r\n"));  // the trailing break is kept
+    EXPECT_EQ(s.workText, s.editor().text());
     EXPECT_EQ(s.fontBox(), "ededris-a");
     EXPECT_EQ(s.sourceChoice(), 5);
-    EXPECT_EQ(s.editor().selStart(), 0);
+    // The caret follows the inserted result.
+    EXPECT_EQ(s.editor().selStart(), s.editor().length());
     EXPECT_EQ(s.editor().selLength(), 0);
     EXPECT_FALSE(s.progressVisible());
 }
 
-TEST(SambhotaFromUnicode, SelectionOnlyReplacesTheSelectionAndReadsTheDocumentsFirstFont) {
+TEST(SambhotaFromUnicode, SelectionOnlyReplacesTheSelectionAndShowsTheResultsFirstFont) {
     Session s;
     StyledText doc(QStringLiteral("xx"), Fmt(QStringLiteral("Arial"), 10));
     doc.append(QStringLiteral("\u0F40\u0F0B"), Fmt(kHimalayaFont));
@@ -145,7 +147,7 @@ TEST(SambhotaFromUnicode, SelectionOnlyReplacesTheSelectionAndReadsTheDocumentsF
     StyledText expected(QStringLiteral("xx"), Fmt(QStringLiteral("Arial"), 10));
     expected.append(QStringLiteral("!-"), Out(QStringLiteral("ededris-a"), 24));
     EXPECT_EQ(s.editor().content(), expected);
-    EXPECT_EQ(s.fontBox(), "Arial");  // the first character of the editor
+    EXPECT_EQ(s.fontBox(), "ededris-a");  // the converted result's, not the editor's "Arial"
 }
 
 TEST(SambhotaFromUnicode, SeparatingStepReadsFormatsFromItsInput) {
@@ -169,13 +171,22 @@ TEST(SambhotaFromUnicode, BlocksEndAfterATshegAtOrBeyondThe1000thUnit) {
     EXPECT_EQ(UnicodeToDedrisBlockLengths(QString(2500, QChar(0x0F40))), (QList<int>{0, 0, 2500}));
     EXPECT_EQ(UnicodeToDedrisBlockLengths(QString()), (QList<int>{0}));
 
-    // Percentages use i * 1000 + the block's length: 0 -> 0%, 1000 -> 40%, 4500 -> 100%.
+    // Progress counts the units done after each block: the empty blocks leave it where
+    // it was, and it ends at the total.
+    for (ConversionMode mode : {ConversionMode::Plain, ConversionMode::SeparateEncodings}) {
+        test::RecordingProgress p;
+        const StyledText out = ConvertUnicodeToSambhota(StyledText(later, Fmt(kHimalayaFont)), mode,
+                                                        DedrisVariant::Ededris, Fmt(kHimalayaFont), &p, nullptr);
+        EXPECT_EQ(p.begins, (QList<qint64>{2500})) << int(mode);
+        EXPECT_EQ(p.advances, (QList<qint64>{1201, 1201, 2500})) << int(mode);
+        EXPECT_EQ(out.plainText().size(), 2500);
+    }
     Session s;
-    s.workText = QString(2500, QChar(0x0F40));
-    s.editor().setContent(StyledText(s.workText, Fmt(kHimalayaFont)));
+    s.editor().setContent(StyledText(QString(2500, QChar(0x0F40)), Fmt(kHimalayaFont)));
     RunRoute(s, Encoding::Himalaya, Encoding::Sambhota);
-    EXPECT_EQ(s.captionLog, (QStringList{"0%", "40%", "100%"}));
     EXPECT_EQ(s.editor().text(), QString(2500, u'!'));
+    EXPECT_EQ(s.progressTotal, 2500);
+    EXPECT_EQ(s.progressPos, 2500);
 }
 
 TEST(SambhotaFromUnicode, AStackIsNotSplitByABlockCut) {
@@ -192,12 +203,13 @@ TEST(SambhotaFromUnicode, AStackIsNotSplitByABlockCut) {
     EXPECT_EQ(whole.plainText(), expected);
 }
 
-TEST(SambhotaFromUnicode, ShortTextIsReportedPositionByPosition) {
-    Session s;
-    s.workText = QStringLiteral("\u0F40\u0F74\u0F0B\u0F40");
-    s.editor().setContent(StyledText(s.workText, Fmt(kHimalayaFont)));
-    RunRoute(s, Encoding::Himalaya, Encoding::Sambhota);
-    EXPECT_EQ(s.progressTotal, 4);
-    EXPECT_EQ(s.progressPos, 4);  // the last step starts at the 4th unit
-    EXPECT_EQ(s.captionLog, (QStringList{"0%", "100%"}));
+TEST(SambhotaFromUnicode, ShortTextIsOneBlock) {
+    test::RecordingProgress p;
+    const StyledText out = ConvertUnicodeToSambhota(StyledText(QStringLiteral("\u0F40\u0F74\u0F0B\u0F40"),
+                                                               Fmt(kHimalayaFont)),
+                                                    ConversionMode::Plain, DedrisVariant::Ededris, Fmt(kHimalayaFont),
+                                                    &p, nullptr);
+    EXPECT_EQ(p.begins, (QList<qint64>{4}));
+    EXPECT_EQ(p.advances, (QList<qint64>{4}));
+    EXPECT_EQ(out.plainText(), QStringLiteral("!-!"));
 }

@@ -6,6 +6,7 @@
 #include "engine/DedrisToUnicode.h"
 #include "session/Steps.h"
 #include "text/Encodings.h"
+#include "text/rtf/Rtf.h"
 
 using namespace varnel;
 
@@ -24,6 +25,9 @@ StyledText Convert(const StyledText& source, bool separate = false) {
 }
 
 CharFormat Out(const QString& font, double size) { return test::Navy(font, size); }
+
+// The Unicode of Dedris text in one font.
+QString Dedris(const QString& font, const QString& text) { return Convert(StyledText(text, Fmt(font))).plainText(); }
 
 }  // namespace
 
@@ -104,22 +108,22 @@ TEST(SambhotaToUnicode, SeparateScriptsGivesThePlainConversion) {
     EXPECT_EQ(s.editor().content(), StyledText(QStringLiteral("\u0F40藏"), Out(kHimalayaFont, 24)));
 }
 
-TEST(SambhotaToUnicode, FinalStepStateAfterwards) {
+TEST(SambhotaToUnicode, StateAfterwards) {
     Session s;
     s.setFontBox(QStringLiteral("Dedris-a"));
     s.setSourceChoice(5);
     Load(s, StyledText(QStringLiteral("!-\r\n"), Fmt(QStringLiteral("Dedris-a"))));
     RunRoute(s, Encoding::Sambhota, Encoding::Himalaya);
-    // The trailing paragraph break of the captured text is not part of the result.
-    EXPECT_EQ(s.editor().text(), QStringLiteral("\u0F40\u0F0B"));
-    EXPECT_EQ(s.workText, QStringLiteral("\u0F40\u0F0B"));
+    // The trailing paragraph break is kept as it was.
+    EXPECT_EQ(s.editor().text(), QStringLiteral("\u0F40\u0F0B\r\n"));
+    EXPECT_EQ(s.workText, QStringLiteral("\u0F40\u0F0B\r\n"));
     EXPECT_EQ(s.fontBox(), kHimalayaFont);
     EXPECT_EQ(s.sourceChoice(), 4);
     EXPECT_FALSE(s.progressVisible());
     EXPECT_EQ(s.progressCaption(), "100%");
 }
 
-TEST(SambhotaToUnicode, SeparatingFinalStepLeavesTheResultInWorkText) {
+TEST(SambhotaToUnicode, SeparatingConversionLeavesTheResultInWorkText) {
     Session s;
     s.setSeparateEncodings(true);
     Load(s, StyledText(QStringLiteral("!"), Fmt(QStringLiteral("Ededris-a"))));
@@ -175,21 +179,94 @@ TEST(SambhotaToUnicode, BlocksOf1000Or1001AtACr) {
     other[999] = u'\n';
     EXPECT_EQ(DedrisBlockLengths(other), (QList<int>{1000, 1000, 500}));
 
-    // The percentages show the blocks: 1001 -> 40%, +1000 -> 80%, +499 -> 99%.
+    // Progress shows the blocks: 1001, then 1000 more, then the rest.
+    for (ConversionMode mode : {ConversionMode::Plain, ConversionMode::SeparateEncodings}) {
+        test::RecordingProgress p;
+        ConvertSambhotaToUnicode(StyledText(text, Fmt(QStringLiteral("Dedris-a"))), mode, Fmt(kHimalayaFont, 24), &p,
+                                 nullptr);
+        EXPECT_EQ(p.begins, (QList<qint64>{2500})) << int(mode);
+        EXPECT_EQ(p.advances, (QList<qint64>{1001, 2001, 2500})) << int(mode);
+    }
     Session s;
     Load(s, StyledText(text, Fmt(QStringLiteral("Dedris-a"))));
     RunRoute(s, Encoding::Sambhota, Encoding::Himalaya);
-    EXPECT_EQ(s.captionLog, (QStringList{"0%", "40%", "80%", "99%", "100%"}));
-    EXPECT_EQ(s.progressPos, 2);
+    EXPECT_EQ(s.progressTotal, 2500);
+    EXPECT_EQ(s.progressPos, 2500);
     EXPECT_EQ(s.editor().text().size(), 2500);
     EXPECT_EQ(s.editor().text().count(QChar(0x0F40)), 2498);
 }
 
-TEST(SambhotaToUnicode, ShortTextIsReportedPositionByPosition) {
+TEST(SambhotaToUnicode, ShortTextIsOneBlock) {
+    test::RecordingProgress p;
+    const StyledText out = ConvertSambhotaToUnicode(StyledText(QStringLiteral("!!!!"), Fmt(QStringLiteral("Dedris-a"))),
+                                                    ConversionMode::Plain, Fmt(kHimalayaFont, 24), &p, nullptr);
+    EXPECT_EQ(p.begins, (QList<qint64>{4}));
+    EXPECT_EQ(p.advances, (QList<qint64>{4}));
+    EXPECT_EQ(out.plainText(), QString(4, QChar(0x0F40)));
     Session s;
     Load(s, StyledText(QStringLiteral("!!!!"), Fmt(QStringLiteral("Dedris-a"))));
     RunRoute(s, Encoding::Sambhota, Encoding::Himalaya);
-    EXPECT_EQ(s.captionLog, (QStringList{"0%", "25%", "50%", "75%", "100%"}));
     EXPECT_EQ(s.progressTotal, 4);
     EXPECT_EQ(s.progressPos, 4);
+}
+
+// Typists put a space after every tsheg so that a word processor may break the line;
+// Unicode text never has one there. The space goes when it follows a tsheg that the
+// conversion produced and stands in a Dedris-family font or in a run of spaces of its
+// own between two Dedris runs; every other space stays.
+TEST(SambhotaToUnicode, SpaceAfterAConvertedTshegGoes) {
+    const CharFormat a = Fmt(QStringLiteral("Dedris-a")), vowa = Fmt(QStringLiteral("Dedris-vowa"));
+    const CharFormat times = Fmt(QStringLiteral("Times New Roman"), 12);
+    const struct {
+        const char* what;
+        StyledText source;
+        QString unicode;
+    } cases[] = {
+        {"tsheg, space in the family", test::Runs({{u"!- !- !"_qs, a}}), u"ཀ་ཀ་ཀ"_qs},
+        {"space in the other family", test::Runs({{u"!-"_qs, a}, {u" !"_qs, Fmt(u"Ededris-b"_qs)}}),
+         u"ཀ་"_qs + Dedris(u"Ededris-b"_qs, u"!"_qs)},
+        {"tsheg of another font", test::Runs({{u"!"_qs, a}, {u"-"_qs, Fmt(u"Dedris-a1"_qs)}, {u" !"_qs, a}}),
+         u"ཀ་ཀ"_qs},
+        {"space run between two Dedris runs", test::Runs({{u"!-"_qs, a}, {u" "_qs, times}, {u"!"_qs, a}}),
+         u"ཀ་ཀ"_qs},
+        {"only one space goes", test::Runs({{u"!-  !"_qs, a}}), u"ཀ་ ཀ"_qs},
+        {"after a shad", test::Runs({{u"!"_qs, a}, {u", "_qs, vowa}, {u"!"_qs, a}}), u"ཀ། ཀ"_qs},
+        {"Latin words after a tsheg", test::Runs({{u"!-"_qs, a}, {u" Latin words "_qs, times}, {u"!"_qs, a}}),
+         u"ཀ་ Latin words ཀ"_qs},
+        {"space run at the end", test::Runs({{u"!-"_qs, a}, {u" "_qs, times}}), u"ཀ་ "_qs},
+        {"tsheg typed in Unicode", test::Runs({{u"ཀ་"_qs, Fmt(kHimalayaFont)}, {u" !"_qs, a}}), u"ཀ་ ཀ"_qs},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Convert(c.source).plainText(), c.unicode) << c.what << " (plain)";
+        EXPECT_EQ(Convert(c.source, true).plainText(), c.unicode) << c.what << " (separating)";
+    }
+}
+
+// The same rule on a document as Word writes it: Dedris runs whose tsheg is the hyphen,
+// read through the run's low-ANSI font, "tsheg, space" pairs, a space run in Times New
+// Roman between two Dedris runs, a shad with its space, and English words. Every route
+// from Sambhota drops the spaces.
+TEST(SambhotaToUnicode, WordDocumentWithTshegSpacePairs) {
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}"
+        "{\\f53\\fnil\\fcharset0 Dedris-a;}{\\f54\\fnil\\fcharset0 Dedris-vowa;}}"
+        "\\pard\\plain {\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\f53\\loch\\af53 !- !- }"
+        "{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\f53\\loch\\af53 !-}"
+        "{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\f0\\loch\\af0  }"
+        "{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\f53\\loch\\af53 !}"
+        "{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\f54\\loch\\af54 , }"
+        "{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\f0\\loch\\af0 English words}\\par}";
+    const rtf::ReadResult read = rtf::ReadRtf(rtf);
+    ASSERT_TRUE(read.ok);
+    ASSERT_EQ(read.text.plainText(), u"!- !- !- !, English words\r\n"_qs);
+    const QString unicode = u"ཀ་ཀ་ཀ་ཀ། English words\r\n"_qs;
+    for (ConversionMode mode : {ConversionMode::Plain, ConversionMode::SeparateEncodings}) {
+        const ConversionResult r = Convert(read.text, test::Options(Encoding::Sambhota, Encoding::Himalaya, mode));
+        EXPECT_EQ(r.text.plainText(), unicode) << int(mode);
+        // Through to a legacy encoding: the same text as converting that Unicode.
+        const ConversionResult bzd = Convert(read.text, test::Options(Encoding::Sambhota, Encoding::BZD, mode));
+        const ConversionResult direct =
+            Convert(StyledText(unicode, Fmt(kHimalayaFont)), test::Options(Encoding::Himalaya, Encoding::BZD, mode));
+        EXPECT_EQ(bzd.text.plainText(), direct.text.plainText()) << int(mode);
+    }
 }

@@ -107,7 +107,9 @@ TEST(UnicodeToLegacy, SizesByTargetAndMode) {
         ASSERT_FALSE(out.isEmpty());
         EXPECT_EQ(out.runs()[0].format, Navy(CanonicalFont(c.target), c.size))
             << EncodingCode(c.target).toStdString() << " separating " << c.separating;
-        if (c.separating) EXPECT_EQ(out.runs().last().format, Navy(kSongTi, 12));  // the space
+        if (c.separating) {
+            EXPECT_EQ(out.runs().last().format, Navy(kSongTi, 12));  // the space
+        }
     }
 }
 
@@ -189,7 +191,7 @@ TEST(UnicodeToLegacy, ProgressOfARouteAndCancelling) {
     // half; progress never goes back.
     const StyledText doc(QString(5000, QChar(0x642C)), Fmt("BZDBT", 12));
     RecordingProgress p;
-    const ConversionResult r = Convert(doc, ConvertOptions{Encoding::BZD, Encoding::TY}, &p);
+    const ConversionResult r = Convert(doc, Options(Encoding::BZD, Encoding::TY), &p);
     ASSERT_TRUE(r.ok);
     ASSERT_FALSE(p.advances.isEmpty());
     EXPECT_EQ(p.begins, (QList<qint64>{ProgressShare::kScale}));
@@ -199,7 +201,7 @@ TEST(UnicodeToLegacy, ProgressOfARouteAndCancelling) {
     // A sink that asks to stop gets the input back, marked cancelled.
     CancellingProgress stop;
     stop.after = 2;
-    const ConversionResult c = Convert(doc, ConvertOptions{Encoding::BZD, Encoding::TY}, &stop);
+    const ConversionResult c = Convert(doc, Options(Encoding::BZD, Encoding::TY), &stop);
     EXPECT_TRUE(c.cancelled);
     EXPECT_EQ(c.text, doc);
 }

@@ -133,10 +133,13 @@ TEST(Session, StatusMessagesFollowTheLanguage) {
 TEST(Session, ProgressPercentagesAndMarker) {
     Session s;
     s.ProgressBegin(2500, 2);
+    EXPECT_EQ(s.progressCaption(), "0%");
     s.ProgressPercent(1000, 2500);
+    EXPECT_EQ(s.progressCaption(), "40%");
     s.ProgressPercent(2000, 2500);
+    EXPECT_EQ(s.progressCaption(), "80%");
     s.ProgressPercent(3000, 2500);  // over 100 shows 100%
-    EXPECT_EQ(s.captionLog, QStringList({"0%", "40%", "80%", "100%"}));
+    EXPECT_EQ(s.progressCaption(), "100%");
     EXPECT_DOUBLE_EQ(s.markerLeft(), -330);
     s.progressPos = 2;
     s.ProgressTimerTick();

@@ -52,6 +52,7 @@ void ExpectSpans(const StyledText& t, const std::vector<Span>& spans) {
 }
 
 const QString kHimalaya = QStringLiteral("Microsoft Himalaya");
+const QString kSerif = QStringLiteral("Liberation Serif");
 
 }  // namespace
 
@@ -71,7 +72,11 @@ TEST(RtfFixture, LibreOfficeMixedScriptsAndLegacyFonts) {
     CharFormat latBold = Fmt(QStringLiteral("Tahoma"), 12);
     latBold.bold = true;
     ExpectSpans(r.text, {
-        {QStringLiteral("བོད་ཡིག་ ཀློག་"), Fmt(kHimalaya, 24, kNavy)},
+        // A space in a left-to-right run takes the run's Latin font, here the paragraph's;
+        // in a portion that LibreOffice marks \dbch it takes the East Asian font.
+        {QStringLiteral("བོད་ཡིག་"), Fmt(kHimalaya, 24, kNavy)},
+        {QStringLiteral(" "), Fmt(kSerif, 12, kNavy)},
+        {QStringLiteral("ཀློག་"), Fmt(kHimalaya, 24, kNavy)},
         {QStringLiteral("中文 字"), Fmt(QStringLiteral("宋体"), 12, 0xFF0000)},
         {QStringLiteral("Latin text"), Fmt(QStringLiteral("Tahoma"), 9.5, 0x000000)},
         {QStringLiteral("AB;C{d}\\e"), Fmt(QStringLiteral("Dedris-a"), 20, 0x800080)},
@@ -83,7 +88,9 @@ TEST(RtfFixture, LibreOfficeMixedScriptsAndLegacyFonts) {
         {QStringLiteral("啊阿埃"), Fmt(QStringLiteral("JBHGZWBZ"), 15.5)},
         {QStringLiteral("Styled"), styled},
         {QStringLiteral("ཀ"), Fmt(kHimalaya, 24, kNavy)},
-        {QStringLiteral("༄༅། །རྒྱ་གར་སྐད་དུ།"), Fmt(kHimalaya, 24, kNavy)},
+        {QStringLiteral("༄༅།"), Fmt(kHimalaya, 24, kNavy)},
+        {QStringLiteral(" "), Fmt(kSerif, 12, kNavy)},
+        {QStringLiteral("།རྒྱ་གར་སྐད་དུ།"), Fmt(kHimalaya, 24, kNavy)},
         {QStringLiteral("第二行"), Fmt(QStringLiteral("宋体"), 12, 0xFF0000)},
         // bold and italic of the complex and East Asian slots (\ab, \ai after \rtlch or \dbch)
         {QStringLiteral("བཀྲ་ཤིས།"), tibBold},
@@ -108,6 +115,51 @@ TEST(RtfFixture, WordStyleAssociatedFontsAndDestinations) {
         {QStringLiteral("仓沧"), Fmt(QStringLiteral("BZDBT"), 14, 0x008000)},
         {QStringLiteral("AB;C"), Fmt(QStringLiteral("Dedris-a"), 20)},
         {QStringLiteral("簿部"), Fmt(QStringLiteral("方正藏文新白体"), 16)},
+    });
+}
+
+// Word's runs name the complex-script font (\rtlch\fcs1 \af0) before the Latin one
+// (\ltrch\fcs0 \f53\loch\af53); some name no Latin font and take the paragraph's. A
+// Dedris run of only a tsheg "-" and a space, a shad ",", digits, or a paragraph break
+// keeps the run's Dedris font; the first character, a space in the paragraph's own
+// font, keeps Calibri.
+TEST(RtfFixture, WordDedrisRunsKeepTheirFontsForTshegsDigitsAndSpaces) {
+    const rtf::ReadResult r = rtf::ReadRtf(Fixture(QStringLiteral("word-dedris.rtf")));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.text.plainText(), QStringLiteral(" !- $- %- ?, 12\r\n!- - $-\r\n"));
+    const QString a = QStringLiteral("Dedris-a");
+    ExpectSpans(r.text, {
+        {QStringLiteral(" "), Fmt(QStringLiteral("Calibri"), 18)},
+        {QStringLiteral("!- $- "), Fmt(a, 18)},
+        {QStringLiteral("%"), Fmt(QStringLiteral("Dedris-a1"), 18)},
+        {QStringLiteral("- ?"), Fmt(a, 18)},
+        {QStringLiteral(", "), Fmt(QStringLiteral("Dedris-vowa"), 18)},
+        // the second paragraph's runs take Dedris-a from its style
+        {QStringLiteral("12\r\n!- - $-\r\n"), Fmt(a, 18)},
+    });
+}
+
+// Chinese as Word writes it: ideographs in the \dbch font, digits and the em dash in
+// the \loch and \hich font (Calibri), also where a run names no Latin font or the
+// digit stands between ideographs; a run whose three fonts are all SimSun keeps its
+// digits and spaces in SimSun.
+TEST(RtfFixture, WordChineseDigitsTakeTheLatinFont) {
+    const rtf::ReadResult r = rtf::ReadRtf(Fixture(QStringLiteral("word-chinese-digits.rtf")));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.text.plainText(), QStringLiteral("第2024年3月—第5章， 10。\r\n"));
+    const CharFormat song = Fmt(QStringLiteral("宋体"), 10.5);
+    const CharFormat latin = Fmt(QStringLiteral("Calibri"), 10.5);
+    ExpectSpans(r.text, {
+        {QStringLiteral("第"), song},
+        {QStringLiteral("2024"), latin},
+        {QStringLiteral("年"), song},
+        {QStringLiteral("3"), latin},
+        {QStringLiteral("月"), song},
+        {QStringLiteral("—"), latin},
+        {QStringLiteral("第"), song},
+        {QStringLiteral("5"), latin},
+        {QStringLiteral("章， 10。"), song},
+        {QStringLiteral("\r\n"), latin},
     });
 }
 

@@ -207,24 +207,66 @@ TEST(RtfRead, AssociatedFontsBySlot) {
         "{\\rtlch\\afs48\\af10 \\ltrch\\loch \\u3904\\'3f\\u3851\\'3f \\u3906\\'3f}"
         "{\\loch\\dbch\\afs24\\af7\\dbch \\u20013\\'3f \\u23383\\'3f}"
         "{\\hich\\af5\\loch\\fs19\\f5\\loch Latin text}\\par }";
+    // The space of the Tibetan run takes the paragraph's Latin font; the run of
+    // Chinese makes \dbch its character type, and its space is East Asian.
     const StyledText t = Read(lo);
-    ASSERT_EQ(t.runs().size(), 4);
-    EXPECT_EQ(t.runs()[0], (StyledRun{QStringLiteral("\u0F40\u0F0B \u0F42"), Fmt("Microsoft Himalaya", 24)}));
-    EXPECT_EQ(t.runs()[1], (StyledRun{QStringLiteral("中 字"), Fmt("宋体", 12)}));
-    EXPECT_EQ(t.runs()[2], (StyledRun{QStringLiteral("Latin text"), Fmt("Tahoma", 9.5)}));
-    EXPECT_EQ(t.runs()[3], (StyledRun{QStringLiteral("\r\n"), Fmt("Serif", 12)}));
+    ASSERT_EQ(t.runs().size(), 6);
+    EXPECT_EQ(t.runs()[0], (StyledRun{QStringLiteral("\u0F40\u0F0B"), Fmt("Microsoft Himalaya", 24)}));
+    EXPECT_EQ(t.runs()[1], (StyledRun{QStringLiteral(" "), Fmt("Serif", 12)}));
+    EXPECT_EQ(t.runs()[2], (StyledRun{QStringLiteral("\u0F42"), Fmt("Microsoft Himalaya", 24)}));
+    EXPECT_EQ(t.runs()[3], (StyledRun{QStringLiteral("中 字"), Fmt("宋体", 12)}));
+    EXPECT_EQ(t.runs()[4], (StyledRun{QStringLiteral("Latin text"), Fmt("Tahoma", 9.5)}));
+    EXPECT_EQ(t.runs()[5], (StyledRun{QStringLiteral("\r\n"), Fmt("Serif", 12)}));
 
-    // Word style: \rtlch\fcs1 \af0 ... \ltrch\fcs0 \f5\dbch\af13
-    const QByteArray word =
+    // Word style: \rtlch\fcs1 \af0 ... \ltrch\fcs0 \f5, then the three fonts with \loch
+    // last, as Word writes them before ASCII text.
+    const QByteArray head =
         "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset0 Microsoft Himalaya;}{\\f5\\fcharset0 Times;}"
-        "{\\f13\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}"
-        "{\\rtlch\\fcs1 \\af0\\afs48 \\ltrch\\fcs0 \\f5\\fs24\\loch\\af5\\hich\\af5\\dbch\\af13 "
-        "ab \\u3904?\\u3905? \\'d6\\'d0\\u20013?}}";
-    const StyledText w = Read(word);
-    ASSERT_EQ(w.runs().size(), 3);
-    EXPECT_EQ(w.runs()[0], (StyledRun{QStringLiteral("ab "), Fmt("Times", 12)}));
-    EXPECT_EQ(w.runs()[1], (StyledRun{QStringLiteral("\u0F40\u0F41 "), Fmt("Microsoft Himalaya", 24)}));
-    EXPECT_EQ(w.runs()[2], (StyledRun{QStringLiteral("中中"), Fmt("宋体", 12)}));
+        "{\\f13\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}{\\rtlch\\fcs1 \\af0\\afs48 \\ltrch\\fcs0 \\f5\\fs24";
+    const QByteArray body = " ab \\u3904?\\u3905? \\u20013?\\u20013?}}";
+    const StyledRun tibetan{QStringLiteral("\u0F40\u0F41"), Fmt("Microsoft Himalaya", 24)};
+    const QList<StyledRun> latinSpaces = {{QStringLiteral("ab "), Fmt("Times", 12)}, tibetan,
+                                          {QStringLiteral(" "), Fmt("Times", 12)}, {QStringLiteral("中中"), Fmt("宋体", 12)}};
+    EXPECT_EQ(QList<StyledRun>(Read(head + "\\hich\\af5\\dbch\\af13\\loch\\f5" + body).runs()), latinSpaces);
+    // A group that leaves \dbch last holds East Asian text: its spaces take \dbch.
+    const QList<StyledRun> eastSpaces = {{QStringLiteral("ab"), Fmt("Times", 12)}, {QStringLiteral(" "), Fmt("宋体", 12)},
+                                         tibetan, {QStringLiteral(" 中中"), Fmt("宋体", 12)}};
+    EXPECT_EQ(QList<StyledRun>(Read(head + "\\loch\\af5\\hich\\af5\\dbch\\af13" + body).runs()), eastSpaces);
+}
+
+// Spaces, digits and punctuation follow the run's direction, not the slot a run set
+// last nor the character before them: the last of \rtlch and \ltrch decides, \plain
+// resets to left-to-right. A \dbch that the run's own group leaves current makes them
+// East Asian; one the run inherits does not (Word leaves one at each paragraph's start).
+TEST(RtfRead, WeakCharactersFollowTheRunDirection) {
+    const QByteArray head = "{\\rtf1\\ansi{\\fonttbl{\\f1\\fcharset0 Complex;}{\\f2\\fcharset0 Latin;}"
+                            "{\\f3\\fcharset134 East;}}\\pard\\plain ";
+    struct Case {
+        const char* body;
+        const char* expected;  // the font of each character, by its first letter
+    };
+    const Case cases[] = {
+        {"{\\rtlch\\fcs1 \\af1 \\ltrch\\fcs0 \\f2 1-2}", "LLL"},
+        {"\\f2 {\\rtlch\\fcs1 \\af1 \\ltrch\\fcs0 - 1}", "LLL"},  // the Latin font comes from outside
+        {"{\\ltrch\\fcs0 \\f2 \\rtlch\\fcs1 \\af1 1-2}", "CCC"},
+        {"{\\f2\\rtlch\\af1 1,}", "CC"},
+        {"{\\f2\\rtlch\\af1\\plain\\f2 1}", "L"},
+        {"{\\f2 (1)}", "LLL"},
+        {"{\\rtlch\\af1\\ltrch\\f2 \\u3904?-1\\u3905?}", "CLLC"},
+        {"{\\rtlch\\af1\\ltrch\\f2\\dbch\\af3\\loch \\u20013? 2\\u3904? }", "ELLCL"},
+        {"{\\f2\\rtlch\\af1\\ltrch \\u3904?\\par}", "CLL"},  // the break too
+        // \dbch made the character type by the run's own group: East Asian text
+        {"{\\f2\\dbch\\af3\\dbch \\u20013? 1\\u20013?}", "EEEE"},
+        {"{\\f2\\dbch\\af3\\loch \\u20013? 1}", "ELL"},
+        {"\\f2\\dbch\\af3 {\\rtlch\\af1\\ltrch \\u20013? 1}", "ELL"},  // inherited: no
+    };
+    for (const Case& c : cases) {
+        const StyledText t = Read(head + c.body + "}");
+        const QString plain = t.plainText();
+        QString fonts;
+        for (qsizetype i = 0; i < plain.size(); ++i) fonts += t.formatAt(i).font.left(1);
+        EXPECT_EQ(fonts, QString::fromLatin1(c.expected)) << c.body;
+    }
 }
 
 TEST(RtfWrite, FontTableColourTableAndSlots) {

@@ -322,11 +322,15 @@ TEST_F(MainWindowTest, ProgressOfA2500CharacterConversion) {
     LoadUnicode(text.left(2500));
     w->RunSidebarCommand(Command::Convert);
     s().setTargetChoice(int(Encoding::BZD));
-    s().captionLog.clear();
-    w->ConvertCommand();
+    // What the strip's caption shows while the conversion runs: the share of the units
+    // done after each block (blocks end at the first tsheg from their 1000th unit on).
     QStringList shown;
-    for (const QString& c : s().captionLog)
-        if (shown.isEmpty() || shown.last() != c) shown << c;
+    QObject watcher;
+    QObject::connect(&s(), &Session::progressChanged, &watcher, [&] {
+        const QString c = w->progressStrip()->caption()->text();
+        if (!c.isEmpty() && (shown.isEmpty() || shown.last() != c)) shown << c;
+    });
+    w->ConvertCommand();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("0%"), QStringLiteral("40%"), QStringLiteral("80%"),
                                   QStringLiteral("100%")}));
     EXPECT_EQ(w->progressStrip()->caption()->text(), QStringLiteral("100%"));

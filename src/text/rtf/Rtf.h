@@ -10,9 +10,12 @@
 // and the other complex scripts the \rtlch slot (\af, \afs, \ab, \ai after \rtlch),
 // CJK, legacy-encoded and private-use characters the \dbch slot, everything else the
 // Latin slot (\f, \fs, \b, \i, or \af after \loch/\hich); a slot left unset falls back
-// to the Latin one, and that one to \deff. Spaces and punctuation follow the run they
-// stand in. \'hh bytes are decoded with the code page of the current font's \fcharset
-// (or \cpg), else \ansicpg; font names with their own entry's code page.
+// to the Latin one, and that one to \deff. Spaces, digits and punctuation take the
+// Latin slot in a left-to-right run (after \ltrch, or with no direction given) and the
+// complex slot in a right-to-left one (after \rtlch), whatever stands before them; in
+// a run whose own group makes \dbch the character type they take the \dbch slot.
+// \'hh bytes are decoded with the code page of the current font's \fcharset (or \cpg),
+// else \ansicpg; font names with their own entry's code page.
 //
 // Reading ends when the document's outermost group closes, so text that follows the
 // closed \rtf1 group inside an outer group ("{{\rtf1}\U3904?}") is read.

@@ -28,8 +28,9 @@ struct GroupState {
     int color = -1;              // colour table index; -1 = not set
     int uc = 1;                  // fallback characters after \uN
     int assoc = kComplex;        // the slot \af and \afs address
-    int lastSet = kLatin;        // the slot whose font or size was set last
-    bool dbch = false;           // \dbch is the current character type (for \'hh)
+    bool dbch = false;           // \dbch is the current character type
+    bool dbchHere = false;       // ... and was made so in this group itself
+    bool rtl = false;            // \rtlch is the current direction (\ltrch clears it)
     // Bold and italic per slot: \b and \i set the Latin slot, \ab and \ai the slot
     // \af addresses; -1 means "as the Latin slot".
     int8_t bold[3] = {0, -1, -1};
@@ -84,11 +85,17 @@ private:
     void emitBreak();
     void appendChar(char16_t c, int slot);
     void flushRun();
-    // Spaces, digits and punctuation take the slot of the strong character before them
-    // when it was read in the same format state, otherwise the slot the current group
-    // set last (a run that sets only the complex slot is a complex-script run).
+    // Spaces, digits and punctuation follow the run's direction: a right-to-left run
+    // gives them its complex-script font, a left-to-right run its Latin font (\loch,
+    // \hich), as Word draws them, even when the run also names a complex-script or an
+    // East Asian font and whatever character stands before them. A Dedris run's tsheg
+    // "-" thus keeps the run's Dedris font. A run whose own group makes \dbch the
+    // character type is East Asian text, spaces included: LibreOffice writes its
+    // portions of Chinese so, with their size in the East Asian slot only. (A \dbch
+    // that a run inherits says nothing: Word leaves one at every paragraph's start.)
     int weakSlot() const {
-        return lastStrong_ >= 0 && lastStrongGen_ == gen_ ? lastStrong_ : stack_.back().lastSet;
+        const GroupState& s = stack_.back();
+        return s.rtl ? kComplex : s.dbchHere ? kEast : kLatin;
     }
     int codePageNow() const;
     const CharFormat& formatFor(int slot);
@@ -138,8 +145,6 @@ private:
     unsigned gen_ = 1;
     CharFormat fmtCache_[3];
     unsigned fmtGen_[3] = {0, 0, 0};
-    int lastStrong_ = -1;   // slot of the last strong character in this paragraph
-    unsigned lastStrongGen_ = 0;  // the format state it was read in
     bool afterCr_ = false;  // the last character was a CR taken as a break
 };
 
@@ -207,6 +212,7 @@ bool Reader<Ch>::openGroup() {
     }
     stack_.push_back(stack_.back());
     st().star = false;
+    st().dbchHere = false;
     if (stack_.size() == 2) st().dest = Dest::Text;  // the outermost group holds the document
     return true;
 }
@@ -222,7 +228,7 @@ void Reader<Ch>::closeGroup() {
                       std::equal(inner.bold, inner.bold + 3, outer.bold) &&
                       std::equal(inner.italic, inner.italic + 3, outer.italic) &&
                       inner.underline == outer.underline && inner.strike == outer.strike &&
-                      inner.lastSet == outer.lastSet && inner.dest == outer.dest;
+                      inner.dest == outer.dest;
     stack_.pop_back();
     if (!same) changed();
     if (stack_.size() == 1) done_ = true;  // the document's outermost group has closed
@@ -503,22 +509,18 @@ void Reader<Ch>::handleKeyword(Kw kw, std::string_view word, bool hasParam, int 
     switch (kw) {
     case Kw::Font:
         s.font[kLatin] = param;
-        s.lastSet = kLatin;
         changed();
         return;
     case Kw::FontSize:
         if (param > 0) s.size[kLatin] = std::min(param, 32767);
-        s.lastSet = kLatin;
         changed();
         return;
     case Kw::AssocFont:
         s.font[s.assoc] = param;
-        s.lastSet = s.assoc;
         changed();
         return;
     case Kw::AssocSize:
         if (param > 0) s.size[s.assoc] = std::min(param, 32767);
-        s.lastSet = s.assoc;
         changed();
         return;
     case Kw::Color:
@@ -545,15 +547,16 @@ void Reader<Ch>::handleKeyword(Kw kw, std::string_view word, bool hasParam, int 
     case Kw::Loch:
     case Kw::Hich:
         s.assoc = kLatin;
-        s.dbch = false;
+        s.dbch = s.dbchHere = false;
         return;
     case Kw::Dbch:
         s.assoc = kEast;
-        s.dbch = true;
+        s.dbch = s.dbchHere = true;
         return;
     case Kw::Rtlch:
     case Kw::Ltrch:
         s.assoc = kComplex;
+        s.rtl = kw == Kw::Rtlch;
         return;
     case Kw::Fcs:
         if (param == 1) s.assoc = kComplex;
@@ -747,7 +750,6 @@ void Reader<Ch>::emitBreak() {
     const int slot = weakSlot();
     appendChar(u'\r', slot);
     appendChar(u'\n', slot);
-    lastStrong_ = -1;
 }
 
 template <typename Ch>
@@ -770,15 +772,7 @@ void Reader<Ch>::emit(const char16_t* s, qsizetype n) {
             }
             continue;
         }
-        int slot;
-        if (k == CharClass::Weak) {
-            slot = weakSlot();
-        } else {
-            slot = int(k);
-            lastStrong_ = slot;
-            lastStrongGen_ = gen_;
-        }
-        appendChar(c, slot);
+        appendChar(c, k == CharClass::Weak ? weakSlot() : int(k));
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Which associated font slot a character takes: Tibetan and the other complex scripts
 // take the complex (\rtlch) slot, CJK and private use the East Asian (\dbch) slot, the
-// rest the Latin (\loch/\hich) slot. Spaces, digits and punctuation are weak: they
-// follow the script of the character before them.
+// rest the Latin (\loch/\hich) slot. Spaces, digits and punctuation are weak: the
+// reader gives them a slot from the run's direction.
 #include <cstdint>
 
 namespace varnel::rtf {

@@ -50,6 +50,10 @@ write("proof-fz.txt", b"\x80\x86" + iconv("＃碍爱", "CP936") + b"\r\n")
 write("invalid-gbk.txt", b"A\x81\x20B\xff")
 write("invalid-utf8.txt", b"abc \xc3\x28 \xe4\xb8")
 write("lone-surrogate.txt", b"\xff\xfe\x00\xd8\x41\x00")
+# UTF-8 with one Latin-1 byte (an "é" typed in another encoding), and with a zero byte
+# among its first 1024 bytes: both are UTF-8.
+write("utf8-bad-byte.txt", TIBETAN.encode("utf-8") + b"caf\xe9 " + TIBETAN.encode("utf-8"))
+write("utf8-nul.txt", TIBETAN.encode("utf-8") + b"\x00" + TIBETAN.encode("utf-8"))
 garbage = bytes((i * 151 + 7) % 256 for i in range(3000))
 write("garbage.rtf", garbage)
 write("garbage.doc", garbage)

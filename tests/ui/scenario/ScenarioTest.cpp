@@ -176,9 +176,9 @@ private Q_SLOTS:
         QCOMPARE(w.session().sourceChoice(), int(Encoding::Sambhota));
         ConvertThroughPanel(w, Encoding::Himalaya);
         QCOMPARE(w.session().statusText(), QStringLiteral("Sambhota-Himalaya"));
-        // (less the document's trailing break, which a whole-document conversion drops)
+        // (the document's trailing break included)
         QVERIFY(original.endsWith(u"\r\n"));
-        QCOMPARE(w.box().text(), original.chopped(2));
+        QCOMPARE(w.box().text(), original);
 
         QTest::mouseClick(w.sidebarRow(Command::Exit), Qt::LeftButton);
         QTRY_VERIFY(!w.isVisible());

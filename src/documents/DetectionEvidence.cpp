@@ -1,0 +1,155 @@
+#include "DetectionEvidence.h"
+
+#include <QSet>
+
+#include <vector>
+
+#include "text/MappingTable.h"
+#include "text/TableResource.h"
+
+namespace varnel {
+namespace {
+
+constexpr Encoding kLegacy[] = {Encoding::BZD, Encoding::TY, Encoding::FZ, Encoding::HG};
+constexpr qsizetype kMinExplained = 8;
+
+bool Counted(char16_t c) { return c > 0x20 && !QChar::isSpace(c) && c != 0x7F; }
+bool IsTibetan(char16_t c) { return c >= 0x0F00 && c <= 0x0FFF; }
+// Letters, vowels and subjoined letters: what a syllable is made of.
+bool IsTibetanLetter(char16_t c) { return c >= 0x0F40 && c <= 0x0FBC && c != 0x0F85; }
+
+// The forward legacy tables and the known syllables (the sort table's units), loaded
+// once and kept: detection runs at every open and paste.
+struct Knowledge {
+    std::array<MappingTable, 4> legacy;
+    QSet<QString> syllables;
+    Knowledge() {
+        for (int i = 0; i < 4; ++i)
+            legacy[size_t(i)] = LoadMappingTable(EncodingCode(kLegacy[i]), TableDirection::Forward);
+        for (const QString& line : TableLines(QStringLiteral("px"))) {
+            const qsizetype tab = line.indexOf(u'\t');
+            if (tab >= 0) syllables.insert(line.mid(tab + 1));
+        }
+    }
+};
+
+const Knowledge& Known() {
+    static const Knowledge k;
+    return k;
+}
+
+// How many characters of the window the table explains: those whose letters all fall
+// in known syllables of the converted text, and those that become Tibetan marks only.
+qsizetype ExplainedBy(const MappingTable& table, const QSet<QString>& syllables, QStringView w) {
+    qsizetype explained = 0;
+    QString syllable;
+    std::vector<qsizetype> members;  // window positions whose letters are in `syllable`
+    std::vector<char> good(size_t(w.size()), 0), bad(size_t(w.size()), 0);
+    auto close = [&] {
+        if (!syllable.isEmpty()) {
+            auto& mark = syllables.contains(syllable) ? good : bad;
+            for (qsizetype i : members) mark[size_t(i)] = 1;
+        }
+        syllable.clear();
+        members.clear();
+    };
+    for (qsizetype i = 0; i < w.size(); ++i) {
+        const QString v = table.value(QString(w[i]));
+        if (v.isEmpty()) {
+            close();
+            continue;
+        }
+        bool letters = false, tibetan = false;
+        for (QChar u : v) {
+            if (IsTibetanLetter(u.unicode())) {
+                syllable.append(u);
+                if (members.empty() || members.back() != i) members.push_back(i);
+                letters = true;
+            } else {
+                close();
+                tibetan = tibetan || IsTibetan(u.unicode());
+            }
+        }
+        if (!letters && tibetan) good[size_t(i)] = 1;
+    }
+    close();
+    for (size_t i = 0; i < good.size(); ++i) explained += good[i] && !bad[i];
+    return explained;
+}
+
+void AddTableEvidence(QStringView w, EncodingEvidence* e) {
+    bool legacyCodes = false;  // the tables hold no ASCII keys
+    for (QChar c : w) {
+        if (!Counted(c.unicode())) continue;
+        ++e->counted;
+        if (IsTibetan(c.unicode())) ++e->byTable[size_t(EncodingIndex(Encoding::Himalaya))];
+        legacyCodes = legacyCodes || c.unicode() >= 0x80;
+    }
+    if (!legacyCodes) return;
+    const Knowledge& k = Known();
+    for (int i = 0; i < 4; ++i)
+        e->byTable[size_t(EncodingIndex(kLegacy[i]))] = ExplainedBy(k.legacy[size_t(i)], k.syllables, w);
+}
+
+}  // namespace
+
+EncodingEvidence TextEvidence(QStringView text) {
+    EncodingEvidence e;
+    AddTableEvidence(text.left(kEvidenceWindow), &e);
+    return e;
+}
+
+EncodingEvidence DocumentEvidence(const StyledText& document) {
+    QString window;
+    QHash<QString, qsizetype> dedris;  // characters per Dedris font
+    std::array<qsizetype, kEncodingCount> byFont{};
+    for (const RunView r : document.runs()) {
+        if (window.size() >= kEvidenceWindow) break;
+        const QStringView t = r.text.left(kEvidenceWindow - window.size());
+        window.append(t);
+        const std::optional<Encoding> rule = FontEncodingRule(r.format.font);
+        if (!rule || *rule == Encoding::Himalaya) continue;  // Unicode Tibetan explains itself
+        qsizetype n = 0;
+        for (QChar c : t)
+            if (Counted(c.unicode()) && (*rule == Encoding::Sambhota || c.unicode() >= 0x80)) ++n;
+        byFont[size_t(EncodingIndex(*rule))] += n;
+        if (*rule == Encoding::Sambhota) dedris[r.format.font] += n;
+    }
+    EncodingEvidence e;
+    AddTableEvidence(window, &e);
+    e.byFont = byFont;
+    qsizetype most = 0;
+    for (auto it = dedris.cbegin(); it != dedris.cend(); ++it) {
+        if (it.value() > most || (it.value() == most && it.key() < e.dedrisFont)) {
+            most = it.value();
+            e.dedrisFont = it.key();
+        }
+    }
+    return e;
+}
+
+bool TibetanExplainsLittle(QStringView text) {
+    qsizetype counted = 0, tibetan = 0;
+    for (QChar c : text.left(kEvidenceWindow)) {
+        if (!Counted(c.unicode())) continue;
+        ++counted;
+        tibetan += IsTibetan(c.unicode());
+    }
+    return tibetan * 2 < counted;
+}
+
+std::optional<Encoding> DecideByEvidence(const EncodingEvidence& e) {
+    auto best = [](const std::array<qsizetype, kEncodingCount>& counts) {
+        int b = 0;
+        for (int i = 1; i < kEncodingCount; ++i)
+            if (counts[size_t(i)] > counts[size_t(b)]) b = i;
+        return b;
+    };
+    const int t = best(e.byTable);
+    if (e.byTable[size_t(t)] >= kMinExplained && e.byTable[size_t(t)] * 2 > e.counted) return EncodingByIndex(t);
+    const int f = best(e.byFont);
+    if (e.byFont[size_t(f)] > 0 && e.byFont[size_t(f)] * 2 > e.counted) return EncodingByIndex(f);
+    return std::nullopt;
+}
+
+}  // namespace varnel

@@ -1,0 +1,49 @@
+#pragma once
+// Evidence for a text's source encoding taken from the text itself, for when the
+// marker rules of detection find nothing, or find Unicode Tibetan that is only a small
+// part of the text (a legacy text holding a stack another converter left as Unicode).
+//
+// Two kinds of evidence, over the first kEvidenceWindow code units:
+//   tables  a legacy table explains a character when it maps it and the character
+//           falls in a known Tibetan syllable of the result (or maps to Tibetan marks
+//           alone); a wrong table gives unknown syllables or merges them, Chinese text
+//           read through any table gives no known syllables. Unicode Tibetan explains
+//           itself.
+//   fonts   the characters set in a font of the Dedris family, or in a legacy font
+//           (those that are not ASCII), as the font names them.
+// Characters that are white space or controls are not counted.
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <optional>
+
+#include "text/Encodings.h"
+#include "text/StyledText.h"
+
+namespace varnel {
+
+inline constexpr qsizetype kEvidenceWindow = 4096;
+
+struct EncodingEvidence {
+    qsizetype counted = 0;                // characters counted
+    std::array<qsizetype, kEncodingCount> byTable{};  // explained by each encoding's table
+    std::array<qsizetype, kEncodingCount> byFont{};   // carried by each encoding's fonts
+    QString dedrisFont;                   // the Dedris font that carries most characters
+};
+
+// Table evidence of a plain text.
+EncodingEvidence TextEvidence(QStringView text);
+// Table and font evidence of a document.
+EncodingEvidence DocumentEvidence(const StyledText& document);
+
+// Whether Unicode Tibetan makes up less than half of the counted characters of the
+// text's window (then another encoding may explain it better).
+bool TibetanExplainsLittle(QStringView text);
+
+// The encoding the evidence shows: a table that explains more than half of the
+// characters, at least eight of them; else the fonts that carry more than half of
+// them. None when neither does.
+std::optional<Encoding> DecideByEvidence(const EncodingEvidence& e);
+
+}  // namespace varnel
