@@ -93,6 +93,11 @@ std::optional<Encoding> detectFile(const std::string& path) {
     case Detected::HG: return Encoding::HG;
     case Detected::Himalaya: return Encoding::Himalaya;
     case Detected::Sambhota: return Encoding::Sambhota;
+    case Detected::TMW: return Encoding::TMW;
+    case Detected::TM: return Encoding::TM;
+    case Detected::Sambhota1: return Encoding::Sambhota1;
+    case Detected::LTibetan: return Encoding::LTibetan;
+    case Detected::TCRC: return Encoding::TCRC;
     default: return std::nullopt;
     }
 }

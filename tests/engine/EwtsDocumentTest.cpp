@@ -18,10 +18,7 @@ namespace {
 
 ConversionResult ConvertEwts(const StyledText& in, Encoding source, Encoding target,
                      ConversionMode mode = ConversionMode::Plain) {
-    ConvertOptions o;
-    o.source = source;
-    o.target = target;
-    o.mode = mode;
+    ConvertOptions o = Options(source, target, mode);
     o.markerFont = CanonicalFont(source);
     return Convert(in, o);
 }
@@ -86,9 +83,7 @@ TEST(EwtsDocument, UnreadablePlacesAreKeptAndEachIsListedWhereItStands) {
     // output's.
     StyledText doc(QStringLiteral("0123"), Fmt(QStringLiteral("Arial")));
     doc.append(QStringLiteral("ka Q"), Fmt(kTahoma, 12));
-    ConvertOptions o;
-    o.source = Encoding::EWTS;
-    o.target = Encoding::TMW;
+    ConvertOptions o = Options(Encoding::EWTS, Encoding::TMW);
     o.selection = ConvertOptions::Range{4, 4};
     const ConversionResult sel = Convert(doc, o);
     ASSERT_EQ(sel.report.places().size(), 1u);

@@ -34,14 +34,6 @@ qint64 TibetanUnits(QStringView s) {
 // them gives that one back.
 QString FoldOm(QString s) { return s.replace(QChar(0x0F00), u"ཨོཾ"_qs); }
 
-ConvertOptions Options(Encoding source, Encoding target, ConversionMode mode = ConversionMode::Plain) {
-    ConvertOptions o;
-    o.source = source;
-    o.target = target;
-    o.mode = mode;
-    return o;
-}
-
 }  // namespace
 
 TEST(FontFamiliesCorpus, EveryFileComesBackWholeThroughEachFamily) {

@@ -20,19 +20,11 @@ namespace {
 const Encoding kFamilies[] = {Encoding::TMW, Encoding::TM, Encoding::Sambhota1, Encoding::LTibetan, Encoding::TCRC};
 
 StyledText ToUnicode(Encoding family, const StyledText& in, ConversionMode mode = ConversionMode::Plain) {
-    ConvertOptions o;
-    o.source = family;
-    o.target = Encoding::Himalaya;
-    o.mode = mode;
-    return Convert(in, o).text;
+    return Convert(in, Options(family, Encoding::Himalaya, mode)).text;
 }
 
 StyledText FromUnicode(Encoding family, const StyledText& in, ConversionMode mode = ConversionMode::Plain) {
-    ConvertOptions o;
-    o.source = Encoding::Himalaya;
-    o.target = family;
-    o.mode = mode;
-    return Convert(in, o).text;
+    return Convert(in, Options(Encoding::Himalaya, family, mode)).text;
 }
 
 }  // namespace
@@ -218,9 +210,7 @@ TEST(FontFamilies, AStackWithoutARowStaysWholeAndIsReported) {
     // TCRC has no ya-btags under letters outside its precomposed stacks: the stack stays
     // whole in Unicode, in the source's font, and the report lists it where it stands.
     const QString text = u"\u0F40\u0F0B\u0F59\u0FB1\u0F7C\u0F0B\u0F40"_qs;
-    ConvertOptions o;
-    o.source = Encoding::Himalaya;
-    o.target = Encoding::TCRC;
+    ConvertOptions o = Options(Encoding::Himalaya, Encoding::TCRC);
     const ConversionResult r = Convert(StyledText(text, Fmt(kHimalayaFont, 24)), o);
     const std::vector<UnconvertedItem> items = r.report.items();
     ASSERT_EQ(items.size(), 1u);
@@ -233,9 +223,7 @@ TEST(FontFamilies, AStackWithoutARowStaysWholeAndIsReported) {
 }
 
 TEST(FontFamilies, CharactersOfAFamilyFontWithoutARowAreReported) {
-    ConvertOptions o;
-    o.source = Encoding::TMW;
-    o.target = Encoding::Himalaya;
+    const ConvertOptions o = Options(Encoding::TMW, Encoding::Himalaya);
     StyledText in(QStringLiteral("!\u00E9 !"), Fmt(QStringLiteral("TibetanMachineWeb")));
     in.append(QStringLiteral("\u00E9"), Fmt(QStringLiteral("Arial")));
     const ConversionResult r = Convert(in, o);
