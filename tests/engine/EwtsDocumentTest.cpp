@@ -2,8 +2,6 @@
 // other text, the modes, blocks, unreadable input listed place by place.
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "EngineTestSupport.h"
@@ -120,37 +118,15 @@ TEST(EwtsDocument, BetweenEwtsAndAFontFamily) {
     EXPECT_EQ(back.text.plainText(), "bkra shis");
 }
 
-namespace {
-
-int RunCli(const QStringList& args, QString* err) {
-    QProcess p;
-    p.start(QStringLiteral(VARNEL_CONVERT_EXE), args);
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return -1;
-    }
-    *err = QString::fromUtf8(p.readAllStandardError());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-}
-
-}  // namespace
-
 TEST(EwtsDocument, CommandLineTakesTheNewCodes) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString uni = dir.filePath(QStringLiteral("u.txt"));
-    {
-        QFile f(uni);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("བཀྲ་ཤིས།\r\n").toUtf8());
-    }
+    ASSERT_TRUE(WriteUtf8(uni, QStringLiteral("བཀྲ་ཤིས།\r\n")));
     QString err;
     const QString ewts = dir.filePath(QStringLiteral("e.txt"));
     ASSERT_EQ(RunCli({"--from", "Himalaya", "--to", "ewts", uni, ewts}, &err), 0) << err.toStdString();
-    QFile e(ewts);
-    ASSERT_TRUE(e.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(e.readAll()).trimmed(), "bkra shis/");
+    EXPECT_EQ(ReadUtf8(ewts).trimmed(), "bkra shis/");
 
     // To a font family and back needs the fonts: RTF.
     const QString rtf = dir.filePath(QStringLiteral("t.rtf"));
@@ -158,9 +134,7 @@ TEST(EwtsDocument, CommandLineTakesTheNewCodes) {
     for (const char* family : {"TMW", "TM", "Sambhota1", "LTibetan", "TCRC"}) {
         ASSERT_EQ(RunCli({"--from", "EWTS", "--to", family, ewts, rtf}, &err), 0) << family << err.toStdString();
         ASSERT_EQ(RunCli({"--from", family, "--to", "Himalaya", rtf, back}, &err), 0) << family << err.toStdString();
-        QFile b(back);
-        ASSERT_TRUE(b.open(QIODevice::ReadOnly));
-        EXPECT_EQ(QString::fromUtf8(b.readAll()).trimmed(), u"བཀྲ་ཤིས།"_qs) << family;
+        EXPECT_EQ(ReadUtf8(back).trimmed(), u"བཀྲ་ཤིས།"_qs) << family;
     }
     // A plain text carries no fonts.
     EXPECT_EQ(RunCli({"--from", "TMW", "--to", "Himalaya", uni, back}, &err), 2);

@@ -3,36 +3,22 @@
 // back as it was.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <cstdio>
 
 #include "EngineTestSupport.h"
 #include "engine/Convert.h"
 #include "engine/Ewts.h"
 #include "engine/TextMapping.h"
-#include "text/TibetanChars.h"
 
 using namespace varnel;
 using namespace varnel::test;
 
 namespace {
 
+// Whole files, CR LF breaks and the trailing break included, in NFD.
 QString ReadCorpusFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    // Whole files, CR LF breaks and the trailing break included, in NFD.
-    return NormaliseForLookup(StyledText::NormaliseBreaks(QString::fromUtf8(f.readAll())));
+    return NormaliseForLookup(StyledText::NormaliseBreaks(ReadUtf8(path)));
 }
-
-qint64 TibetanUnits(QStringView s) {
-    qint64 n = 0;
-    for (QChar c : s) n += IsTibetanBlock(c.unicode());
-    return n;
-}
-
-// OM is one syllable written two ways (U+0F00 or ཨོཾ); a family that holds only one of
-// them gives that one back.
-QString FoldOm(QString s) { return s.replace(QChar(0x0F00), u"ཨོཾ"_qs); }
 
 }  // namespace
 
