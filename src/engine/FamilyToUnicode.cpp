@@ -26,7 +26,7 @@ const FontFamilyTable* TshegFrom(const FontFamilyTable& t, const QString& unicod
 
 }  // namespace
 
-const FontSources::Source& FontSources::find(const QString& fontName) {
+FontSources::Source FontSources::find(const QString& fontName) {
     auto it = byName_.constFind(fontName);
     if (it != byName_.constEnd()) return *it;
     Source s;
@@ -43,7 +43,8 @@ const FontSources::Source& FontSources::find(const QString& fontName) {
         s.legacy = &*t;
         s.doubled = DoublesSize(fontName);
     }
-    return *byName_.insert(fontName, s);
+    byName_.insert(fontName, s);
+    return s;
 }
 
 const FontFamilyTable* FontSources::family(Encoding e) {
@@ -110,7 +111,7 @@ bool IsPlainLineBreakSpace(FamilyToUnicodeWalk& w, char16_t c, int font) {
 bool IsSeparateLineBreakSpace(FamilyToUnicodeWalk& w, char16_t c, const FamilyToUnicodeWalk::Plan& plan) {
     const FontFamilyTable* family = w.afterTsheg;
     return IsLineBreakSpace(w, c, plan.family == family && IsFamily(plan.font), [&](const CharFormat& f) {
-        const FontSources::Source& s = w.sources->find(f.font);
+        const FontSources::Source s = w.sources->find(f.font);
         return s.family == family && IsFamily(s.font);
     });
 }
@@ -172,7 +173,7 @@ void MapFamilyBlockSeparate(FamilyToUnicodeWalk& w, int begin, int end) {
         if (number >= 0 && number < w.plans.size() && w.plans[number].font != FamilyToUnicodeWalk::kUnplanned) {
             plan = w.plans[number];
         } else {
-            const FontSources::Source& s = w.sources->find(src.font);
+            const FontSources::Source s = w.sources->find(src.font);
             const double size = w.roundSizes ? RoundedSize(src.size) : src.size;
             plan.font = s.font;
             plan.family = s.family;

@@ -39,7 +39,7 @@ public:
         bool doubled = false;                     // legacy text whose size doubles in Unicode
     };
     // What converts text in the font `fontName`; all null for a font that stays.
-    const Source& find(const QString& fontName);
+    Source find(const QString& fontName);
 
 private:
     const FontFamilyTable* family(Encoding e);
