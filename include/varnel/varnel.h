@@ -92,6 +92,56 @@ VARNEL_API std::u16string sortLines(std::u16string_view text);
 VARNEL_API std::u16string extensionToBasic(std::u16string_view text);
 VARNEL_API std::u16string basicToExtension(std::u16string_view text);
 
+// The encoding of the Tibetan text in a document held in memory (RTF, Word or
+// OpenDocument bytes, or text in any of the encodings the Open reads).
+VARNEL_API std::optional<Encoding> detectBytes(std::string_view bytes);
+
+// --- files, as varnel-convert converts them -------------------------------------
+
+enum class Format { Rtf, Utf8, Utf16, Gbk, Doc, Docx, Odt };
+
+// "rtf", "utf8", "utf16", "gbk", "doc", "docx", "odt" (any letter case).
+VARNEL_API std::optional<Format> formatFromName(std::string_view name);
+// The format an output path asks for: .rtf, .doc, .docx, .odt; anything else UTF-8.
+VARNEL_API Format formatFromPath(const std::string& path);
+// The file-name extension written for a format, without the dot ("txt" for text).
+VARNEL_API std::string formatExtension(Format format);
+
+struct FileOptions {
+    std::optional<Format> format;  // from the output path's extension when unset
+    // Allow the output to be the input file itself (by any path or link); it is then
+    // replaced only once the whole output is written.
+    bool force = false;
+    // Never replace an existing output (or a link of that name): the file appears
+    // only if nothing of that name exists at the moment it is put in place.
+    bool keepExisting = false;
+};
+
+enum class FileError {
+    None,
+    BadArguments,  // no route, an option that does not fit the input
+    NotFound,      // the input does not exist or is not a file
+    Exists,        // keepExisting and the output exists; or the output is the input
+    Read,          // the input cannot be read as a document
+    Write,         // the output cannot be written (nothing partial is left)
+};
+
+struct FileResult {
+    FileError error = FileError::None;
+    int exitStatus = 0;                 // varnel-convert's: 0 ok, 1 file failed, 2 bad arguments
+    std::string message;                // "<path>: why", as varnel-convert prints it
+    std::vector<std::string> warnings;  // what varnel-convert prints on stderr for a success
+    std::vector<Unconverted> report;    // positions in the output's text
+    std::int64_t bytesRead = 0;
+    std::int64_t bytesWritten = 0;
+};
+
+// Converts one file as `varnel-convert --from S --to T [--format F] IN OUT` does: the
+// input read as the program's Open reads it, the conversion, the output written whole
+// or not at all.
+VARNEL_API FileResult convertFile(const std::string& inPath, const std::string& outPath, const Options& options,
+                                  const FileOptions& fileOptions = {});
+
 // The library's version, "MAJOR.MINOR".
 VARNEL_API std::string version();
 

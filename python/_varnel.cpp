@@ -1,0 +1,133 @@
+// The compiled half of the Python package varnel: thin bindings over the public C++
+// library. The package's __init__.py turns these tuples into typed results and
+// exceptions. Every call that converts, reads or sorts releases the GIL.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <varnel/varnel.h>
+
+namespace py = pybind11;
+using namespace varnel::api;
+
+namespace {
+
+using ReportRows = std::vector<std::tuple<std::u16string, std::int64_t, std::int64_t>>;
+
+Options MakeOptions(int source, int target, int mode, int variant) {
+    Options o;
+    o.source = Encoding(source);
+    o.target = Encoding(target);
+    o.mode = Mode(mode);
+    o.dedrisVariant = DedrisVariant(variant);
+    return o;
+}
+
+ReportRows Rows(const std::vector<Unconverted>& report) {
+    ReportRows rows;
+    rows.reserve(report.size());
+    for (const Unconverted& u : report) rows.emplace_back(u.text, u.count, u.firstPosition);
+    return rows;
+}
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Converted text as Python sees it: with `lfOnly`, CR LF breaks become LF (the input
+// had no CR), and the report's UTF-16 positions become indexes into the Python string
+// (a surrogate pair is one character there).
+std::u16string PythonText(const std::u16string& text, bool lfOnly, ReportRows& rows) {
+    std::vector<std::pair<std::int64_t, std::size_t>> wanted;  // UTF-16 position, row
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (std::get<2>(rows[i]) >= 0) wanted.emplace_back(std::get<2>(rows[i]), i);
+    std::sort(wanted.begin(), wanted.end());
+    std::u16string out;
+    out.reserve(text.size());
+    std::int64_t index = 0;  // characters of the Python string so far
+    std::size_t next = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        while (next < wanted.size() && wanted[next].first <= std::int64_t(i)) {
+            std::get<2>(rows[wanted[next].second]) = index;
+            ++next;
+        }
+        if (i == text.size()) break;
+        const char16_t c = text[i];
+        if (lfOnly && c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
+        out.push_back(c);
+        if (!(IsLowSurrogate(c) && i > 0 && IsHighSurrogate(text[i - 1]))) ++index;
+    }
+    return out;
+}
+
+py::tuple ConvertText(const std::u16string& text, int source, int target, int mode, int variant) {
+    TextResult r;
+    std::u16string shown;
+    ReportRows rows;
+    {
+        py::gil_scoped_release unlocked;
+        r = convertText(text, MakeOptions(source, target, mode, variant));
+        rows = Rows(r.report);
+        shown = PythonText(r.text, text.find(u'\r') == std::u16string::npos, rows);
+    }
+    return py::make_tuple(r.ok, shown, rows);
+}
+
+py::tuple ConvertRtf(const py::bytes& rtf, int source, int target, int mode, int variant) {
+    const std::string_view in = rtf;
+    DocumentResult r;
+    {
+        py::gil_scoped_release unlocked;
+        r = convertRtf(in, MakeOptions(source, target, mode, variant));
+    }
+    return py::make_tuple(r.ok, r.error, py::bytes(r.rtf), Rows(r.report));
+}
+
+py::tuple ConvertFile(const std::string& in, const std::string& out, int source, int target, int mode, int variant,
+                      int format, bool force, bool keepExisting) {
+    FileOptions f;
+    if (format >= 0) f.format = Format(format);
+    f.force = force;
+    f.keepExisting = keepExisting;
+    FileResult r;
+    {
+        py::gil_scoped_release unlocked;
+        r = convertFile(in, out, MakeOptions(source, target, mode, variant), f);
+    }
+    return py::make_tuple(int(r.error), r.exitStatus, r.message, r.warnings, Rows(r.report), r.bytesRead,
+                          r.bytesWritten);
+}
+
+std::optional<int> Index(std::optional<Encoding> e) {
+    if (!e) return std::nullopt;
+    return int(*e);
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_varnel, m) {
+    m.doc() = "Bindings of the Varnel conversion library; use the package varnel.";
+    using Release = py::call_guard<py::gil_scoped_release>;
+
+    m.def("convert_text", &ConvertText);
+    m.def("convert_rtf", &ConvertRtf);
+    m.def("convert_file", &ConvertFile);
+    m.def("detect_file", [](const std::string& path) { return Index(detectFile(path)); }, Release());
+    m.def("detect_bytes", [](const py::bytes& b) {
+        const std::string_view v = b;
+        py::gil_scoped_release unlocked;
+        return Index(detectBytes(v));
+    });
+    m.def("sort_lines", [](const std::u16string& s) { return sortLines(s); }, Release());
+    m.def("extension_to_basic", [](const std::u16string& s) { return extensionToBasic(s); }, Release());
+    m.def("basic_to_extension", [](const std::u16string& s) { return basicToExtension(s); }, Release());
+    m.def("encoding_from_name", [](const std::string& n) { return Index(encodingFromName(n)); });
+    m.def("encoding_name", [](int e) { return encodingName(Encoding(e)); });
+    m.def("format_from_name", [](const std::string& n) -> std::optional<int> {
+        const auto f = formatFromName(n);
+        if (!f) return std::nullopt;
+        return int(*f);
+    });
+    m.def("format_from_path", [](const std::string& p) { return int(formatFromPath(p)); });
+    m.def("format_extension", [](int f) { return formatExtension(Format(f)); });
+    m.def("version", &version);
+}
