@@ -60,8 +60,8 @@ ENC                BZD, TY, FZ, HG, Himalaya, Sambhota, or
 INPUT is read exactly as the window's Open reads it (RTF, Word documents, UTF-16 and
 UTF-8 with or without byte-order mark, code page 936 text, proof files) and the
 source encoding is detected the same way. A plain text carries no fonts, so --from
-Sambhota (or another font family) needs a rich-text input. When the input's font does not fit the
-source encoding, the conversion runs anyway and says so on stderr.
+Sambhota (or another font family) needs a rich-text input. When the input's font
+does not fit the source encoding, the conversion runs anyway and says so on stderr.
 
 Exit status: 0 success; 1 unreadable input or unwritable output (no partial output
 file is left); 2 bad arguments, source equal to target, or a route that cannot run.
