@@ -70,7 +70,7 @@ double MBps(qsizetype inputUnits, F f) {
 QString TextRoute(const QString& text, Encoding from, Encoding to) {
     QString out;
     out.reserve(text.size() * 2);
-    RunTextRoute(text, from, to, false, [&](QStringView p) { out += p; });
+    RunTextRoute(text, from, to, TextMode::Plain, [&](QStringView p) { out += p; });
     return out;
 }
 

@@ -1,10 +1,12 @@
 #!/bin/sh
-# Builds the RTF reader's fuzz target with clang in its own build directory and runs it
-# for the given number of seconds on a corpus seeded with the RTF fixtures.
-#   fuzz/run.sh [SECONDS]      (default 60)
+# Builds the fuzz targets with clang in their own build directory and runs each for the
+# given number of seconds: fuzz_rtf (the RTF reader and writer) on a corpus seeded with
+# the RTF fixtures, fuzz_open (the document opener: text kinds, proof files, detection,
+# streamed text files) on one seeded with the text fixtures.
+#   fuzz/run.sh [SECONDS]      (default 60, for each target)
 # VARNEL_FUZZ_BUILD_DIR picks the build directory (default build-fuzz beside the
-# sources). A crash leaves its input in <build>/fuzz-artifacts/; keep it as a regression
-# fixture in tests/data/rtf/fuzz/.
+# sources). A crash leaves its input in <build>/fuzz-artifacts/<target>/; keep it as a
+# regression fixture in tests/data/rtf/fuzz/ or tests/data/documents/fuzz/.
 set -eu
 seconds=${1:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,22 +16,32 @@ cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVARNEL_BUILD_FUZZ=ON -DVARNEL_BUILD_TESTS=OFF -DVARNEL_BUILD_BENCH=OFF -DVARNEL_BUILD_UI=OFF
-ninja -C "$build" fuzz_rtf
-
-corpus=$build/fuzz-corpus
-artifacts=$build/fuzz-artifacts
-mkdir -p "$corpus" "$artifacts"
-# Seeds: every fixture, and every input that ever crashed the reader.
-for f in "$root"/tests/data/rtf/*.rtf "$root"/tests/data/rtf/fuzz/*; do
-    [ -f "$f" ] && cp "$f" "$corpus/"
-done
+ninja -C "$build" fuzz_rtf fuzz_open
 
 status=0
-"$build/fuzz/fuzz_rtf" \
-    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-    -dict="$root/fuzz/rtf.dict" -artifact_prefix="$artifacts/" -print_final_stats=1 \
-    "$corpus" || status=$?
-if [ "$status" -ne 0 ]; then
-    echo "fuzz_rtf found a failure; its input is in $artifacts/ (copy it to tests/data/rtf/fuzz/)" >&2
-fi
+# run TARGET DICTIONARY MAXLEN SEED...: seeds are every fixture and every input that
+# ever failed the target.
+run() {
+    target=$1
+    dict=$2
+    maxlen=$3
+    shift 3
+    corpus=$build/fuzz-corpus/$target
+    artifacts=$build/fuzz-artifacts/$target
+    mkdir -p "$corpus" "$artifacts"
+    for f in "$@"; do
+        [ -f "$f" ] && cp "$f" "$corpus/"
+    done
+    if ! "$build/fuzz/$target" \
+        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$maxlen" \
+        -dict="$root/fuzz/$dict" -artifact_prefix="$artifacts/" -print_final_stats=1 \
+        "$corpus"; then
+        echo "$target found a failure; its input is in $artifacts/" >&2
+        status=1
+    fi
+}
+run fuzz_rtf rtf.dict 65536 "$root"/tests/data/rtf/*.rtf "$root"/tests/data/rtf/fuzz/*
+# The streamed reading decides the kind from the first 4096 bytes: inputs must be able
+# to go well beyond them.
+run fuzz_open open.dict 16384 "$root"/tests/data/documents/*.txt "$root"/tests/data/documents/fuzz/*
 exit "$status"

@@ -1,9 +1,15 @@
 #pragma once
 // The command-line converter: options, shared input/output helpers and the commands.
+// File names are kept as the bytes the system gave, so that any name a file can have
+// is read and written under that name.
+#include <QByteArray>
+#include <QList>
 #include <QString>
-#include <QStringList>
+#include <functional>
 #include <optional>
 
+#include "documents/InputFile.h"
+#include "documents/OpenFile.h"
 #include "documents/WriteFile.h"
 #include "session/Session.h"
 #include "text/Encodings.h"
@@ -12,7 +18,7 @@ namespace varnel::cli {
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;  // unreadable input, unwritable output
-inline constexpr int kExitUsage = 2;   // bad arguments, a route that cannot run
+inline constexpr int kExitUsage = 2;   // bad arguments, a route that cannot run, output = input
 
 struct Options {
     QString command;  // "convert", "detect", "sort", "extension"
@@ -22,21 +28,47 @@ struct Options {
     std::optional<OutputFormat> format;
     bool hasSelection = false;
     int selStart = 0, selLength = 0;
-    QString outDir;
-    QString extension;  // to-basic | to-extension | to-jbhgzwbz | to-a-tibetan
-    QStringList inputs;
-    QString output;
+    QByteArray outDir;
+    bool force = false;  // replace the input, or existing files in a batch
+    QString extension;   // to-basic | to-extension | to-jbhgzwbz | to-a-tibetan
+    QList<QByteArray> inputs;  // "-": standard input
+    QByteArray output;         // "-": standard output
+    QByteArray reportPath;     // --report: what did not convert, as TSV
 };
 
 // Prints to stderr.
 void Error(const QString& message);
 int Usage(const QString& message);
 
-// Reads INPUT into the session's editor exactly as the window's Open does.
-bool LoadInput(Session& s, const QString& path, QString* error);
-// Writes the editor's content in the chosen (or derived) format; reports lost
-// characters for GBK on stderr.
-bool WriteOutput(Session& s, const QString& path, const Options& o, QString* error);
+// Ends LibreOffice and removes every temporary file and folder when the program gets
+// SIGINT, SIGTERM or SIGHUP; a previous output file stays as it was.
+void HandleInterrupts();
+
+// The format written: --format, else from the output's name.
+OutputFormat OutputFormatFor(const Options& o, const QByteArray& output);
+// Reads INPUT into the session's editor exactly as the window's Open does, and says
+// on stderr what the reader noticed (a document that ends early). Prints why it fails.
+bool LoadInput(Session& s, const QByteArray& input, OpenOutcome* opened);
+// Writes the editor's content into the open output and puts it in place; reports lost
+// characters for GBK on stderr and prints why it fails.
+bool WriteOutput(Session& s, OutputFile& out, const QByteArray& output, OutputFormat format);
+// Opens the output; *error names it and says why it cannot be opened.
+bool OpenOutput(OutputFile& out, const QByteArray& output, const OutputOptions& options, QString* error);
+// A name for messages; "-" is the standard input or output.
+QString InputName(const QByteArray& input);
+QString OutputName(const QByteArray& output);
+
+// The start of every single-file command: checks the input and the output (not the
+// input itself, unless --force) and opens the output; false, with the exit status and
+// a message, when the command cannot go on.
+bool PrepareSingleFile(const Options& o, OutputFile& out, int* code);
+// A single-file command (--sort, --extension): prepares, loads the input, runs `work`
+// on the session and writes the editor's content. `work` returns an exit status.
+int RunOnOneDocument(const Options& o, const std::function<int(Session&, const OpenOutcome&)>& work);
+// Exit status 2 with a message when OUTPUT names the input file (through any path,
+// link or hard link) and --force is not given.
+bool RefuseOutputOverInput(const Options& o, const QByteArray& input, const InputIdentity& id,
+                           const QByteArray& output, int* code);
 
 int RunConvert(const Options& o);
 int RunDetect(const Options& o);

@@ -1,9 +1,7 @@
-#include <QFileInfo>
-#include <QTextStream>
 #include <cstdio>
 
 #include "Cli.h"
-#include "documents/OpenFile.h"
+#include "documents/Messages.h"
 
 namespace varnel::cli {
 
@@ -17,30 +15,94 @@ int Usage(const QString& message) {
     return kExitUsage;
 }
 
-bool LoadInput(Session& s, const QString& path, QString* error) {
-    if (!QFileInfo(path).isFile()) {
-        *error = path + QStringLiteral(": no such file");
-        return false;
-    }
-    // The converter has no size limit: it is where the window sends files too large to open.
-    OpenOptions options;
-    options.maxBytes = 0;
-    const OpenOutcome r = OpenDocumentFile(s, path, options);
-    if (!r.ok) *error = path + QStringLiteral(": ") + r.error;
-    return r.ok;
+QString InputName(const QByteArray& input) {
+    return input == "-" ? QStringLiteral("standard input") : DisplayName(input);
 }
 
-bool WriteOutput(Session& s, const QString& path, const Options& o, QString* error) {
-    const OutputFormat f = o.format ? *o.format : FormatFromPath(path);
-    const WriteOutcome w = WriteDocumentFile(path, f, s.editor().content());
-    if (!w.ok) {
-        *error = path + QStringLiteral(": ") + w.error;
+QString OutputName(const QByteArray& output) {
+    return output == "-" ? QStringLiteral("standard output") : DisplayName(output);
+}
+
+OutputFormat OutputFormatFor(const Options& o, const QByteArray& output) {
+    return o.format ? *o.format : FormatFromPath(QString::fromLocal8Bit(output));
+}
+
+bool LoadInput(Session& s, const QByteArray& input, OpenOutcome* opened) {
+    QByteArray bytes;
+    QString error;
+    if (!ReadInputFile(input, &bytes, &error)) {
+        Error(InputName(input) + QStringLiteral(": ") + error);
         return false;
     }
-    if (w.lostCharacters > 0)
-        Error(QStringLiteral("%1: %2 characters cannot be held by code page 936 and were written as \"?\"")
-                  .arg(path).arg(w.lostCharacters));
+    OpenOptions options = OpenOptions::CommandLine();
+    options.kindFromContent = input == "-";
+    *opened = OpenDocumentBytes(s, std::move(bytes), input == "-" ? QString() : QString::fromLocal8Bit(input), options);
+    if (!opened->ok) {
+        Error(InputName(input) + QStringLiteral(": ") + opened->error);
+        return false;
+    }
+    if (!opened->warning.isEmpty()) Error(InputName(input) + QStringLiteral(": ") + opened->warning);
+    if (opened->undecodableBytes > 0)
+        Error(InputName(input) + QStringLiteral(": ") + UndecodableBytesMessage(opened->undecodableBytes));
     return true;
+}
+
+bool OpenOutput(OutputFile& out, const QByteArray& output, const OutputOptions& options, QString* error) {
+    if (out.open(output, options, error)) return true;
+    if (!options.replaceExisting && *error == u"already exists")
+        *error += QStringLiteral("; not replaced (--force replaces it)");
+    *error = OutputName(output) + QStringLiteral(": ") + *error;
+    return false;
+}
+
+bool WriteOutput(Session& s, OutputFile& out, const QByteArray& output, OutputFormat format) {
+    const WriteOutcome w = WriteDocument(out, format, s.editor().content());
+    if (!w.ok) {
+        Error(OutputName(output) + QStringLiteral(": ") + w.error);
+        return false;
+    }
+    if (w.lostCharacters > 0) Error(OutputName(output) + QStringLiteral(": ") + LostCharactersText(w.lostCharacters));
+    return true;
+}
+
+bool RefuseOutputOverInput(const Options& o, const QByteArray& input, const InputIdentity& id,
+                           const QByteArray& output, int* code) {
+    if (o.force || !IsSameFile(output, id)) return false;
+    Error(QStringLiteral("%1: the output is the input file %2; it would be replaced by its conversion "
+                         "(choose another output, or give --force to replace it)")
+              .arg(OutputName(output), InputName(input)));
+    *code = kExitUsage;
+    return true;
+}
+
+bool PrepareSingleFile(const Options& o, OutputFile& out, int* code) {
+    const QByteArray& input = o.inputs.value(0);
+    InputIdentity id;
+    QString error;
+    *code = kExitFailed;
+    if (!CheckInputFile(input, &error, &id)) {
+        Error(InputName(input) + QStringLiteral(": ") + error);
+        return false;
+    }
+    if (RefuseOutputOverInput(o, input, id, o.output, code)) return false;
+    if (!OpenOutput(out, o.output, OutputOptions{}, &error)) {
+        Error(error);
+        return false;
+    }
+    *code = kExitOk;
+    return true;
+}
+
+int RunOnOneDocument(const Options& o, const std::function<int(Session&, const OpenOutcome&)>& work) {
+    OutputFile out;
+    int code = kExitOk;
+    if (!PrepareSingleFile(o, out, &code)) return code;
+    Session s;
+    OpenOutcome opened;
+    if (!LoadInput(s, o.inputs.value(0), &opened)) return kExitFailed;
+    code = work(s, opened);
+    if (code != kExitOk) return code;
+    return WriteOutput(s, out, o.output, OutputFormatFor(o, o.output)) ? kExitOk : kExitFailed;
 }
 
 }  // namespace varnel::cli

@@ -1,36 +1,24 @@
 // varnel-convert --from/--to: one document, or a batch into --out-dir. Documents go
 // through the window's Open, the route runner and the window's Save; a plain text
 // converted to a plain text skips the document model and streams through the same
-// mapping loops, so that large texts cost about their own size in memory.
-#include <QDir>
+// mapping loops, piece by piece, so that a text of any size costs little memory.
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
-#include <QStringEncoder>
-#include <QSysInfo>
+#include <optional>
+#include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Cli.h"
 #include "documents/Detection.h"
-#include "documents/OpenFile.h"
+#include "documents/Messages.h"
+#include "documents/TextStream.h"
 #include "session/Steps.h"
 #include "engine/TextRoute.h"
-#include "text/CodePage936.h"
 
 namespace varnel::cli {
 namespace {
-
-bool IsTextFormat(OutputFormat f) {
-    return f == OutputFormat::Utf8 || f == OutputFormat::Utf16 || f == OutputFormat::Gbk;
-}
-
-// Names that the Open reads as documents rather than as text.
-bool HasDocumentName(const QString& path) {
-    const QString ext = QFileInfo(path).suffix().toLower();
-    return ext == u"rtf" || ext == u"doc" || ext == u"docx" || ext == u"odt";
-}
 
 void ApplyMode(Session& s, const Options& o) {
     s.setDedrisVariant(o.dedrisVariant);
@@ -39,187 +27,115 @@ void ApplyMode(Session& s, const Options& o) {
 }
 
 // The confirmation the window asks for when the document's font does not fit the
-// source: here a warning, and the conversion runs.
-void WarnOnFont(const Session& s, const Options& o, const QString& input) {
+// source: here a warning, and the conversion runs. A plain text carries no font of
+// its own, so it is never warned about.
+void WarnOnFont(const Session& s, const Options& o, const QByteArray& input) {
     const Encoding from = *o.from;
     if (ConfirmTest(from, s.fontBox())) return;
     const bool bzdToTy = from == Encoding::BZD && *o.to == Encoding::TY;
     if (s.separateEncodings() && !bzdToTy) return;
     Error(QStringLiteral("%1: the document's font \"%2\" does not fit the source encoding %3; converting anyway")
-              .arg(input, s.fontBox(), EncodingCode(from)));
+              .arg(InputName(input), s.fontBox(), EncodingCode(from)));
 }
 
-// Writes text pieces to a file in a text format; the file appears only on commit.
-class TextWriter {
-public:
-    TextWriter(const QString& path, OutputFormat format) : file_(path), format_(format) {}
-    bool open(QString* error) {
-        if (!file_.open(QIODevice::WriteOnly)) {
-            *error = file_.errorString();
-            return false;
-        }
-        if (format_ == OutputFormat::Utf16) write(QByteArray("\xFF\xFE", 2));
-        return true;
-    }
-    void add(QStringView piece) {
-        switch (format_) {
-        case OutputFormat::Utf16:
-            if (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
-                write(QByteArray::fromRawData(reinterpret_cast<const char*>(piece.utf16()), piece.size() * 2));
-            } else {
-                QByteArray b(piece.size() * 2, Qt::Uninitialized);
-                for (qsizetype i = 0; i < piece.size(); ++i) {
-                    b[2 * i] = char(piece[i].unicode() & 0xFF);
-                    b[2 * i + 1] = char(piece[i].unicode() >> 8);
-                }
-                write(b);
-            }
-            break;
-        case OutputFormat::Utf8:
-            write(utf8_.encode(piece));
-            break;
-        default: {
-            // Code page 936 per piece; a high surrogate at the end waits for its partner.
-            QString s = carry_ + piece.toString();
-            carry_.clear();
-            if (!s.isEmpty() && s.back().isHighSurrogate()) {
-                carry_ = s.back();
-                s.chop(1);
-            }
-            int lost = 0;
-            write(EncodeGbk(s, &lost));
-            lost_ += lost;
-            break;
-        }
-        }
-    }
-    bool commit(QString* error) {
-        if (!carry_.isEmpty()) {
-            int lost = 0;
-            write(EncodeGbk(carry_, &lost));
-            lost_ += lost;
-        }
-        if (failed_ || !file_.commit()) {
-            *error = file_.errorString();
-            file_.cancelWriting();
-            return false;
-        }
-        return true;
-    }
-    int lost() const { return lost_; }
-
-private:
-    void write(const QByteArray& b) {
-        if (!failed_ && !b.isEmpty() && file_.write(b) != b.size()) failed_ = true;
-    }
-    QSaveFile file_;
-    OutputFormat format_;
-    QStringEncoder utf8_{QStringEncoder::Utf8};
-    QString carry_;
-    int lost_ = 0;
-    bool failed_ = false;
-};
-
-// The source encoding that the Open would detect, for the font warning: detection
-// looks at the start of the text only.
-void DetectForWarning(Session& s, const QString& prefix, TextKind kind) {
-    s.workText = prefix;
-    switch (kind) {
-    case TextKind::Gbk:
-        LoadPlainText(s);
-        break;
-    case TextKind::Utf8:
-    case TextKind::Utf8Mark:
-        s.editor().setText(prefix);
-        DetectLoadedDocument(s);
-        break;
-    default:
-        LoadDecodedText(s);
-        break;
-    }
+TextMode ModeOf(const Options& o) {
+    return o.mode == u"scripts" ? TextMode::Scripts : o.mode == u"encodings" ? TextMode::Encodings : TextMode::Plain;
 }
 
-enum class Streamed { No, Done };
+// Whether the text -> text stream can give what the document path would: a plain text
+// in (read from a file), a text format out, the whole document, and a route on text
+// alone (for the font-aware modes of a legacy source, once the text's font is known).
+bool CanStream(const Options& o, const QByteArray& input, OutputFormat format) {
+    return !o.hasSelection && IsTextFormat(format) && input != "-" &&
+           KindByName(QString::fromLocal8Bit(input)) == NameKind::Text &&
+           CanRunTextRoute(*o.from, *o.to, ModeOf(o), QStringLiteral("any font"));
+}
 
-// Text in, text out: decode, convert and encode without building a document. Returns
-// No (nothing written) when the input or the route needs the document path.
-Streamed StreamText(const Options& o, const QString& input, const QString& output, OutputFormat format, int* code,
-                    QString* error) {
-    const bool separating = o.mode != u"plain";
-    if (!CanRunTextRoute(*o.from, *o.to, separating)) return Streamed::No;
-    // The file is mapped, not copied; UTF-16 little-endian with mark is read in place.
-    QFile f(input);
-    if (!f.open(QIODevice::ReadOnly) || f.size() == 0) return Streamed::No;
-    const uchar* mapped = f.map(0, f.size());
-    QByteArray bytes = mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), f.size()) : f.readAll();
-    if (bytes.isEmpty() || bytes.startsWith("{\\rtf")) return Streamed::No;
-    const TextKind kind = ClassifyTextBytes(bytes);
-    if (kind == TextKind::Proof) return Streamed::No;
-
-    QString decoded;
-    QStringView text;
-    if (kind == TextKind::Utf16LeMark && QSysInfo::ByteOrder == QSysInfo::LittleEndian &&
-        (quintptr(bytes.constData()) & 1) == 0) {
-        text = QStringView(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
-    } else {
-        qsizetype undecodable = 0;
-        decoded = DecodeTextBytes(bytes, kind, &undecodable);
-        text = decoded;
-        if (undecodable > 0) Error(input + QStringLiteral(": ") + UndecodableBytesMessage(undecodable));
+// The one font that opening the text gives all of it, found by reading it once as
+// detection does; empty when the open would give it several (Unicode Tibetan shown
+// in one font and the rest in another).
+QString FontOfText(InputReader& reader, QString* error) {
+    TextStream text;
+    if (!text.open(reader, error)) return {};
+    QString piece;
+    while (text.next(&piece)) {
     }
-    // Lone CR or LF become CR LF, as in a document.
-    if (StyledText::HasLoneBreak(text)) {
-        decoded = StyledText::NormaliseBreaks(text.toString());
-        text = decoded;
+    if (!text.error().isEmpty()) {
+        *error = text.error();
+        return {};
     }
+    Session probe;
+    OpenDecodedText(probe, text.detectionSample(), text.kind());
+    const StyledText& content = probe.editor().content();
+    for (qsizetype i = 1; i < content.runCount(); ++i)
+        if (content.runFormatNumber(i) != content.runFormatNumber(0)) return {};
+    return content.runCount() ? content.runFormat(0).font : probe.editor().defaultFormat().font;
+}
 
-    {
-        Session probe;
-        DetectForWarning(probe, StyledText::NormaliseBreaks(text.left(4 * kExaminedPrefix).toString()), kind);
-        ApplyMode(probe, o);
-        WarnOnFont(probe, o, input);
-    }
+enum class Streamed { Done, NotPossible };
 
-    TextWriter writer(output, format);
-    if (!writer.open(error)) {
-        *error = output + QStringLiteral(": ") + *error;
-        *code = kExitFailed;
+Streamed StreamText(const Options& o, const QByteArray& input, OutputFile& out, const QByteArray& output,
+                    OutputFormat format, int* code) {
+    *code = kExitFailed;
+    InputReader reader;
+    QString error;
+    if (!reader.open(input, &error)) {
+        Error(InputName(input) + QStringLiteral(": ") + error);
         return Streamed::Done;
     }
-    RunTextRoute(text, *o.from, *o.to, separating, [&](QStringView piece) { writer.add(piece); });
-    if (!writer.commit(error)) {
-        *error = output + QStringLiteral(": ") + *error;
-        *code = kExitFailed;
+    QString font;
+    if (IsLegacyEncoding(*o.from) && ModeOf(o) != TextMode::Plain) {
+        font = FontOfText(reader, &error);
+        if (!error.isEmpty()) {
+            Error(InputName(input) + QStringLiteral(": ") + error);
+            return Streamed::Done;
+        }
+        if (font.isEmpty()) return Streamed::NotPossible;
+        if (!reader.rewind()) return Streamed::NotPossible;
+    }
+    TextStream text;
+    if (!text.open(reader, &error)) {
+        Error(InputName(input) + QStringLiteral(": ") + error);
         return Streamed::Done;
     }
-    if (writer.lost() > 0)
-        Error(QStringLiteral("%1: %2 characters cannot be held by code page 936 and were written as \"?\"")
-                  .arg(output)
-                  .arg(writer.lost()));
+    std::optional<TextEncoder> encoder;
+    TextRouteStream route(*o.from, *o.to, ModeOf(o), [&](QStringView piece) { encoder->add(piece); }, font);
+    if (!route.isValid()) return Streamed::NotPossible;
+    encoder.emplace(out, format);
+    QString piece;
+    while (text.next(&piece)) route.add(piece);
+    if (!text.error().isEmpty()) {
+        Error(InputName(input) + QStringLiteral(": ") + text.error());
+        return Streamed::Done;
+    }
+    route.finish();
+    encoder->finish();
+    if (text.undecodableBytes() > 0)
+        Error(InputName(input) + QStringLiteral(": ") + UndecodableBytesMessage(text.undecodableBytes()));
+    if (!out.commit(&error)) {
+        Error(OutputName(output) + QStringLiteral(": ") + error);
+        return Streamed::Done;
+    }
+    if (encoder->lost() > 0) Error(OutputName(output) + QStringLiteral(": ") + LostCharactersText(encoder->lost()));
     *code = kExitOk;
     return Streamed::Done;
 }
 
-int ConvertOne(const Options& o, const QString& input, const QString& output, OutputFormat format, QString* error) {
-    if (!QFileInfo(input).isFile()) {
-        *error = input + QStringLiteral(": no such file");
-        return kExitFailed;
-    }
-    if (!o.hasSelection && IsTextFormat(format) && !HasDocumentName(input)) {
-        int code = kExitOk;
-        if (StreamText(o, input, output, format, &code, error) == Streamed::Done) return code;
-    }
+// Converts INPUT into the open output; prints what goes wrong.
+int ConvertInto(const Options& o, const QByteArray& input, OutputFile& out, const QByteArray& output,
+                OutputFormat format) {
+    int code = kExitOk;
+    // The streamed route keeps no report; a report asks for the document route.
+    if (o.reportPath.isEmpty() && CanStream(o, input, format) &&
+        StreamText(o, input, out, output, format, &code) == Streamed::Done)
+        return code;
 
     Session s;
-    const OpenOutcome opened = OpenDocumentFile(s, input, OpenOptions{0, 120000});
-    if (!opened.ok) {
-        *error = input + QStringLiteral(": ") + opened.error;
-        return kExitFailed;
-    }
-    if (opened.undecodableBytes > 0) Error(input + QStringLiteral(": ") + UndecodableBytesMessage(opened.undecodableBytes));
+    OpenOutcome opened;
+    if (!LoadInput(s, input, &opened)) return kExitFailed;
     if (IsFontFamily(*o.from) && !opened.rich) {
-        *error = input + QStringLiteral(": a plain text carries no fonts; --from %1 needs a rich-text input")
-                             .arg(EncodingCode(*o.from));
+        Error(InputName(input) + QStringLiteral(": a plain text carries no fonts; --from %1 needs a rich-text input")
+                                     .arg(EncodingCode(*o.from)));
         return kExitUsage;
     }
     ApplyMode(s, o);
@@ -227,9 +143,9 @@ int ConvertOne(const Options& o, const QString& input, const QString& output, Ou
     if (o.hasSelection) {
         e.setSelection(o.selStart, o.selLength);
         if (e.selLength() == 0) {
-            *error = input + QStringLiteral(": the selection %1:%2 holds no character of the document")
-                                 .arg(o.selStart)
-                                 .arg(o.selLength);
+            Error(InputName(input) + QStringLiteral(": the selection %1:%2 holds no character of the document")
+                                         .arg(o.selStart)
+                                         .arg(o.selLength));
             return kExitUsage;
         }
         s.selectionOnly = true;
@@ -237,59 +153,110 @@ int ConvertOne(const Options& o, const QString& input, const QString& output, Ou
         s.selectionOnly = false;
     }
     CaptureText(s, e);
-    WarnOnFont(s, o, input);
+    if (opened.rich) WarnOnFont(s, o, input);
     s.setSourceChoice(EncodingIndex(*o.from));
     s.setTargetChoice(EncodingIndex(*o.to));
     if (!RunRoute(s, *o.from, *o.to)) {
-        *error = QStringLiteral("no route from %1 to %2").arg(EncodingCode(*o.from), EncodingCode(*o.to));
+        Error(QStringLiteral("no route from %1 to %2").arg(EncodingCode(*o.from), EncodingCode(*o.to)));
         return kExitUsage;
     }
-    Options withFormat = o;
-    withFormat.format = format;
-    if (!WriteOutput(s, output, withFormat, error)) return kExitFailed;
-    return kExitOk;
+    if (!s.lastReport.isEmpty()) Error(InputName(input) + QStringLiteral(": ") + s.lastReport.summary());
+    if (!o.reportPath.isEmpty()) {
+        QFile report(QString::fromLocal8Bit(o.reportPath));
+        if (!report.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            report.write(s.lastReport.toTsv().toUtf8()) < 0) {
+            Error(QString::fromLocal8Bit(o.reportPath) + QStringLiteral(": cannot write the report: ") +
+                  report.errorString());
+            return kExitFailed;
+        }
+    }
+    return WriteOutput(s, out, output, format) ? kExitOk : kExitFailed;
 }
 
-QString AbsolutePath(const QString& path) {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+int ConvertOne(const Options& o) {
+    OutputFile out;
+    int code = kExitOk;
+    if (!PrepareSingleFile(o, out, &code)) return code;
+    return ConvertInto(o, o.inputs.value(0), out, o.output, OutputFormatFor(o, o.output));
+}
+
+// mkdir -p on the name's bytes.
+bool MakeFolders(const QByteArray& path, QString* error) {
+    for (qsizetype i = 1; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '/') continue;
+        const QByteArray part = path.left(i);
+        if (::mkdir(part.constData(), 0777) != 0 && errno != EEXIST) {
+            *error = ErrorText(errno);
+            return false;
+        }
+    }
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        *error = QStringLiteral("is not a folder");
+        return false;
+    }
+    return true;
+}
+
+// The name part of a path, as bytes.
+QByteArray BaseName(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
+
+// The base name without its last extension, as the batch names outputs.
+QByteArray CompleteBaseName(const QByteArray& path) {
+    const QByteArray name = BaseName(path);
+    const qsizetype dot = name.lastIndexOf('.');
+    return dot > 0 ? name.left(dot) : name;
 }
 
 int RunBatch(const Options& o) {
-    const QDir dir(o.outDir);
-    if (!dir.exists() && !QDir().mkpath(o.outDir)) {
-        Error(o.outDir + QStringLiteral(": cannot create the folder"));
+    const QByteArray dir = o.outDir.endsWith('/') ? o.outDir.chopped(1) : o.outDir;
+    QString why;
+    if (!MakeFolders(o.outDir, &why)) {
+        Error(DisplayName(o.outDir) + QStringLiteral(": cannot create the folder: ") + why);
         return kExitFailed;
     }
-    QSet<QString> inputs;
-    for (const QString& in : o.inputs) inputs.insert(AbsolutePath(in));
-    QSet<QString> written;
+    QList<InputIdentity> inputs;
+    for (const QByteArray& in : o.inputs) {
+        InputIdentity id;
+        QString ignored;
+        if (CheckInputFile(in, &ignored, &id)) inputs.append(id);
+    }
+    auto isInput = [&](const QByteArray& path) {
+        for (const InputIdentity& id : inputs)
+            if (IsSameFile(path, id)) return true;
+        return false;
+    };
+    // Existing files are replaced only with --force, and a link in the folder is
+    // replaced itself, never followed to a file elsewhere.
+    OutputOptions options;
+    options.replaceExisting = o.force;
+    options.followLinks = false;
+    QSet<QByteArray> written;
     const bool bar = isatty(fileno(stderr));
     int failed = 0;
     const int total = int(o.inputs.size());
     for (int i = 0; i < total; ++i) {
-        const QString& in = o.inputs[i];
-        const OutputFormat format = o.format ? *o.format : FormatFromPath(in);
-        const QString out = dir.filePath(QFileInfo(in).completeBaseName() + u'.' + FormatExtension(format));
-        const QString outAbs = AbsolutePath(out);
-        QString error;
-        int code;
-        if (inputs.contains(outAbs)) {
-            error = in + QStringLiteral(": the output %1 would overwrite an input").arg(out);
-            code = kExitFailed;
-        } else if (written.contains(outAbs)) {
-            error = in + QStringLiteral(": the output %1 was already written for another input").arg(out);
-            code = kExitFailed;
-        } else {
-            code = ConvertOne(o, in, out, format, &error);
-            if (code == kExitOk) written.insert(outAbs);
-        }
+        const QByteArray& in = o.inputs[i];
+        const OutputFormat format = o.format ? *o.format : FormatFromPath(QString::fromLocal8Bit(in));
+        const QByteArray out = (dir.isEmpty() ? QByteArray("/") : dir + '/') + CompleteBaseName(in) + '.' +
+                               FormatExtension(format).toLatin1();
         if (bar) std::fputs("\r\x1b[K", stderr);
-        if (code != kExitOk) {
-            ++failed;
-            Error(error);
+        QString error;
+        int code = kExitFailed;
+        if (!CheckInputFile(in, &error)) {
+            Error(InputName(in) + QStringLiteral(": ") + error);
+        } else if (isInput(out)) {
+            Error(InputName(in) + QStringLiteral(": the output %1 would overwrite an input").arg(OutputName(out)));
+        } else if (written.contains(out)) {
+            Error(InputName(in) + QStringLiteral(": the output %1 was already written for another input")
+                                      .arg(OutputName(out)));
+        } else {
+            OutputFile file;
+            if (!OpenOutput(file, out, options, &error)) Error(error);
+            else code = ConvertInto(o, in, file, out, format);
+            if (code == kExitOk) written.insert(out);
         }
+        if (code != kExitOk) ++failed;
         if (bar) {
             const int width = 30;
             const int filled = (i + 1) * width / total;
@@ -304,13 +271,6 @@ int RunBatch(const Options& o) {
 
 }  // namespace
 
-int RunConvert(const Options& o) {
-    if (!o.outDir.isEmpty()) return RunBatch(o);
-    const OutputFormat format = o.format ? *o.format : FormatFromPath(o.output);
-    QString error;
-    const int code = ConvertOne(o, o.inputs.value(0), o.output, format, &error);
-    if (code != kExitOk) Error(error);
-    return code;
-}
+int RunConvert(const Options& o) { return o.outDir.isEmpty() ? ConvertOne(o) : RunBatch(o); }
 
 }  // namespace varnel::cli

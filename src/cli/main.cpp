@@ -1,9 +1,11 @@
 // varnel-convert: Tibetan document conversion from the command line.
 #include <QCoreApplication>
-#include <QTextStream>
+#include <QStringList>
+#include <csignal>
 #include <cstdio>
 
 #include "Cli.h"
+#include "documents/Messages.h"
 
 using namespace varnel;
 using namespace varnel::cli;
@@ -11,13 +13,13 @@ using namespace varnel::cli;
 static const char* kHelp = R"(Usage:
   varnel-convert --from ENC --to ENC [--mode plain|scripts|encodings]
                  [--dedris-variant Ededris|Dedris] [--format F]
-                 [--selection START:LENGTH] INPUT OUTPUT
-  varnel-convert --from ENC --to ENC [options] --out-dir DIR INPUT...
+                 [--selection START:LENGTH] [--force] INPUT OUTPUT
+  varnel-convert --from ENC --to ENC [options] [--force] --out-dir DIR INPUT...
   varnel-convert --detect INPUT
-  varnel-convert --sort [--format F] INPUT OUTPUT
+  varnel-convert --sort [--format F] [--force] INPUT OUTPUT
   varnel-convert --extension to-basic|to-extension|to-jbhgzwbz|to-a-tibetan
-                 [--format F] INPUT OUTPUT
-  varnel-convert --help
+                 [--format F] [--selection START:LENGTH] [--force] INPUT OUTPUT
+  varnel-convert --help | --version
 
 Converts Tibetan documents between the encodings BZD, TY, FZ, HG, Himalaya
 (Unicode Tibetan) and Sambhota (the Dedris font family), as the window's Convert
@@ -37,13 +39,21 @@ ENC                BZD, TY, FZ, HG, Himalaya, Sambhota, or
                    font through its own table. For EWTS: plain reads or writes the
                    whole text; scripts and encodings only the Tibetan (to EWTS) or
                    the text in Tahoma (from EWTS), other text keeps its font.
---dedris-variant   the Dedris family written for Sambhota output (default Ededris).
+--dedris-variant   the Dedris family written for Sambhota output (default Ededris);
+                   only with --to Sambhota.
 --selection S:L    convert only the characters S .. S+L-1 (a paragraph break counts
                    as two characters, CR LF); the rest of the document is kept.
+--report FILE      write what did not convert to FILE, tab-separated: item, code
+                   points, count, first position in the output. A one-line summary
+                   goes to stderr whenever something did not convert.
 --out-dir DIR      batch: writes DIR/<input base name>.<extension of the format>, never
-                   over an input; one line per failed file on stderr, a progress bar on
-                   stderr when it is a terminal; exit 1 if any file failed (the others
-                   are still written).
+                   over an input and never over an existing file (without --force),
+                   and never through a symbolic link; one line per failed file on
+                   stderr, a progress bar on stderr when it is a terminal; exit 1 if any
+                   file failed (the others are still written).
+--force            write even when OUTPUT is the input file itself (through a temporary
+                   file, so a failure still leaves it as it was); in a batch, replace
+                   existing files.
 --detect           prints "kind: <status message of the file kind, in Chinese>" and
                    "encoding: <BZD|TY|FZ|HG|Himalaya|Sambhota|TMW|TM|Sambhota1|
                    LTibetan|TCRC|Chinese|none>".
@@ -56,18 +66,31 @@ ENC                BZD, TY, FZ, HG, Himalaya, Sambhota, or
                    .odt; .txt and anything else utf8. Text formats end lines with
                    CR LF. gbk writes "?" for what code page 936 cannot hold and reports
                    the count on stderr.
+--                 ends the options: what follows are file names.
 
 INPUT is read exactly as the window's Open reads it (RTF, Word documents, UTF-16 and
 UTF-8 with or without byte-order mark, code page 936 text, proof files) and the
-source encoding is detected the same way. A plain text carries no fonts, so --from
-Sambhota (or another font family) needs a rich-text input. When the input's font
-does not fit the source encoding, the conversion runs anyway and says so on stderr.
+source encoding is detected the same way. "-" as INPUT reads standard input (its kind
+told by its first bytes), "-" as OUTPUT writes standard output. A plain text carries no
+fonts, so --from Sambhota (or another font family) needs a rich-text input. When a
+document's font does not fit the source encoding, the conversion runs anyway and says
+so on stderr; an RTF that ends before its end converts what could be read, with a
+warning. Plain text converted to plain text is streamed: its size does not matter.
+
+OUTPUT is written through a temporary file beside it and renamed into place at the
+end, keeping the permissions of the file it replaces; an existing FIFO or device is
+written straight into. An option that the command does not use, or one given twice, is
+an error. SIGINT, SIGTERM and SIGHUP end LibreOffice, remove temporary files and leave
+an existing OUTPUT as it was.
 
 Exit status: 0 success; 1 unreadable input or unwritable output (no partial output
-file is left); 2 bad arguments, source equal to target, or a route that cannot run.
+file is left); 2 bad arguments, source equal to target, a route that cannot run, or
+OUTPUT that is the input file (without --force).
 )";
 
-static bool ParseSelection(const QString& v, Options& o) {
+namespace {
+
+bool ParseSelection(const QString& v, Options& o) {
     const QStringList parts = v.split(u':');
     if (parts.size() != 2) return false;
     bool ok1 = false, ok2 = false;
@@ -77,69 +100,117 @@ static bool ParseSelection(const QString& v, Options& o) {
     return o.hasSelection;
 }
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
-    Options o;
-    QStringList positional;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString a = args[i];
-        auto next = [&](QString* out) {
-            if (i + 1 >= args.size()) return false;
-            *out = args[++i];
-            return true;
-        };
-        QString v;
-        if (a == u"--help" || a == u"-h") {
+const QStringList kWithValue = {"--from", "--to", "--mode", "--dedris-variant", "--format",
+                                "--selection", "--out-dir", "--extension", "--report"};
+const QStringList kFlags = {"--detect", "--sort", "--force"};
+const QStringList kCommands = {"--detect", "--sort", "--extension"};
+
+// The options each command uses.
+QStringList UsedBy(const QString& command) {
+    if (command == u"--detect") return {"--detect"};
+    if (command == u"--sort") return {"--sort", "--format", "--force"};
+    if (command == u"--extension") return {"--extension", "--format", "--selection", "--force"};
+    return {"--from", "--to", "--mode", "--dedris-variant", "--format", "--selection", "--out-dir", "--force",
+            "--report"};
+}
+
+// Reads the arguments; returns an exit status, or -1 to go on with `o`.
+int Parse(int argc, char** argv, Options& o) {
+    QStringList given;
+    QList<QByteArray> positional;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray raw(argv[i]);
+        if (optionsEnded || raw == "-" || !raw.startsWith('-')) {
+            positional << raw;
+            continue;
+        }
+        if (raw == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const qsizetype eq = raw.startsWith("--") ? raw.indexOf('=') : -1;
+        QString name = QString::fromUtf8(eq < 0 ? raw : raw.left(eq));
+        if (name == u"-h") name = QStringLiteral("--help");
+        if (name == u"--help") {
             std::fputs(kHelp, stdout);
             return kExitOk;
-        } else if (a == u"--from" || a == u"--to") {
-            if (!next(&v)) return Usage(a + QStringLiteral(" needs an encoding"));
+        }
+        if (name == u"--version") {
+            std::fputs("varnel-convert " VARNEL_VERSION "\n", stdout);
+            return kExitOk;
+        }
+        if (!kWithValue.contains(name) && !kFlags.contains(name))
+            return Usage(QStringLiteral("unknown option: ") + DisplayName(raw));
+        if (given.contains(name)) return Usage(name + QStringLiteral(" is given twice"));
+        given << name;
+        QByteArray rawValue;
+        if (kWithValue.contains(name)) {
+            if (eq >= 0) rawValue = raw.mid(eq + 1);
+            else if (i + 1 < argc) rawValue = argv[++i];
+            else return Usage(name + QStringLiteral(" needs a value"));
+        } else if (eq >= 0) {
+            return Usage(name + QStringLiteral(" takes no value"));
+        }
+        const QString v = QString::fromUtf8(rawValue);
+        if (name == u"--from" || name == u"--to") {
             const auto e = EncodingByCodeLoose(v);
-            if (!e) return Usage(QStringLiteral("unknown encoding: ") + v);
-            (a == u"--from" ? o.from : o.to) = e;
-        } else if (a == u"--mode") {
-            if (!next(&v) || (v != u"plain" && v != u"scripts" && v != u"encodings"))
+            if (!e) return Usage(QStringLiteral("unknown encoding: ") + DisplayName(rawValue));
+            (name == u"--from" ? o.from : o.to) = e;
+        } else if (name == u"--mode") {
+            if (v != u"plain" && v != u"scripts" && v != u"encodings")
                 return Usage(QStringLiteral("--mode takes plain, scripts or encodings"));
             o.mode = v;
-        } else if (a == u"--dedris-variant") {
-            if (!next(&v) || (v != u"Ededris" && v != u"Dedris"))
-                return Usage(QStringLiteral("--dedris-variant takes Ededris or Dedris"));
+        } else if (name == u"--dedris-variant") {
+            if (v != u"Ededris" && v != u"Dedris") return Usage(QStringLiteral("--dedris-variant takes Ededris or Dedris"));
             o.dedrisVariant = v;
-        } else if (a == u"--format") {
+        } else if (name == u"--format") {
             OutputFormat f;
-            if (!next(&v) || !ParseOutputFormat(v, &f))
+            if (!ParseOutputFormat(v, &f))
                 return Usage(QStringLiteral("--format takes rtf, utf8, utf16, gbk, doc, docx or odt"));
             o.format = f;
-        } else if (a == u"--selection") {
-            if (!next(&v) || !ParseSelection(v, o))
-                return Usage(QStringLiteral("--selection takes START:LENGTH"));
-        } else if (a == u"--out-dir") {
-            if (!next(&o.outDir)) return Usage(QStringLiteral("--out-dir needs a folder"));
-        } else if (a == u"--detect") {
-            o.command = QStringLiteral("detect");
-        } else if (a == u"--sort") {
-            o.command = QStringLiteral("sort");
-        } else if (a == u"--extension") {
-            if (!next(&v) || (v != u"to-basic" && v != u"to-extension" && v != u"to-jbhgzwbz" &&
-                              v != u"to-a-tibetan"))
+        } else if (name == u"--selection") {
+            if (!ParseSelection(v, o)) return Usage(QStringLiteral("--selection takes START:LENGTH"));
+        } else if (name == u"--out-dir") {
+            if (rawValue.isEmpty()) return Usage(QStringLiteral("--out-dir needs a folder"));
+            o.outDir = rawValue;
+        } else if (name == u"--extension") {
+            if (v != u"to-basic" && v != u"to-extension" && v != u"to-jbhgzwbz" && v != u"to-a-tibetan")
                 return Usage(QStringLiteral("--extension takes to-basic, to-extension, to-jbhgzwbz or to-a-tibetan"));
-            o.command = QStringLiteral("extension");
             o.extension = v;
-        } else if (a.startsWith(u"--")) {
-            return Usage(QStringLiteral("unknown option: ") + a);
-        } else {
-            positional << a;
+        } else if (name == u"--report") {
+            if (rawValue.isEmpty()) return Usage(QStringLiteral("--report needs a file name"));
+            o.reportPath = rawValue;
+        } else if (name == u"--force") {
+            o.force = true;
         }
     }
-    if (o.command.isEmpty()) {
+
+    // One command; every option given must be one it uses.
+    QStringList commands;
+    for (const QString& c : kCommands)
+        if (given.contains(c)) commands << c;
+    if (commands.size() > 1) return Usage(commands.join(QStringLiteral(" and ")) + QStringLiteral(" cannot be combined"));
+    const QString command = commands.value(0);
+    const QStringList used = UsedBy(command);
+    for (const QString& g : given)
+        if (!used.contains(g))
+            return Usage(command.isEmpty() ? g + QStringLiteral(" is not used by a conversion")
+                                           : QStringLiteral("%1 is not used by %2").arg(g, command));
+
+    if (command.isEmpty()) {
         if (!o.from && !o.to) return Usage(QStringLiteral("nothing to do"));
         if (!o.from || !o.to) return Usage(QStringLiteral("--from and --to go together"));
         if (*o.from == *o.to) return Usage(QStringLiteral("source and target are the same encoding"));
+        if (given.contains(QStringLiteral("--dedris-variant")) && *o.to != Encoding::Sambhota)
+            return Usage(QStringLiteral("--dedris-variant is used only with --to Sambhota"));
         o.command = QStringLiteral("convert");
+    } else {
+        o.command = command.mid(2);
     }
     if (o.command == u"convert" && !o.outDir.isEmpty()) {
         if (positional.isEmpty()) return Usage(QStringLiteral("no input files"));
+        if (positional.contains("-")) return Usage(QStringLiteral("standard input (-) cannot be part of a batch"));
         o.inputs = positional;
     } else if (o.command == u"detect") {
         if (positional.size() != 1) return Usage(QStringLiteral("--detect takes one INPUT"));
@@ -149,6 +220,20 @@ int main(int argc, char** argv) {
         o.inputs = {positional[0]};
         o.output = positional[1];
     }
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Before anything starts a thread: the signals go to the thread that cleans up.
+    HandleInterrupts();
+    // A closed pipe on standard output is reported as a failed write.
+    std::signal(SIGPIPE, SIG_IGN);
+    QCoreApplication app(argc, argv);
+    Options o;
+    const int parsed = Parse(argc, argv, o);
+    if (parsed >= 0) return parsed;
     if (o.command == u"convert") return RunConvert(o);
     if (o.command == u"detect") return RunDetect(o);
     if (o.command == u"sort") return RunSort(o);

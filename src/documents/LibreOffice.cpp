@@ -6,15 +6,27 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QUrl>
 
-#ifdef Q_OS_UNIX
 #include <csignal>
 #include <unistd.h>
-#endif
+
+#include "documents/Messages.h"
+#include "documents/OutputFile.h"
+#include "documents/TempFiles.h"
 
 namespace varnel {
+namespace {
+
+// LibreOffice's console output (javaldx warnings, its own temporary paths) means
+// nothing to the user; a failure is said in one line of our own.
+QString FailureLine(const QByteArray& console, int exitCode) {
+    if (console.contains("source file could not be loaded"))
+        return QStringLiteral("LibreOffice could not read the document");
+    return QStringLiteral("LibreOffice could not convert the document (exit status %1)").arg(exitCode);
+}
+
+}  // namespace
 
 QString FindSoffice() {
     for (const char* name : {"soffice", "libreoffice"}) {
@@ -27,16 +39,25 @@ QString FindSoffice() {
 
 bool LibreOfficeAvailable() { return !FindSoffice().isEmpty(); }
 
+QString LibreOfficeMissingText() {
+    return QStringLiteral("LibreOffice (soffice) not found; install the package libreoffice-writer-nogui");
+}
+
 OfficeResult ConvertWithLibreOffice(const QString& inputPath, const QString& filter,
                                     const QString& outDir, int timeoutMs) {
     OfficeResult r;
     const QString soffice = FindSoffice();
     if (soffice.isEmpty()) {
-        r.error = QStringLiteral("LibreOffice (soffice) not found; install the package libreoffice-writer-nogui");
+        r.error = LibreOfficeMissingText();
         return r;
     }
-    QTemporaryDir profile;
-    if (!profile.isValid()) {
+    if (!QFileInfo(inputPath).isFile()) {
+        r.error = QStringLiteral("LibreOffice was given no document to convert");
+        return r;
+    }
+    // The profile, and every temporary file LibreOffice makes, in one private folder.
+    TemporaryFolder profile;
+    if (!profile.isValid() || !QDir().mkpath(profile.filePath(QStringLiteral("tmp")))) {
         r.error = QStringLiteral("cannot create a temporary profile folder");
         return r;
     }
@@ -45,6 +66,7 @@ OfficeResult ConvertWithLibreOffice(const QString& inputPath, const QString& fil
     env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.insert(QStringLiteral("HOME"), profile.path());
+    env.insert(QStringLiteral("TMPDIR"), profile.filePath(QStringLiteral("tmp")));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     const QStringList args = {
@@ -60,32 +82,91 @@ OfficeResult ConvertWithLibreOffice(const QString& inputPath, const QString& fil
         r.error = QStringLiteral("cannot replace ") + out;
         return r;
     }
-#ifdef Q_OS_UNIX
-    // soffice starts helper processes; in a session of its own they can all be ended
-    // together when the timeout strikes.
-    p.setChildProcessModifier([] { ::setsid(); });
-#endif
-    p.start(soffice, args);
-    if (!p.waitForStarted(10000)) {
-        r.error = QStringLiteral("LibreOffice could not be started");
-        return r;
+    // soffice starts helper processes; in a session of their own they can all be ended
+    // together when the timeout strikes or the program is interrupted. The signals that
+    // the command line blocks (or ignores) for its own handling are restored for them.
+    p.setChildProcessModifier([] {
+        ::setsid();
+        const sigset_t set = InterruptSignals();
+        sigprocmask(SIG_UNBLOCK, &set, nullptr);
+        ::signal(SIGPIPE, SIG_DFL);
+    });
+    qint64 leader = 0;
+    {
+        auto lock = LockTemporaries();
+        p.start(soffice, args);
+        if (!p.waitForStarted(10000)) {
+            r.error = QStringLiteral("LibreOffice could not be started");
+            return r;
+        }
+        leader = p.processId();
+        RegisterProcessGroup(leader);
     }
-    if (!p.waitForFinished(timeoutMs)) {
-#ifdef Q_OS_UNIX
-        if (p.processId() > 0) ::kill(-pid_t(p.processId()), SIGKILL);
-#endif
+    const bool finished = p.waitForFinished(timeoutMs);
+    if (!finished) {
+        if (leader > 0) ::kill(-pid_t(leader), SIGKILL);
         p.kill();
         p.waitForFinished(5000);
+    }
+    {
+        auto lock = LockTemporaries();
+        UnregisterProcessGroup(leader);
+    }
+    if (!finished) {
         r.error = QStringLiteral("LibreOffice did not finish in time");
         return r;
     }
     if (p.exitStatus() != QProcess::NormalExit || !QFileInfo::exists(out) || QFileInfo(out).size() == 0) {
-        r.error = QStringLiteral("LibreOffice could not convert the file: ") +
-                  QString::fromUtf8(p.readAll()).trimmed().left(300);
+        r.error = FailureLine(p.readAll(), p.exitCode());
         return r;
     }
     r.ok = true;
     r.outputPath = out;
+    return r;
+}
+
+OfficeRoundTrip RoundTripThroughOffice(const QString& inputExtension,
+                                       const std::function<void(OutputFile&)>& writeInput,
+                                       const QString& filter, int timeoutMs) {
+    OfficeRoundTrip r;
+    if (!LibreOfficeAvailable()) {
+        r.missing = true;
+        r.error = LibreOfficeMissingText();
+        return r;
+    }
+    TemporaryFolder dir;
+    if (!dir.isValid()) {
+        r.error = QStringLiteral("cannot create a temporary folder");
+        return r;
+    }
+    const QString input = dir.filePath(QStringLiteral("document.") + inputExtension);
+    OutputFile file;
+    QString error;
+    bool written = file.open(input, &error);
+    if (written) {
+        writeInput(file);
+        written = file.commit(&error);
+    }
+    if (!written) {
+        r.error = QStringLiteral("cannot write the temporary copy for LibreOffice (%1): %2")
+                      .arg(DisplayName(input), error);
+        return r;
+    }
+    const QString outDir = dir.filePath(QStringLiteral("out"));
+    QDir().mkpath(outDir);
+    const OfficeResult converted = ConvertWithLibreOffice(input, filter, outDir, timeoutMs);
+    if (!converted.ok) {
+        r.error = converted.error;
+        return r;
+    }
+    QFile result(converted.outputPath);
+    if (!result.open(QIODevice::ReadOnly)) {
+        r.error = QStringLiteral("cannot read LibreOffice's result: ") + result.errorString();
+        return r;
+    }
+    r.bytes = result.readAll();
+    r.ok = !r.bytes.isEmpty();
+    if (!r.ok) r.error = QStringLiteral("LibreOffice wrote an empty file");
     return r;
 }
 

@@ -3,26 +3,24 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+#include <unicode/ucnv.h>
 
+#include <array>
+#include <mutex>
+
+#include "documents/InputFile.h"
 #include "documents/LibreOffice.h"
+#include "documents/Messages.h"
+#include "documents/OutputFile.h"
+#include "text/CodePage936.h"
 #include "text/rtf/Rtf.h"
 
 namespace varnel {
 namespace {
 
+uchar At(const QByteArray& b, qsizetype i) { return uchar(b[i]); }
+
 // --- the open itself ------------------------------------------------------------------
-
-enum class NameKind { Text, Rtf, Doc, Docx, Odt };
-
-NameKind KindByName(const QString& path) {
-    const QString up = path.toUpper();
-    if (up.endsWith(u".DOC")) return NameKind::Doc;
-    if (up.endsWith(u".DOCX")) return NameKind::Docx;
-    if (up.endsWith(u".ODT")) return NameKind::Odt;
-    if (up.endsWith(u".RTF")) return NameKind::Rtf;
-    return NameKind::Text;
-}
 
 bool LooksLikeRtf(const QByteArray& b) {
     qsizetype i = 0;
@@ -32,11 +30,35 @@ bool LooksLikeRtf(const QByteArray& b) {
 
 bool IsOle(const QByteArray& b) { return b.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"); }
 bool IsZip(const QByteArray& b) { return b.startsWith("PK\x03\x04"); }
+// An OpenDocument package names its type in a first, uncompressed "mimetype" entry.
+bool IsOpenDocument(const QByteArray& b) {
+    return IsZip(b) && b.mid(30, 8) == "mimetype" && b.mid(38).startsWith("application/vnd.oasis.opendocument");
+}
+
+// The header of a compound file (the container of Word 97 documents) names a byte
+// order, sector sizes the format allows and a first directory sector inside the file,
+// whose first entry is the root. Garbage behind the signature does not, and is not
+// handed to LibreOffice, which would import it as text.
+bool PlausibleCompoundFile(const QByteArray& b) {
+    if (b.size() < 512 || !IsOle(b)) return false;
+    auto u16 = [&](quint64 at) { return unsigned(At(b, qsizetype(at))) | unsigned(At(b, qsizetype(at) + 1)) << 8; };
+    const unsigned major = u16(0x1A), order = u16(0x1C), shift = u16(0x1E), miniShift = u16(0x20);
+    if (order != 0xFFFE || miniShift != 6) return false;
+    if (!((major == 3 && shift == 9) || (major == 4 && shift == 12))) return false;
+    const quint64 directory = quint64(u16(0x30)) | quint64(u16(0x32)) << 16;
+    const quint64 offset = (directory + 1) << shift;
+    if (offset + 128 > quint64(b.size())) return false;
+    const char16_t root[] = u"Root Entry";
+    for (int i = 0; i < 10; ++i)
+        if (u16(offset + 2 * i) != root[i]) return false;
+    return true;
+}
 
 // Whether the content is something the word processor can read: the Word binary
 // format, a zipped document (DOCX, ODT), or markup saved with a Word name.
 bool OfficeCanRead(const QByteArray& b, NameKind k) {
-    if (IsOle(b) || IsZip(b)) return true;
+    if (IsOle(b)) return PlausibleCompoundFile(b);
+    if (IsZip(b)) return true;
     if (k != NameKind::Doc) return false;
     qsizetype i = 0;
     if (b.startsWith("\xEF\xBB\xBF")) i = 3;
@@ -44,8 +66,16 @@ bool OfficeCanRead(const QByteArray& b, NameKind k) {
     return i < b.size() && b[i] == '<';
 }
 
+// Anything but white space.
+bool HasText(const StyledText& t) {
+    for (QChar c : t.plainText())
+        if (!c.isSpace()) return true;
+    return false;
+}
+
 struct Decoded {
     StyledText content;
+    bool endedEarly = false;  // the RTF stopped before its groups closed
 };
 
 struct Failure {
@@ -60,57 +90,36 @@ bool ReadRich(const QByteArray& bytes, Decoded* d, Failure* f, const QString& na
         *f = {36, name, QStringLiteral("not a readable RTF file: ") + r.error};
         return false;
     }
-    d->content = r.text;
+    if (r.endedEarly && !HasText(r.text)) {
+        *f = {36, name, QStringLiteral("the document ends before any of its text")};
+        return false;
+    }
+    d->content = std::move(r.text);
+    d->endedEarly = r.endedEarly;
     return true;
 }
 
-bool ReadThroughOffice(const QString& path, const QByteArray& bytes, NameKind k, int timeoutMs,
-                       Decoded* d, Failure* f) {
-    const QString name = QFileInfo(path).fileName();
+bool ReadThroughOffice(const QByteArray& bytes, NameKind k, int timeoutMs, Decoded* d, Failure* f,
+                       const QString& name) {
     if (!OfficeCanRead(bytes, k)) {
-        *f = {55, name, QStringLiteral("not a Word or OpenDocument file")};
+        *f = {55, name, QStringLiteral("not a Word or OpenDocument file (damaged, or another kind of file)")};
         return false;
     }
-    if (!LibreOfficeAvailable()) {
-        *f = {31, QString(), QStringLiteral("LibreOffice (soffice) not found; install libreoffice-writer-nogui")};
-        return false;
-    }
-    QTemporaryDir dir;
-    if (!dir.isValid()) {
-        *f = {5, name, QStringLiteral("cannot create a temporary folder")};
-        return false;
-    }
-    // The document is converted from a private copy with a plain name, so that the
-    // office program neither sees the user's file name nor leaves lock files beside it.
     const QString ext = k == NameKind::Doc ? QStringLiteral("doc")
                         : k == NameKind::Docx ? QStringLiteral("docx") : QStringLiteral("odt");
-    const QString copy = QDir(dir.path()).filePath(QStringLiteral("document.") + ext);
-    {
-        QFile out(copy);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
-            *f = {5, name, QStringLiteral("cannot write a temporary copy")};
-            return false;
-        }
-    }
-    const QString outDir = QDir(dir.path()).filePath(QStringLiteral("out"));
-    QDir().mkpath(outDir);
-    const OfficeResult r = ConvertWithLibreOffice(copy, QStringLiteral("rtf"), outDir, timeoutMs);
-    if (!r.ok) {
-        *f = {32, r.error, r.error};
+    const OfficeRoundTrip office = RoundTripThroughOffice(
+        ext, [&](OutputFile& out) { out.write(bytes); }, QStringLiteral("rtf"), timeoutMs);
+    if (!office.ok) {
+        if (office.missing) *f = {31, QString(), office.error};
+        else *f = {32, office.error, office.error};
         return false;
     }
-    QFile rtfFile(r.outputPath);
-    if (!rtfFile.open(QIODevice::ReadOnly)) {
-        *f = {32, rtfFile.errorString(), rtfFile.errorString()};
-        return false;
-    }
-    const QByteArray rtfBytes = rtfFile.readAll();
-    rtf::ReadResult rr = rtf::ReadRtf(rtfBytes);
+    rtf::ReadResult rr = rtf::ReadRtf(office.bytes);
     if (!rr.ok) {
         *f = {32, rr.error, QStringLiteral("the converted document is not readable: ") + rr.error};
         return false;
     }
-    d->content = rr.text;
+    d->content = std::move(rr.text);
     return true;
 }
 
@@ -140,57 +149,34 @@ void PlaceRich(Session& s, const Decoded& d) {
     LoadedFontCheck(s);
 }
 
+// What a rich document that opened says besides its kind.
+void NoteRich(Session& s, const Decoded& d, const QString& name, OpenOutcome* r) {
+    if (d.endedEarly) {
+        r->endedEarly = true;
+        r->warning = EndedEarlyText();
+        // Until the interface tables carry this line, its English words stand in.
+        s.ShowStatusMessage(kEndedEarlyLine,
+                            s.InterfaceText(kEndedEarlyLine).isEmpty() ? EndedEarlyText() + QStringLiteral(": ") + name
+                                                                       : name);
+    } else if (!HasText(d.content)) {
+        r->warning = NoTextText();
+    }
+}
+
 }  // namespace
 
-OpenOutcome OpenDocumentFile(Session& s, const QString& path, const OpenOptions& options) {
-    const QFileInfo info(path);
-    const QString name = info.fileName();
-    if (!info.exists()) return Fail(s, {5, name, QStringLiteral("no such file")});
-    if (!info.isFile()) return Fail(s, {5, name, QStringLiteral("not a file")});
-    if (options.maxBytes > 0 && info.size() > options.maxBytes)
-        return Fail(s, {30, name, QStringLiteral("larger than 100 MB; use varnel-convert")});
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return Fail(s, {5, name, f.errorString()});
-    QByteArray bytes = f.readAll();
-    f.close();
-    if (bytes.isEmpty()) return Fail(s, {37, name, QStringLiteral("the file is empty")});
+NameKind KindByName(const QString& path) {
+    const QString up = path.toUpper();
+    if (up.endsWith(u".DOC")) return NameKind::Doc;
+    if (up.endsWith(u".DOCX")) return NameKind::Docx;
+    if (up.endsWith(u".ODT")) return NameKind::Odt;
+    if (up.endsWith(u".RTF")) return NameKind::Rtf;
+    return NameKind::Text;
+}
 
+OpenOutcome OpenDecodedText(Session& s, QString text, TextKind kind, qsizetype undecodableBytes) {
     OpenOutcome r;
-    Decoded d;
-    Failure failure;
-    const NameKind byName = KindByName(path);
-    // A Word name on an RTF file (a common way of saving) is read as the RTF it is.
-    const bool rtfContent = byName != NameKind::Text && LooksLikeRtf(bytes);
-    if (byName == NameKind::Rtf || rtfContent) {
-        if (!ReadRich(bytes, &d, &failure, name)) return Fail(s, failure);
-        PlaceRich(s, d);
-        const int line = byName == NameKind::Rtf ? 57 : 56;
-        s.ShowStatusMessage(line);
-        r.detected = DetectLoadedDocument(s);
-        r.ok = true;
-        r.rich = true;
-        r.statusLine = line;
-        return r;
-    }
-    if (byName != NameKind::Text) {
-        if (!ReadThroughOffice(path, bytes, byName, options.officeTimeoutMs, &d, &failure))
-            return Fail(s, failure);
-        // The document arrives as a paste would bring it: formatted content, then the
-        // paste's detection on its plain text, then the document's own detection.
-        PlaceRich(s, d);
-        Change(s, s.workText);
-        r.detected = DetectLoadedDocument(s);
-        s.ShowStatusMessage(56);
-        r.ok = true;
-        r.rich = true;
-        r.statusLine = 56;
-        return r;
-    }
-
-    const TextKind kind = ClassifyTextBytes(bytes);
-    QString text = StyledText::NormaliseBreaks(DecodeTextBytes(bytes, kind, &r.undecodableBytes));
-    bytes.clear();
-    bytes.squeeze();
+    r.undecodableBytes = undecodableBytes;
     s.fontCheckPending = true;
     s.workText = std::move(text);
     int line = TextKindStatusLine(kind);
@@ -229,6 +215,69 @@ OpenOutcome OpenDocumentFile(Session& s, const QString& path, const OpenOptions&
     r.ok = true;
     r.statusLine = line;
     return r;
+}
+
+OpenOutcome OpenDocumentBytes(Session& s, QByteArray bytes, const QString& name, const OpenOptions& options) {
+    const QString shortName = QFileInfo(name).fileName();
+    if (bytes.isEmpty()) return Fail(s, {37, shortName, QStringLiteral("the file is empty")});
+
+    OpenOutcome r;
+    Decoded d;
+    Failure failure;
+    NameKind byName = KindByName(name);
+    if (options.kindFromContent && byName == NameKind::Text) {
+        if (LooksLikeRtf(bytes)) byName = NameKind::Rtf;
+        else if (IsOle(bytes)) byName = NameKind::Doc;
+        else if (IsZip(bytes)) byName = IsOpenDocument(bytes) ? NameKind::Odt : NameKind::Docx;
+    }
+    // A Word name on an RTF file (a common way of saving) is read as the RTF it is.
+    const bool rtfContent = byName != NameKind::Text && LooksLikeRtf(bytes);
+    if (byName == NameKind::Rtf || rtfContent) {
+        if (!ReadRich(bytes, &d, &failure, shortName)) return Fail(s, failure);
+        PlaceRich(s, d);
+        const int line = byName == NameKind::Rtf ? 57 : 56;
+        s.ShowStatusMessage(line);
+        r.detected = DetectLoadedDocument(s);
+        r.ok = true;
+        r.rich = true;
+        r.statusLine = line;
+        NoteRich(s, d, shortName, &r);
+        return r;
+    }
+    if (byName != NameKind::Text) {
+        if (!ReadThroughOffice(bytes, byName, options.officeTimeoutMs, &d, &failure, shortName))
+            return Fail(s, failure);
+        // The document arrives as a paste would bring it: formatted content, then the
+        // paste's detection on its plain text, then the document's own detection.
+        PlaceRich(s, d);
+        Change(s, s.workText);
+        r.detected = DetectLoadedDocument(s);
+        s.ShowStatusMessage(56);
+        r.ok = true;
+        r.rich = true;
+        r.statusLine = 56;
+        NoteRich(s, d, shortName, &r);
+        return r;
+    }
+
+    const TextKind kind = ClassifyTextBytes(bytes);
+    qsizetype undecodable = 0;
+    QString text = StyledText::NormaliseBreaks(DecodeTextBytes(bytes, kind, &undecodable));
+    bytes.clear();
+    bytes.squeeze();
+    return OpenDecodedText(s, std::move(text), kind, undecodable);
+}
+
+OpenOutcome OpenDocumentFile(Session& s, const QString& path, const OpenOptions& options) {
+    const QString name = QFileInfo(path).fileName();
+    const QByteArray native = QFile::encodeName(path);
+    QString why;
+    if (!CheckInputFile(native, &why)) return Fail(s, {5, name, why});
+    if (options.maxBytes > 0 && QFileInfo(path).size() > options.maxBytes)
+        return Fail(s, {30, name, QStringLiteral("larger than 100 MB; use varnel-convert")});
+    QByteArray bytes;
+    if (!ReadInputFile(native, &bytes, &why)) return Fail(s, {5, name, why});
+    return OpenDocumentBytes(s, std::move(bytes), path, options);
 }
 
 }  // namespace varnel

@@ -23,28 +23,60 @@ namespace varnel {
 // The window refuses larger files and points to varnel-convert.
 inline constexpr qint64 kWindowOpenLimit = 100LL * 1024 * 1024;
 
+
+// The interface line of the status message for a document that ends early. (The
+// interface tables have yet to carry it; until then its English words are shown.)
+inline constexpr int kEndedEarlyLine = line::kEndedEarly;
+
+enum class NameKind { Text, Rtf, Doc, Docx, Odt };
+// The kind a file's name gives it: ".doc", ".docx", ".odt", ".rtf" (any letter case);
+// any other name is text.
+NameKind KindByName(const QString& path);
+
 struct OpenOptions {
-    qint64 maxBytes = kWindowOpenLimit;  // 0: no limit (the command-line converter)
+    qint64 maxBytes = kWindowOpenLimit;  // 0: no limit
     int officeTimeoutMs = 120000;
+    // No name to go by (the standard input): RTF, Word and OpenDocument content is
+    // recognised by its first bytes.
+    bool kindFromContent = false;
+    // The command-line converter has no size limit: it is where the window sends
+    // files too large to open.
+    static OpenOptions CommandLine() {
+        OpenOptions o;
+        o.maxBytes = 0;
+        return o;
+    }
 };
 
 struct OpenOutcome {
     bool ok = false;
     QString error;       // why it failed, for a message (the status line says it too)
-    int statusLine = 0;  // interface line shown: the kind on success, the reason on failure
+    // Interface line of the kind on success, of the reason on failure. (For a document
+    // that ends early the status line says so instead of naming the kind.)
+    int statusLine = 0;
     bool rich = false;   // the document carries fonts (RTF, Word documents)
     Detected detected = Detected::Empty;  // what detection decided
     // Bytes of a text file that could not be decoded (shown as U+FFFD or dropped);
     // when there are any, the status line says how many (kUndecodableBytesLine)
     // instead of naming the kind.
     qsizetype undecodableBytes = 0;
+    // Opened, but not all is well: the document ends early or holds no text.
+    QString warning;
+    bool endedEarly = false;
 };
 
 // The whole Open after the dialog: kind, decoding, editor and WorkText, status
-// message, FontCheckPending and source-encoding detection.
+// message, FontCheckPending and source-encoding detection. A document that ends
+// before any of its text fails; one that ends early but has text opens with a warning.
 OpenOutcome OpenDocumentFile(Session& s, const QString& path, const OpenOptions& options);
 inline OpenOutcome OpenDocumentFile(Session& s, const QString& path) {
     return OpenDocumentFile(s, path, OpenOptions{});
 }
+// The same for bytes already read; `name` gives the kind by name (and the name in
+// messages).
+OpenOutcome OpenDocumentBytes(Session& s, QByteArray bytes, const QString& name, const OpenOptions& options);
+// The last part of opening a text file: decoded text (breaks as CR LF) of that kind
+// into the editor and WorkText, with detection and the status message.
+OpenOutcome OpenDecodedText(Session& s, QString text, TextKind kind, qsizetype undecodableBytes = 0);
 
 }  // namespace varnel

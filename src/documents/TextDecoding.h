@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "text/InterfaceLines.h"
+
 namespace varnel {
 
 enum class TextKind {
@@ -45,7 +47,7 @@ QString DecodeProofFile(const QByteArray& b, qsizetype* undecodable = nullptr);
 
 // Interface line of the status message that follows an open whose file held bytes
 // that could not be decoded; their number is appended.
-inline constexpr int kUndecodableBytesLine = 74;
+inline constexpr int kUndecodableBytesLine = line::kUndecodableBytes;
 // The same, for a message on the command line: "3 bytes could not be decoded ...".
 QString UndecodableBytesMessage(qsizetype count);
 

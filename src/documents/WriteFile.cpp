@@ -1,14 +1,9 @@
 #include "WriteFile.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
-#include <QTemporaryDir>
 
 #include "documents/LibreOffice.h"
-
 #include "text/CodePage936.h"
 #include "text/rtf/Rtf.h"
 
@@ -49,18 +44,12 @@ QString FormatExtension(OutputFormat f) {
     return QStringLiteral("txt");
 }
 
-bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error) *error = f.errorString();
-        return false;
-    }
-    if (f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error) *error = f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    return true;
+bool IsTextFormat(OutputFormat f) {
+    return f == OutputFormat::Utf8 || f == OutputFormat::Utf16 || f == OutputFormat::Gbk;
+}
+
+bool IsOfficeFormat(OutputFormat f) {
+    return f == OutputFormat::Doc || f == OutputFormat::Docx || f == OutputFormat::Odt;
 }
 
 QString OfficeFilter(OutputFormat f) {
@@ -72,82 +61,87 @@ QString OfficeFilter(OutputFormat f) {
     }
 }
 
-bool ConvertRtfThroughOffice(const QByteArray& rtfBytes, OutputFormat format, QByteArray* out,
-                             QString* error, bool* officeMissing) {
-    if (officeMissing) *officeMissing = false;
-    if (!LibreOfficeAvailable()) {
-        if (officeMissing) *officeMissing = true;
-        if (error) *error = QStringLiteral("LibreOffice (soffice) not found; install libreoffice-writer-nogui");
-        return false;
+TextEncoder::TextEncoder(OutputFile& out, OutputFormat format) : out_(out), format_(format) {
+    if (format_ == OutputFormat::Utf16) out_.write("\xFF\xFE", 2);
+}
+
+void TextEncoder::add(QStringView piece) {
+    if (piece.isEmpty()) return;
+    if (format_ == OutputFormat::Utf16) {
+        bytes_.resize(piece.size() * 2);
+        qToLittleEndian<char16_t>(piece.utf16(), piece.size(), bytes_.data());
+        out_.write(bytes_);
+        return;
     }
-    // The intermediate RTF lives in a private folder that disappears afterwards, so no
-    // file beside the target is written or replaced.
-    QTemporaryDir dir;
-    if (!dir.isValid()) {
-        if (error) *error = QStringLiteral("cannot create a temporary folder");
-        return false;
+    // A high surrogate at the end waits for its partner.
+    QStringView s = piece;
+    QString joined;
+    if (!carry_.isEmpty()) {
+        joined = carry_ + piece.toString();
+        s = joined;
     }
-    const QString rtfPath = QDir(dir.path()).filePath(QStringLiteral("document.rtf"));
-    {
-        QFile f(rtfPath);
-        if (!f.open(QIODevice::WriteOnly) || f.write(rtfBytes) != rtfBytes.size()) {
-            if (error) *error = f.errorString();
-            return false;
+    const bool hold = s.back().isHighSurrogate();
+    const QStringView now = hold ? s.chopped(1) : s;
+    encode(now);
+    carry_ = hold ? QString(s.back()) : QString();
+}
+
+void TextEncoder::encode(QStringView text) {
+    if (text.isEmpty()) return;
+    if (format_ == OutputFormat::Gbk) {
+        int lost = 0;
+        out_.write(EncodeGbk(text.toString(), &lost));
+        lost_ += lost;
+    } else {
+        out_.write(text.toUtf8());
+    }
+}
+
+void TextEncoder::finish() {
+    encode(carry_);
+    carry_.clear();
+}
+
+namespace {
+
+void WriteRtfInto(OutputFile& out, const StyledText& content) {
+    rtf::WriteRtf(content, [&](const char* data, qsizetype size) { out.write(data, size); });
+}
+
+}  // namespace
+
+WriteOutcome WriteDocument(OutputFile& out, OutputFormat format, const StyledText& content) {
+    WriteOutcome r;
+    if (IsTextFormat(format)) {
+        const QString text = StyledText::NormaliseBreaks(content.plainText());
+        TextEncoder encoder(out, format);
+        constexpr qsizetype kPiece = 1 << 16;
+        for (qsizetype i = 0; i < text.size(); i += kPiece) encoder.add(QStringView(text).mid(i, kPiece));
+        encoder.finish();
+        r.lostCharacters = encoder.lost();
+    } else if (format == OutputFormat::Rtf) {
+        WriteRtfInto(out, content);
+    } else {
+        const OfficeRoundTrip office = RoundTripThroughOffice(
+            QStringLiteral("rtf"), [&](OutputFile& f) { WriteRtfInto(f, content); }, OfficeFilter(format));
+        if (!office.ok) {
+            r.error = office.error;
+            r.officeMissing = office.missing;
+            r.officeFailed = !office.missing;
+            out.cancel();
+            return r;
         }
+        out.write(office.bytes);
     }
-    const QString outDir = QDir(dir.path()).filePath(QStringLiteral("out"));
-    QDir().mkpath(outDir);
-    const OfficeResult r = ConvertWithLibreOffice(rtfPath, OfficeFilter(format), outDir);
-    if (!r.ok) {
-        if (error) *error = r.error;
-        return false;
-    }
-    QFile converted(r.outputPath);
-    if (!converted.open(QIODevice::ReadOnly)) {
-        if (error) *error = converted.errorString();
-        return false;
-    }
-    *out = converted.readAll();
-    if (out->isEmpty()) {
-        if (error) *error = QStringLiteral("LibreOffice wrote an empty file");
-        return false;
-    }
-    return true;
+    r.ok = out.commit(&r.error);
+    return r;
 }
 
 WriteOutcome WriteDocumentFile(const QString& path, OutputFormat format, const StyledText& content) {
+    OutputFile out;
     WriteOutcome r;
-    QByteArray bytes;
-    switch (format) {
-    case OutputFormat::Rtf:
-        bytes = rtf::WriteRtf(content);
-        break;
-    case OutputFormat::Utf8:
-        bytes = StyledText::NormaliseBreaks(content.plainText()).toUtf8();
-        break;
-    case OutputFormat::Utf16: {
-        // Little-endian with its byte order mark, whatever the machine's byte order.
-        const QString text = StyledText::NormaliseBreaks(content.plainText());
-        bytes = QByteArray(2 + text.size() * 2, Qt::Uninitialized);
-        bytes[0] = '\xFF';
-        bytes[1] = '\xFE';
-        qToLittleEndian<char16_t>(text.constData(), text.size(), bytes.data() + 2);
-        break;
-    }
-    case OutputFormat::Gbk:
-        bytes = EncodeGbk(StyledText::NormaliseBreaks(content.plainText()), &r.lostCharacters);
-        break;
-    case OutputFormat::Doc:
-    case OutputFormat::Docx:
-    case OutputFormat::Odt:
-        if (!ConvertRtfThroughOffice(rtf::WriteRtf(content), format, &bytes, &r.error, &r.officeMissing)) {
-            r.officeFailed = !r.officeMissing;
-            return r;
-        }
-        break;
-    }
-    r.ok = WriteWholeFile(path, bytes, &r.error);
-    return r;
+    if (!out.open(path, &r.error)) return r;
+    return WriteDocument(out, format, content);
 }
 
 }  // namespace varnel

@@ -71,8 +71,8 @@ void Session::LoadInterfaceTexts(const QString& resourceName) {
 void Session::setInterfaceLanguage(const QString& language) {
     language_ = language;
     LoadInterfaceTexts(language == u"zhongwen" ? QStringLiteral("JM_HZ") : QStringLiteral("JM_HIMA"));
-    // A message on display is shown again in the new language.
-    if (!status_.trimmed().isEmpty()) ShowStatusText(InterfaceText(statusLine_));
+    // A message on display is shown again in the new language, with what it names.
+    if (!status_.trimmed().isEmpty()) ShowStatusText(InterfaceText(statusLine_) + statusDetail_);
     Q_EMIT interfaceLanguageChanged(language);
 }
 
@@ -82,6 +82,7 @@ QString Session::InterfaceText(int line) const {
 
 void Session::ShowStatusMessage(int line, const QString& detail) {
     statusLine_ = line;
+    statusDetail_ = detail;
     status_ = InterfaceText(line) + detail;
     Q_EMIT statusChanged(status_);
 }

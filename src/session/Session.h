@@ -124,6 +124,7 @@ private:
     QStringList texts_;
     QString status_;
     int statusLine_ = 1;
+    QString statusDetail_;  // what the message names (a path, a count), kept for a language switch
     QString caption_;
     bool progressVisible_ = false;
     bool timerRunning_ = false;

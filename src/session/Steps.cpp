@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "sort/TibetanSort.h"
+#include "text/InterfaceLines.h"
 
 namespace varnel {
 
@@ -75,6 +76,8 @@ bool RunRoute(Session& s, Encoding source, Encoding target) {
         s.setFontBox(r.text.isEmpty() ? e.defaultFormat().font : r.text.runFormat(0).font);
     s.workText = r.text.plainText();
     s.setSourceChoice(EncodingIndex(target));
+    // What did not convert is counted in the status line.
+    if (!s.lastReport.isEmpty()) s.ShowStatusMessage(line::kUnconverted, QString::number(s.lastReport.occurrences()));
     s.busy = wasBusy;
     return true;
 }

@@ -66,6 +66,10 @@ QString CanonicalFont(Encoding e) {
     return {};
 }
 
+bool IsLegacyEncoding(Encoding e) {
+    return e == Encoding::BZD || e == Encoding::TY || e == Encoding::FZ || e == Encoding::HG;
+}
+
 bool IsFontFamily(Encoding e) {
     switch (e) {
     case Encoding::Sambhota:

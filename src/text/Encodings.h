@@ -49,6 +49,9 @@ std::optional<Encoding> FontEncodingRule(const QString& fontName);
 // Only the four legacy rules (BZD, TY, FZ, HG), as the font-aware conversion uses them.
 std::optional<Encoding> LegacyFontRule(const QString& fontName);
 
+// The four Chinese-market encodings that put stacks on single code points: BZD, TY,
+// FZ, HG.
+bool IsLegacyEncoding(Encoding e);
 // Sambhota and the five families used outside China: text whose glyphs depend on the
 // font as well as the character.
 bool IsFontFamily(Encoding e);

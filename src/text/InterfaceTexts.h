@@ -3,7 +3,7 @@
 #include <QStringList>
 
 namespace varnel {
-// The 73 interface lines of "JM_HZ" (Chinese) or "JM_HIMA" (Tibetan); line n is
-// element n - 1.
+// The interface lines of "JM_HZ" (Chinese) or "JM_HIMA" (Tibetan); line n is
+// element n - 1. InterfaceLines.h names every line.
 QStringList LoadInterfaceTexts(const QString& resourceName);
 }  // namespace varnel

@@ -1,7 +1,12 @@
 #include "AppMain.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QSessionManager>
+#include <QSettings>
 #include <QStringList>
+#include <QTimer>
+#include <cstdio>
 
 #include "Look.h"
 #include "MainWindow.h"
@@ -10,6 +15,17 @@ namespace varnel::ui {
 
 namespace {
 
+const char* const kUsage =
+    "Usage: varnel [FILE]\n"
+    "       varnel --help | --version\n"
+    "\n"
+    "Converts Tibetan documents between the BZD, TY, FZ, HG, Unicode (Himalaya) and\n"
+    "Sambhota encodings in a window. FILE, when given, is opened at start.\n"
+    "varnel-convert does the same on the command line.\n"
+    "\n"
+    "  --help      show this text and exit\n"
+    "  --version   show the version and exit\n";
+
 struct ShotOptions {
     QString file;
     QString lang = QStringLiteral("bo");
@@ -17,10 +33,9 @@ struct ShotOptions {
     QSize size{kDesignWidth, kDesignHeight};
 };
 
-// Only the developer aid reads arguments; a normal start reads none.
-bool ParseShot(int argc, char** argv, ShotOptions* o) {
-    QStringList args;
-    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+// The developer aid: --screenshot FILE.png [--lang bo|zh] [--panel none|convert|extension]
+// [--size WxH].
+bool ParseShot(const QStringList& args, ShotOptions* o) {
     const int at = int(args.indexOf(QStringLiteral("--screenshot")));
     if (at < 0 || at + 1 >= args.size()) return false;
     o->file = args[at + 1];
@@ -35,22 +50,14 @@ bool ParseShot(int argc, char** argv, ShotOptions* o) {
     return true;
 }
 
-}  // namespace
-
-int AppMain(int argc, char** argv) {
-    ShotOptions shot;
-    const bool screenshot = ParseShot(argc, argv, &shot);
-    if (screenshot && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+int Screenshot(int argc, char** argv, const ShotOptions& shot) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:size=") + QByteArray::number(std::max(1920, shot.size.width())) +
                                        "x" + QByteArray::number(std::max(1200, shot.size.height())));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Varnel3.0"));
     InstallFontSubstitutions();
     MainWindow w;
-    if (!screenshot) {
-        w.show();
-        return app.exec();
-    }
     if (shot.lang == u"zh") w.selectLanguage(1);
     w.show();
     w.resize(shot.size);
@@ -64,6 +71,58 @@ int AppMain(int argc, char** argv) {
     }
     QApplication::processEvents();
     return w.grab().save(shot.file) ? 0 : 1;
+}
+
+}  // namespace
+
+int AppMain(int argc, char** argv) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    ShotOptions shot;
+    if (ParseShot(args, &shot)) return Screenshot(argc, argv, shot);
+
+    // The command line: --help, --version, or one file to open.
+    QString file;
+    bool options = true;
+    for (const QString& a : args) {
+        if (options && a == u"--") {
+            options = false;
+        } else if (options && (a == u"--help" || a == u"-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (options && a == u"--version") {
+            std::printf("varnel %s\n", VARNEL_VERSION);
+            return 0;
+        } else if (options && a.startsWith(u'-') && a.size() > 1) {
+            std::fprintf(stderr, "varnel: unknown option %s\n\n%s", a.toLocal8Bit().constData(), kUsage);
+            return 2;
+        } else if (file.isEmpty()) {
+            file = a;
+        } else {
+            std::fprintf(stderr, "varnel: one file at a time\n\n%s", kUsage);
+            return 2;
+        }
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("varnel"));
+    QApplication::setOrganizationName(QStringLiteral("Varnel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Varnel"));
+    QApplication::setDesktopFileName(QStringLiteral("varnel"));
+    InstallFontSubstitutions();
+    // Where the window was, its language, the last folder and choices.
+    QSettings settings;
+    MainWindow w;
+    w.restoreSettings(settings);
+    w.setSettings(&settings);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &w,
+                     [&w](QSessionManager& manager) { w.commitData(manager); });
+    w.show();
+    if (!file.isEmpty()) {
+        const QString path = QFileInfo(file).absoluteFilePath();
+        QTimer::singleShot(0, &w, [&w, path] { w.openPath(path); });
+    }
+    return app.exec();
 }
 
 }  // namespace varnel::ui

@@ -4,12 +4,12 @@
 #include <QPainter>
 
 #include "session/Session.h"
+#include "text/InterfaceLines.h"
 
 namespace varnel::ui {
 
 ConfirmDialog::ConfirmDialog(Session& session, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), session_(session) {
-    setWindowTitle(QStringLiteral("Ostrel2.1"));
     setObjectName(QStringLiteral("confirmDialog"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     title_ = new CaptionLabel(this);
@@ -44,11 +44,14 @@ void ConfirmDialog::ApplyDialogCaptions() {
     for (CaptionLabel* l : {first_, font_, second_}) l->setCaptionFont(f);
     continue_->caption()->setCaptionFont(f);
     cancel_->caption()->setCaptionFont(f);
-    title_->setText(session_.InterfaceText(28));
-    first_->setText(session_.InterfaceText(43));
-    second_->setText(session_.InterfaceText(44));
-    continue_->caption()->setText(session_.InterfaceText(47));
-    cancel_->caption()->setText(session_.InterfaceText(50));
+    title_->setText(session_.InterfaceText(line::kProductName));
+    first_->setText(session_.InterfaceText(line::kConfirmFirst));
+    second_->setText(session_.InterfaceText(line::kConfirmSecond));
+    continue_->caption()->setText(session_.InterfaceText(line::kContinue));
+    cancel_->caption()->setText(session_.InterfaceText(line::kCancel));
+    continue_->area()->setAccessibleName(session_.InterfaceText(line::kContinue));
+    cancel_->area()->setAccessibleName(session_.InterfaceText(line::kCancel));
+    setWindowTitle(session_.InterfaceText(line::kProductName));
     for (QWidget* w : std::initializer_list<QWidget*>{title_, first_, font_, second_, continue_, cancel_}) w->show();
 }
 

@@ -1,8 +1,12 @@
 #pragma once
-// The editor's context menu, drawn by the program: six items (cut, copy, paste,
-// delete, select all, font and size), two separators, a top line and a highlight bar
-// behind the hovered item. Geometry is kept in design twips and scaled to the
-// widget's current size, so the window's proportional layout may resize the panel.
+// The editor's context menu, drawn by the program: eight items (undo, redo, cut,
+// copy, paste, delete, select all, font and size), three separators, a top line and a
+// highlight bar behind the hovered item. Geometry is kept in design twips and scaled
+// to the widget's current size; the window scales the whole menu with its layout, and
+// the captions with it, never below their design size times the scale.
+//
+// The pointer or the arrow keys highlight an item; a click, Enter or Space runs it;
+// Escape closes the menu.
 #include <QFont>
 #include <QRect>
 #include <QStringList>
@@ -14,18 +18,23 @@ namespace varnel::ui {
 class ContextMenu : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kItems = 6;
+    // Items are numbered as the commands: 1 cut ... 6 font and size, 7 undo, 8 redo.
+    static constexpr int kItems = 8;
     // Design size of the panel in twips (kTwipsPerPixel of Look.h make a pixel).
-    static constexpr int kDesignWidth = 2265;
-    static constexpr int kDesignHeight = 2505;
+    static constexpr int kDesignWidth = 3000;
+    static constexpr int kDesignHeight = 4305;
 
     explicit ContextMenu(QWidget* parent = nullptr);
 
-    // Items are numbered 1 to 6.
     void setCaption(int item, const QString& caption);
     QString caption(int item) const;
+    // The captions' font at the design size; it scales with the menu.
     void setCaptionFont(const QFont& f);
     QFont captionFont() const { return captionFont_; }
+    // The font the captions are drawn in at the current scale.
+    QFont drawnFont() const;
+    // Scale of the window relative to its design size: the menu's size and font follow.
+    void setScale(double s);
 
     void setItemEnabled(int item, bool on);
     bool isItemEnabled(int item) const;
@@ -41,29 +50,36 @@ public:
     void resetItems();
     // Re-fits the separators and the top line to the items and resets the items.
     void relayout();
+    // The item a key highlights next: the next enabled one down (+1) or up (-1).
+    int nextEnabled(int from, int step) const;
 
     // Item rectangle in the widget's pixels (for hit tests and tests).
     QRect itemRect(int item) const;
     // The item under a point of the widget, 0 for none.
     int itemAt(const QPoint& p) const;
-    // Separator above item 5 (index 0) or item 6 (index 1), in design twips:
-    // x1, x2 and y.
+    // Separator above cut (index 0), select all (1) or font and size (2), in design
+    // twips: x1, x2 and y.
     struct Line { int x1, x2, y; };
     Line separator(int index) const { return separators_[index]; }
+    // An item's place at the design size, in twips.
+    static QRect DesignItem(int item);
 
 Q_SIGNALS:
     void itemClicked(int item);
+    // Escape was pressed.
+    void closeRequested();
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void leaveEvent(QEvent*) override;
 
 private:
     QRect toPixels(const QRect& twips) const;
     QRectF toPixelsF(const QRectF& twips) const;
-    QRect designItem(int item) const;
 
     std::array<QString, kItems> captions_;
     std::array<bool, kItems> enabled_{};
@@ -71,10 +87,11 @@ private:
     bool barVisible_ = false;
     int barItem_ = 0;
     QPoint barTopLeft_;  // twips
-    std::array<Line, 2> separators_{};
+    std::array<Line, 3> separators_{};
     Line topLine_{};
     QFont captionFont_;
     int pressedItem_ = 0;
+    double scale_ = 1.0;
 };
 
 }  // namespace varnel::ui

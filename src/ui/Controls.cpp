@@ -1,18 +1,38 @@
 #include "Controls.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadioButton>
 #include <QSvgRenderer>
+#include <cmath>
 
 namespace varnel::ui {
+
+namespace {
+// The keyboard's place on a control that has it.
+void PaintFocus(QWidget* w) {
+    if (!w->hasFocus()) return;
+    QPainter p(w);
+    PaintFocusFrame(p, QRectF(w->rect()).adjusted(0.5, 0.5, -1.5, -1.5));
+}
+}  // namespace
 
 ClickArea::ClickArea(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
 }
+
+void ClickArea::keyPressEvent(QKeyEvent* e) {
+    if (!RunOnActivationKey(e, [this] { Q_EMIT clicked(); })) QWidget::keyPressEvent(e);
+}
+
+void ClickArea::paintEvent(QPaintEvent*) { PaintFocus(this); }
+
+
 
 void ClickArea::mousePressEvent(QMouseEvent* e) { e->accept(); }
 
@@ -39,7 +59,23 @@ OptionControl::OptionControl(Kind kind, QWidget* parent) : QWidget(parent), kind
     caption_ = new CaptionLabel(this);
     caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
 }
+
+void OptionControl::setScale(double s) {
+    if (std::abs(scale_ - s) < 1e-9) return;
+    scale_ = s;
+    QResizeEvent e(size(), size());
+    resizeEvent(&e);
+}
+
+void OptionControl::keyPressEvent(QKeyEvent* e) {
+    if (!RunOnActivationKey(e, [this] { click(false); })) QWidget::keyPressEvent(e);
+}
+
+void OptionControl::paintEvent(QPaintEvent*) { PaintFocus(this); }
+
+
 
 bool OptionControl::isChecked() const { return indicator_->isChecked(); }
 
@@ -60,8 +96,15 @@ void OptionControl::mousePressEvent(QMouseEvent* e) {
 }
 
 void OptionControl::resizeEvent(QResizeEvent*) {
+    // The indicator grows with the window, never below the style's own size.
+    const int side = std::max(13, int(std::lround(13.0 * scale_)));
+    if (side != indicatorSide_) {
+        indicatorSide_ = side;
+        indicator_->setStyleSheet(QStringLiteral("QCheckBox::indicator, QRadioButton::indicator { width: %1px; height: %1px; }")
+                                      .arg(side));
+    }
     const QSize hint = indicator_->sizeHint();
-    const int iw = std::max(hint.width(), indicatorWidth_);
+    const int iw = std::max(hint.width(), int(std::lround(indicatorWidth_ * std::max(1.0, side / 13.0))));
     indicator_->setGeometry(0, (height() - hint.height()) / 2, hint.width(), hint.height());
     caption_->setGeometry(iw, 0, std::max(1, width() - iw), height());
 }
@@ -71,7 +114,16 @@ void OptionControl::resizeEvent(QResizeEvent*) {
 IconButton::IconButton(const QString& resource, QWidget* parent)
     : QAbstractButton(parent), svg_(new QSvgRenderer(resource, this)) {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void IconButton::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        e->accept();
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(e);
 }
 
 void IconButton::enterEvent(QEnterEvent*) {
@@ -93,6 +145,7 @@ void IconButton::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(r, 3, 3);
     const double m = width() * 0.18;
     svg_->render(&p, r.adjusted(m, m, -m, -m));
+    if (hasFocus()) PaintFocusFrame(p, r.adjusted(1.5, 1.5, -1.5, -1.5));
 }
 
 // --- PictureButton -----------------------------------------------------------------
@@ -102,6 +155,7 @@ PictureButton::PictureButton(QWidget* parent) : QWidget(parent) {
     caption_ = new CaptionLabel(this);
     caption_->setAlignment(Qt::AlignCenter);
     caption_->setColor(Qt::white);
+    caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
     area_ = new ClickArea(this);
     connect(area_, &ClickArea::clicked, this, &PictureButton::clicked);
     connect(area_, &ClickArea::entered, this, &PictureButton::captionEntered);

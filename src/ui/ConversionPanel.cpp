@@ -7,6 +7,7 @@
 
 #include "session/Session.h"
 #include "text/Encodings.h"
+#include "text/InterfaceLines.h"
 
 namespace varnel::ui {
 
@@ -40,15 +41,21 @@ protected:
 ConversionPanel::ConversionPanel(Session& session, LayoutRecord& layout, QWidget* parent)
     : QWidget(parent), session_(session) {
     setObjectName(QStringLiteral("conversionPanel"));
+    // Every control keeps inside the panel's border and clear of the others; the
+    // captions under a click area leave the clicks to it.
     sourceHeading_ = new CaptionLabel(this);
+    sourceHeading_->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout.add(sourceHeading_, 300, 150, 3300, 450);
     targetHeading_ = new CaptionLabel(this);
-    layout.add(targetHeading_, 4080, 150, 2460, 450);
+    targetHeading_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout.add(targetHeading_, 3840, 150, 2640, 450);
     closeIcon_ = new Picture(QStringLiteral(":/ui/panel-close.svg"), this, QStringLiteral(":/ui/panel-close-hover.svg"));
     closeIcon_->setCursor(Qt::PointingHandCursor);
-    layout.add(closeIcon_, 6600, 150, 240, 240);
+    closeIcon_->setFocusPolicy(Qt::TabFocus);
+    layout.add(closeIcon_, 6630, 150, 240, 240);
     connect(closeIcon_, &Picture::clicked, this, &ConversionPanel::closeClicked);
     connect(closeIcon_, &Picture::entered, this, &ConversionPanel::closeHovered);
+    connect(closeIcon_, &Picture::left, this, &ConversionPanel::closeLeft);
 
     auto* source = new Column(this);
     layout.add(source, 450, 660, 2565, 3675);
@@ -63,8 +70,10 @@ ConversionPanel::ConversionPanel(Session& session, LayoutRecord& layout, QWidget
             r.column = column;
             r.radio = new OptionControl(OptionControl::Radio, column);
             r.radio->setAttribute(Qt::WA_TransparentForMouseEvents);
+            r.radio->setFocusPolicy(Qt::NoFocus);
             layout.add(r.radio, 120, top + 60, 285, 285);
             r.caption = new CaptionLabel(column);
+            r.caption->setAttribute(Qt::WA_TransparentForMouseEvents);
             r.caption->setBackground(kGrey);
             r.caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             layout.add(r.caption, 420, top, 2010, 400);
@@ -77,9 +86,9 @@ ConversionPanel::ConversionPanel(Session& session, LayoutRecord& layout, QWidget
     }
 
     separateScripts_ = new OptionControl(OptionControl::Check, this);
-    layout.add(separateScripts_, 90, 4380, 2850, 390);
+    layout.add(separateScripts_, 90, 4380, 2850, 345);
     separateEncodings_ = new OptionControl(OptionControl::Check, this);
-    layout.add(separateEncodings_, 3000, 4380, 3900, 390);
+    layout.add(separateEncodings_, 3000, 4380, 3900, 345);
     connect(separateScripts_, &OptionControl::toggledByUser, this, [this](bool on) { session_.setSeparateScripts(on); });
     connect(separateEncodings_, &OptionControl::toggledByUser, this,
             [this](bool on) { session_.setSeparateEncodings(on); });
@@ -88,11 +97,12 @@ ConversionPanel::ConversionPanel(Session& session, LayoutRecord& layout, QWidget
     dedris_->addItems({QStringLiteral("Ededris"), QStringLiteral("Dedris")});
     QFont small = InterfaceFont(QStringLiteral("zhongwen"), 9);
     dedris_->setFont(small);
-    layout.add(dedris_, 4140, 4710, 1155, 315, LayoutRecord::FixedHeight);
+    const QRectF da = DedrisAnchor();
+    layout.add(dedris_, da.left(), da.top(), 1155, 315, LayoutRecord::FixedHeight);
     connect(dedris_, &QComboBox::textActivated, this, [this](const QString& v) { session_.setDedrisVariant(v); });
 
     continue_ = new PictureButton(this);
-    layout.add(continue_, 6030, 4650, 945, 375);
+    layout.add(continue_, 5850, 4800, 1080, 420);
     connect(continue_, &PictureButton::clicked, this, &ConversionPanel::continueClicked);
     connect(continue_, &PictureButton::captionEntered, this, &ConversionPanel::continueHovered);
 
@@ -140,17 +150,25 @@ void ConversionPanel::RefreshEncodingRows() {
 void ConversionPanel::retranslate() {
     const QString lang = session_.interfaceLanguage();
     const QFont f = InterfaceFont(lang, lang == u"zangwen" ? 14 : 12);
-    sourceHeading_->setText(session_.InterfaceText(41));
-    targetHeading_->setText(session_.InterfaceText(42));
+    sourceHeading_->setText(session_.InterfaceText(line::kSourceHeading));
+    targetHeading_->setText(session_.InterfaceText(line::kTargetHeading));
     for (const Row& r : rows_) {
+        const QString name = session_.InterfaceText(EncodingDisplayLine(EncodingByIndex(r.option % 10)));
+        const QString heading = session_.InterfaceText(r.option >= 10 ? line::kTargetHeading : line::kSourceHeading);
         r.caption->setCaptionFont(f);
-        r.caption->setText(session_.InterfaceText(EncodingDisplayLine(EncodingByIndex(r.option % 10))));
+        r.caption->setText(name);
+        r.area->setAccessibleName(heading + u' ' + name);
     }
     for (OptionControl* c : {separateScripts_, separateEncodings_}) c->caption()->setCaptionFont(f);
-    separateScripts_->caption()->setText(session_.InterfaceText(67));
-    separateEncodings_->caption()->setText(session_.InterfaceText(68));
+    separateScripts_->caption()->setText(session_.InterfaceText(line::kSeparateScripts));
+    separateEncodings_->caption()->setText(session_.InterfaceText(line::kSeparateEncodings));
+    separateScripts_->setAccessibleName(session_.InterfaceText(line::kSeparateScripts).trimmed());
+    separateEncodings_->setAccessibleName(session_.InterfaceText(line::kSeparateEncodings).trimmed());
     continue_->caption()->setCaptionFont(f);
-    continue_->caption()->setText(session_.InterfaceText(47));
+    continue_->caption()->setText(session_.InterfaceText(line::kContinue));
+    continue_->area()->setAccessibleName(session_.InterfaceText(line::kContinue));
+    closeIcon_->setAccessibleName(session_.InterfaceText(line::kClose));
+    dedris_->setAccessibleName(session_.InterfaceText(line::kSambhota));
     setHeadingFont(f);
 }
 

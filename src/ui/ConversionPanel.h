@@ -51,12 +51,13 @@ public:
     QComboBox* dedrisBox() const { return dedris_; }
     PictureButton* continueButton() const { return continue_; }
     // The invisible anchor of the Dedris-variant box, in panel twips.
-    static QRectF DedrisAnchor() { return {4140, 4740, 1455, 435}; }
+    static QRectF DedrisAnchor() { return {4140, 4800, 1455, 435}; }
 
 Q_SIGNALS:
     void continueClicked();
     void closeClicked();
     void closeHovered();
+    void closeLeft();
     void continueHovered();
 
 protected:

@@ -4,32 +4,54 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QFontDatabase>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTextEdit>
 #include <QTimer>
 
 #include "ContextMenu.h"
+#include "EditHistory.h"
 #include "EditingCommands.h"
 #include "EditorHost.h"
 #include "FontBar.h"
+#include "Look.h"
+#include "documents/Detection.h"
 #include "session/Session.h"
 #include "text/DocumentBox.h"
+#include "text/InterfaceLines.h"
 
-#include "documents/Detection.h"
 namespace varnel::ui {
 
 namespace {
 
-const QString kTibetan = QStringLiteral("zangwen");
 const QString kChinese = QStringLiteral("zhongwen");
 
-// Runs of spaces between an item's text and its shortcut, by language.
-constexpr int kTibetanSpaces[5] = {19, 16, 16, 15, 6};
-constexpr int kChineseSpaces[5] = {12, 12, 12, 12, 12};
-const char* const kShortcuts[5] = {"Ctrl+X", "Ctrl+C", "Ctrl+V", "Del", "Ctrl+A"};
+// Per menu item (cut, copy, paste, delete, select all, font and size, undo, redo): the
+// caption's line, the runs of spaces between the text and its shortcut by language,
+// and the shortcut.
+constexpr int kMenuLines[ContextMenu::kItems] = {line::kCut,       line::kCopy,        line::kPaste, line::kDelete,
+                                                 line::kSelectAll, line::kFontAndSize, line::kUndo,  line::kRedo};
+constexpr int kTibetanSpaces[ContextMenu::kItems] = {19, 16, 16, 15, 6, 0, 12, 12};
+constexpr int kChineseSpaces[ContextMenu::kItems] = {12, 12, 12, 12, 12, 0, 12, 12};
+const char* const kShortcuts[ContextMenu::kItems] = {"Ctrl+X", "Ctrl+C", "Ctrl+V", "Del", "Ctrl+A", "", "Ctrl+Z", "Ctrl+Y"};
+
+bool IsUndoKey(const QKeyEvent* k) {
+    return k->matches(QKeySequence::Undo) || k->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Z);
+}
+bool IsRedoKey(const QKeyEvent* k) {
+    const QKeyCombination c = k->keyCombination();
+    return k->matches(QKeySequence::Redo) || c == QKeyCombination(Qt::ControlModifier, Qt::Key_Y) ||
+           c == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+}
+bool HasFiles(const QMimeData* md) {
+    if (!md || !md->hasUrls()) return false;
+    for (const QUrl& u : md->urls())
+        if (u.isLocalFile()) return true;
+    return false;
+}
 
 // Watches the editor and its viewport for the keys and mouse buttons that the
 // editing commands take over.
@@ -40,21 +62,59 @@ public:
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (!host_.editor) return false;
         switch (e->type()) {
+        case QEvent::ShortcutOverride: {
+            // Undo and redo are ours, also where the editor would take the keys.
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (watched == host_.editor && (IsUndoKey(k) || IsRedoKey(k))) e->accept();
+            return false;
+        }
         case QEvent::KeyPress: {
             if (watched != host_.editor) return false;
             auto* k = static_cast<QKeyEvent*>(e);
+            if (IsUndoKey(k)) {
+                UndoEdit(host_);
+                return true;
+            }
+            if (IsRedoKey(k)) {
+                RedoEdit(host_);
+                return true;
+            }
             // Ctrl alone with V or C: our paste and copy; every other key, Ctrl+X and
             // Del among them, keeps the editor's behaviour.
-            if (k->modifiers() != Qt::ControlModifier) return false;
-            if (k->key() == Qt::Key_V) {
+            if (k->modifiers() == Qt::ControlModifier && k->key() == Qt::Key_V) {
                 PasteClipboard(host_);
                 if (host_.session) host_.session->fontCheckPending = true;
                 return true;
             }
-            if (k->key() == Qt::Key_C) {
+            if (k->modifiers() == Qt::ControlModifier && k->key() == Qt::Key_C) {
                 CopySelection(host_);
                 return true;
             }
+            // The editor may change the document with this key: what it may remove is
+            // kept for undo. Once it has moved the caret, the boxes show the format there.
+            if (host_.history) host_.history->prepareOutsideEdit();
+            afterEditorEvent();
+            return false;
+        }
+        case QEvent::InputMethod:
+            if (watched == host_.editor && host_.history) host_.history->prepareOutsideEdit();
+            return false;
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* d = static_cast<QDropEvent*>(e);
+            if (!HasFiles(d->mimeData())) return false;
+            d->acceptProposedAction();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* d = static_cast<QDropEvent*>(e);
+            if (HasFiles(d->mimeData())) {
+                // Files open; their names never become text.
+                d->acceptProposedAction();
+                if (host_.dropFiles) host_.dropFiles(d->mimeData());
+                return true;
+            }
+            if (host_.history) host_.history->prepareOutsideEdit();
             return false;
         }
         case QEvent::ContextMenu: {
@@ -69,12 +129,17 @@ public:
             return true;
         }
         case QEvent::MouseButtonPress:
-            if (watched == host_.editor->viewport())
+            if (watched == host_.editor->viewport()) {
                 if (QWidget* m = host_.contextMenu) m->hide();
+                // The middle button pastes the desktop's selection.
+                if (static_cast<QMouseEvent*>(e)->button() == Qt::MiddleButton && host_.history)
+                    host_.history->prepareOutsideEdit();
+            }
             return false;
         case QEvent::MouseButtonRelease: {
             if (watched != host_.editor->viewport()) return false;
             auto* me = static_cast<QMouseEvent*>(e);
+            if (me->button() == Qt::MiddleButton && host_.history) host_.history->prepareOutsideEdit();
             const Qt::MouseButton button = me->button();
             const QPoint pos = host_.editor->viewport()->mapTo(host_.editor, me->position().toPoint());
             // After the editor has finished its own handling of the release, so that
@@ -90,37 +155,34 @@ public:
         }
     }
 
+    // After the editor has handled a key: the boxes follow the caret.
+    void afterEditorEvent() {
+        if (pendingFormat_) return;
+        pendingFormat_ = true;
+        QTimer::singleShot(0, this, [this] {
+            pendingFormat_ = false;
+            if (host_.editor && host_.session && !host_.session->busy) ShowSelectionFormat(host_);
+        });
+    }
+
     EditorHost host_;
+    bool pendingFormat_ = false;
 };
 
 }  // namespace
 
 QString MenuCaption(const Session& session, int item) {
     if (item < 1 || item > ContextMenu::kItems) return {};
-    const QString text = session.InterfaceText(19 + item);
+    const QString text = session.InterfaceText(kMenuLines[item - 1]);
     if (item == kFontItem) return text;
     const int spaces = (session.interfaceLanguage() == kChinese ? kChineseSpaces : kTibetanSpaces)[item - 1];
     return text + QString(spaces, u' ') + QLatin1String(kShortcuts[item - 1]);
 }
 
 QFont MenuFont(const QString& language) {
-    QFont f;
-    if (language == kChinese) {
-        f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-        f.setPointSizeF(12);
-        return f;
-    }
-    // Captions are written in "Microsoft Himalaya" where it is installed; elsewhere a
-    // compact Tibetan font fits the items better than a tall one.
-    QStringList families = {QStringLiteral("DDC Uchen"), QStringLiteral("Noto Serif Tibetan"),
-                            QStringLiteral("Jomolhari"), QStringLiteral("Tibetan Machine Uni")};
-    if (QFontDatabase::hasFamily(QStringLiteral("Microsoft Himalaya")))
-        families.prepend(QStringLiteral("Microsoft Himalaya"));
-    else
-        families.append(QStringLiteral("Microsoft Himalaya"));
-    f.setFamilies(families);
-    f.setPointSizeF(18);
-    return f;
+    // The sidebar's caption font: a Tibetan caption in the menu is never smaller than
+    // the sidebar's.
+    return InterfaceFont(language, language == kChinese ? kChineseCaptionPoints : kTibetanCaptionPoints);
 }
 
 void InstallEditing(EditorHost& host) {
@@ -135,6 +197,7 @@ void InstallEditing(EditorHost& host) {
     Session* s = host.session;
 
     QObject::connect(menu, &ContextMenu::itemClicked, filter, [&h](int item) { RunMenuItem(h, item); });
+    QObject::connect(menu, &ContextMenu::closeRequested, filter, [&h] { CloseContextMenu(h); });
     QObject::connect(s, &Session::interfaceLanguageChanged, filter, [&h] { RetranslateEditing(h); });
 
     // The boxes show the session's font and size, and what the user types or picks
@@ -180,6 +243,11 @@ void RetranslateEditing(EditorHost& host) {
     if (!m || !host.session) return;
     for (int i = 1; i <= ContextMenu::kItems; ++i) m->setCaption(i, MenuCaption(*host.session, i));
     m->setCaptionFont(MenuFont(host.session->interfaceLanguage()));
+    if (host.editor) host.editor->setAccessibleName(host.session->InterfaceText(line::kDocument));
+    if (host.fontBox) host.fontBox->setAccessibleName(host.session->InterfaceText(line::kFontCaption));
+    if (host.sizeBox) host.sizeBox->setAccessibleName(host.session->InterfaceText(line::kSizeCaption));
+    if (host.growButton) host.growButton->setAccessibleName(host.session->InterfaceText(line::kGrow));
+    if (host.shrinkButton) host.shrinkButton->setAccessibleName(host.session->InterfaceText(line::kShrink));
 }
 
 }  // namespace varnel::ui

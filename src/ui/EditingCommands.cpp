@@ -1,18 +1,21 @@
 #include "EditingCommands.h"
 
 #include <QClipboard>
+#include <algorithm>
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QTextDocument>
 #include <QTextEdit>
 
 #include "ContextMenu.h"
+#include "EditHistory.h"
 #include "FontBar.h"
 #include "session/Session.h"
 #include "text/DocumentBox.h"
 #include "text/qt/RichTextBox.h"
 #include "text/rtf/RtfClipboard.h"
 #include "documents/Detection.h"
+#include "text/InterfaceLines.h"
 
 namespace varnel::ui {
 
@@ -67,21 +70,52 @@ void PushSelection(const EditorHost& host) {
 
 void CloseContextMenu(EditorHost& host) {
     if (ContextMenu* m = MenuOf(host)) {
+        const bool focused = m->hasFocus();
         m->hide();
         m->resetItems();
+        if (focused && host.editor) host.editor->setFocus();
     }
 }
 
-void EditorMouseUp(EditorHost& host, Qt::MouseButton button, const QPoint& pos) {
+// --- undo ---------------------------------------------------------------------------
+
+namespace {
+// The boxes show what the history put back with the document, not the caret's format.
+void AfterHistoryMove(EditorHost& host) {
+    PushSelection(host);
+    if (host.editor) host.editor->ensureCursorVisible();
+}
+}  // namespace
+
+void UndoEdit(EditorHost& host) {
+    if (!host.history || (host.session && host.session->busy)) return;
+    host.history->undo();
+    AfterHistoryMove(host);
+}
+
+void RedoEdit(EditorHost& host) {
+    if (!host.history || (host.session && host.session->busy)) return;
+    host.history->redo();
+    AfterHistoryMove(host);
+}
+
+void ShowSelectionFormat(EditorHost& host) {
     if (!host.session) return;
     Session& s = *host.session;
     PullSelection(host);
-    DocumentBox& box = Doc(host);
+    const DocumentBox& box = Doc(host);
     // The boxes show the selection's font and size; a mixed selection leaves them.
     const QString font = box.selFontName();
     if (!font.isEmpty()) s.setFontBox(font);
     const QString size = box.selFontSizeText();
     if (!size.isEmpty()) s.setSizeBox(size);
+}
+
+void EditorMouseUp(EditorHost& host, Qt::MouseButton button, const QPoint& pos) {
+    if (!host.session) return;
+    Session& s = *host.session;
+    ShowSelectionFormat(host);
+    DocumentBox& box = Doc(host);
     s.Yield();
     if (button != Qt::RightButton) return;
     ContextMenu* m = MenuOf(host);
@@ -93,6 +127,8 @@ void EditorMouseUp(EditorHost& host, Qt::MouseButton button, const QPoint& pos) 
     m->setItemEnabled(kPasteItem, ClipboardHasText());
     m->setItemEnabled(kSelectAllItem, box.length() > 0);
     m->setItemEnabled(kFontItem, true);
+    m->setItemEnabled(kUndoItem, host.history && host.history->canUndo());
+    m->setItemEnabled(kRedoItem, host.history && host.history->canRedo());
 
     // The pointer in the menu's parent, taking the editor area's corner as origin; the
     // menu opens to the left of it or above it where the area has no room.
@@ -110,10 +146,17 @@ void EditorMouseUp(EditorHost& host, Qt::MouseButton button, const QPoint& pos) 
     QPoint topLeft = p;
     if (!roomRight) topLeft.rx() -= m->width();
     if (!roomBelow) topLeft.ry() -= m->height();
+    // Never cut off by the window's edges.
+    if (parent) {
+        topLeft.setX(std::clamp(topLeft.x(), 0, std::max(0, parent->width() - m->width())));
+        topLeft.setY(std::clamp(topLeft.y(), 0, std::max(0, parent->height() - m->height())));
+    }
     m->move(topLeft);
     m->show();
     m->raise();
     m->resetItems();
+    // The keys move in the menu (arrows, Enter, Escape) until it closes.
+    m->setFocus(Qt::PopupFocusReason);
 }
 
 void HoverMenuItem(EditorHost& host, int item) {
@@ -128,6 +171,8 @@ void RunMenuItem(EditorHost& host, int item) {
     case kDeleteItem: DeleteSelection(host); break;
     case kSelectAllItem: SelectWholeText(host); break;
     case kFontItem: ChooseSelectionFont(host); break;
+    case kUndoItem: UndoEdit(host); break;
+    case kRedoItem: RedoEdit(host); break;
     default: break;
     }
     CloseContextMenu(host);
@@ -136,6 +181,7 @@ void RunMenuItem(EditorHost& host, int item) {
 // --- commands -------------------------------------------------------------------------
 
 void CutSelection(EditorHost& host) {
+    HistoryStep step(host.history);
     if (host.session) {
         PullSelection(host);
         const DocumentBox& box = Doc(host);
@@ -166,6 +212,7 @@ bool NeedsFontSwitchedPaste(const QString& text) {
 
 void PasteClipboard(EditorHost& host) {
     if (!host.session) return;
+    HistoryStep step(host.history);
     Session& s = *host.session;
     PullSelection(host);
     DocumentBox& box = Doc(host);
@@ -181,7 +228,7 @@ void PasteClipboard(EditorHost& host) {
         const std::optional<StyledText> rich = rtf::ReadMimeData(*md);
         if (rich && !rich->isEmpty()) {
             box.insertStyled(*rich);
-            s.ShowStatusMessage(66);
+            s.ShowStatusMessage(line::kRtfPasted);
             Change(s, pasteText);
             done = true;
         }
@@ -189,7 +236,7 @@ void PasteClipboard(EditorHost& host) {
     if (!done && !pasteText.isEmpty()) {
         if (NeedsFontSwitchedPaste(pasteText)) {
             BuildFontSwitchedRtf(s, pasteText);
-            s.ShowStatusMessage(64);
+            s.ShowStatusMessage(line::kUnicodePasted);
             Change(s, pasteText);
         } else {
             // Legacy or Latin text: detection names its font and size in the boxes, and
@@ -205,8 +252,8 @@ void PasteClipboard(EditorHost& host) {
             double size = 0;
             if (ParseFontSize(s.sizeBox(), &size)) box.setSelFontSize(size);
             box.setSelection(end, 0);
-            s.ShowStatusMessage(65);
-            s.ShowStatusText(font + s.InterfaceText(65));
+            s.ShowStatusMessage(line::kPlainPasted);
+            s.ShowStatusText(font + s.InterfaceText(line::kPlainPasted));
         }
         done = true;
     }
@@ -216,6 +263,7 @@ void PasteClipboard(EditorHost& host) {
 }
 
 void DeleteSelection(EditorHost& host) {
+    HistoryStep step(host.history);
     if (host.session) {
         PullSelection(host);
         DocumentBox& box = Doc(host);
@@ -251,11 +299,12 @@ void ChooseSelectionFont(EditorHost& host) {
         chosen = DialogRunner()(initial, host.window);
     } else {
         bool ok = false;
-        const QFont f = QFontDialog::getFont(&ok, initial, host.window, host.session->InterfaceText(25));
+        const QFont f = QFontDialog::getFont(&ok, initial, host.window, host.session->InterfaceText(line::kFontAndSize));
         if (ok) chosen = f;
     }
     // A cancelled dialog changes nothing.
     if (chosen) {
+        HistoryStep step(host.history);
         const QFont f = *chosen;
         box.formatSelection([&](CharFormat& c) {
             if (!f.family().isEmpty()) c.font = f.family();

@@ -22,7 +22,7 @@ namespace varnel::ui {
 class ContextMenu;
 
 // Items of the context menu.
-enum MenuItem { kCutItem = 1, kCopyItem, kPasteItem, kDeleteItem, kSelectAllItem, kFontItem };
+enum MenuItem { kCutItem = 1, kCopyItem, kPasteItem, kDeleteItem, kSelectAllItem, kFontItem, kUndoItem, kRedoItem };
 
 ContextMenu* MenuOf(const EditorHost& host);
 
@@ -59,7 +59,7 @@ QMimeData* MakeClipboardData(const StyledText& text);
 QString HtmlFromStyled(const StyledText& text);
 
 // Caption of a menu item in the session's interface language: the line's text, the
-// language's run of spaces and the shortcut (item 6 has none).
+// language's run of spaces and the shortcut (font and size has none).
 QString MenuCaption(const Session& session, int item);
 // The menu's caption font for "zangwen" (Tibetan) or "zhongwen" (Chinese).
 QFont MenuFont(const QString& language);

@@ -2,11 +2,13 @@
 // The parts of the main window that the editing commands, the font bar and help work
 // on. The main window fills it and calls InstallEditing once its widgets exist.
 #include <QPointer>
+#include <functional>
 
 class QWidget;
 class QTextEdit;
 class QComboBox;
 class QAbstractButton;
+class QMimeData;
 
 namespace varnel {
 class Session;
@@ -14,6 +16,8 @@ class RichTextBox;
 }
 
 namespace varnel::ui {
+
+class EditHistory;
 
 struct EditorHost {
     QWidget* window = nullptr;      // the main window
@@ -25,6 +29,10 @@ struct EditorHost {
     QComboBox* sizeBox = nullptr;
     QAbstractButton* growButton = nullptr;
     QAbstractButton* shrinkButton = nullptr;
+    EditHistory* history = nullptr;  // undo and redo; none: the commands are not recorded
+    // Files dropped on the editor: true when the drop was taken (the window opens the
+    // first file). A drop of files never inserts their names as text.
+    std::function<bool(const QMimeData*)> dropFiles;
     QWidget* contextMenu = nullptr;  // set by InstallEditing
 };
 
@@ -34,8 +42,10 @@ void InstallEditing(EditorHost& host);
 void LayoutContextMenu(EditorHost& host);
 // Re-captions the context menu in the session's interface language.
 void RetranslateEditing(EditorHost& host);
-// Help and font download: the program's own manual.
-void OpenHelpFile();
-void OpenFontDownloadPage();
+// Undo and redo of the editor's document (the menu items, Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z).
+void UndoEdit(EditorHost& host);
+void RedoEdit(EditorHost& host);
+// The font and size boxes show the format at the caret or of the selection.
+void ShowSelectionFormat(EditorHost& host);
 
 }  // namespace varnel::ui

@@ -5,6 +5,7 @@
 
 #include "session/Session.h"
 #include "session/Steps.h"
+#include "text/InterfaceLines.h"
 
 namespace varnel::ui {
 
@@ -12,18 +13,18 @@ ExtensionPanel::ExtensionPanel(Session& session, LayoutRecord& layout, QWidget* 
     : QWidget(parent), session_(session) {
     setObjectName(QStringLiteral("extensionPanel"));
     heading_ = new CaptionLabel(this);
-    layout.add(heading_, 300, 30, 5100, 405);
-    const int tops[] = {480, 900, 1320, 1740};
+    heading_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout.add(heading_, 300, 30, 5100, 375);
     for (int i = 0; i < 4; ++i) {
         // The option at 300 and its caption at 570 form one control.
         auto* o = new OptionControl(OptionControl::Radio, this);
         o->setIndicatorWidth(int(Px(270)));
-        layout.add(o, 300, tops[i] - 90, 5300, 405);
+        layout.add(o, 300, 450 + 420 * i, 5300, 405);
         connect(o, &OptionControl::toggledByUser, this, [this, i](bool) { choose(i); });
         options_.append(o);
     }
     run_ = new PictureButton(this);
-    layout.add(run_, 4260, 2190, 1065, 365);
+    layout.add(run_, 4260, 2220, 1065, 375);
     connect(run_, &PictureButton::clicked, this, &ExtensionPanel::runClicked);
     hide();
 }
@@ -40,13 +41,15 @@ void ExtensionPanel::retranslate() {
     heading.setBold(lang != u"zangwen");  // bold Tibetan stacks grow too tall for the line
     heading_->setCaptionFont(heading);
     heading_->setColor(Bgr(0x800000));
-    heading_->setText(session_.InterfaceText(69));
+    heading_->setText(session_.InterfaceText(line::kExtension));
     for (int i = 0; i < options_.size(); ++i) {
         options_[i]->caption()->setCaptionFont(f);
-        options_[i]->caption()->setText(session_.InterfaceText(70 + i));
+        options_[i]->caption()->setText(session_.InterfaceText(line::kExtensionAToBasic + i));
+        options_[i]->setAccessibleName(session_.InterfaceText(line::kExtensionAToBasic + i));
     }
     run_->caption()->setCaptionFont(f);
-    run_->caption()->setText(session_.InterfaceText(47));
+    run_->caption()->setText(session_.InterfaceText(line::kContinue));
+    run_->area()->setAccessibleName(session_.InterfaceText(line::kContinue));
 }
 
 void ExtensionPanel::mousePressEvent(QMouseEvent* e) { e->accept(); }

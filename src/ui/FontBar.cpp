@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <cmath>
 
+#include "EditHistory.h"
 #include "EditingCommands.h"
 #include "session/Session.h"
 #include "text/DocumentBox.h"
@@ -39,10 +40,19 @@ QStringList SizeList() {
             QStringLiteral("36"), QStringLiteral("42"), QStringLiteral("48"), QStringLiteral("72")};
 }
 
+QString FamilyName(const QString& listed) {
+    // A family offered by several foundries is listed once per foundry, as
+    // "Name [foundry]"; documents and the font box name the family alone.
+    const qsizetype bracket = listed.lastIndexOf(QStringLiteral(" ["));
+    return bracket > 0 && listed.endsWith(u']') ? listed.left(bracket) : listed;
+}
+
 QStringList FontFamilies() {
     QStringList out;
-    for (const QString& f : QFontDatabase::families())
+    for (const QString& listed : QFontDatabase::families()) {
+        const QString f = FamilyName(listed);
         if (!f.startsWith(u'@') && !out.contains(f)) out << f;
+    }
     std::sort(out.begin(), out.end(),
               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return out;
@@ -68,11 +78,11 @@ void FillFontLists(EditorHost& host) {
 
 void ApplyFontPick(EditorHost& host) {
     if (!host.session) return;
+    HistoryStep step(host.history);
     PullSelection(host);
     DocumentBox& box = host.session->editor();
+    // The pick changes the font alone; the sizes stay as they are.
     const QString font = FontBoxText(host);
-    double size = 0;
-    if (ParseFontSize(SizeBoxText(host), &size)) box.setSelFontSize(size);
     if (!font.isEmpty()) {
         box.setSelFontName(font);
         host.session->setFontBox(font);
@@ -82,6 +92,7 @@ void ApplyFontPick(EditorHost& host) {
 
 void ApplySizePick(EditorHost& host) {
     if (!host.session) return;
+    HistoryStep step(host.history);
     PullSelection(host);
     const QString text = SizeBoxText(host);
     double size = 0;
@@ -117,7 +128,8 @@ void ScaleDocumentSizes(DocumentBox& box, double d) {
 }
 
 void ScaleDocumentSizes(EditorHost& host, double d) {
-    if (!host.session) return;
+    if (!host.session || host.session->busy) return;
+    HistoryStep step(host.history, EditHistory::Scope::WholeDocument);
     PullSelection(host);
     ScaleDocumentSizes(host.session->editor(), d);
     PushSelection(host);

@@ -16,14 +16,16 @@ bool ParseFontSize(const QString& text, double* out);
 
 // The twenty sizes of the size box, in points.
 QStringList SizeList();
-// Installed font families without the vertical-writing "@" variants, sorted.
+// Installed font families without the vertical-writing "@" variants, each once (a
+// family from several foundries is listed by its name alone), sorted.
 QStringList FontFamilies();
+// The family name of an entry of the system's list: "Nimbus Sans [urw]" -> "Nimbus Sans".
+QString FamilyName(const QString& listed);
 
 // Fills both lists, sets HgFontName when "JBHGZWBZ" is installed, and sets the boxes
 // to "Microsoft Himalaya" and "24".
 void FillFontLists(EditorHost& host);
-// A pick from the font list: the selection takes the size box's size, then the
-// font box's font; a size that is not a number is skipped.
+// A pick from the font list: the selection takes the font box's font; its sizes stay.
 void ApplyFontPick(EditorHost& host);
 // A pick from the size list: the selection takes that size.
 void ApplySizePick(EditorHost& host);

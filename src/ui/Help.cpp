@@ -4,8 +4,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-
-#include "EditorHost.h"
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace varnel::ui {
 
@@ -17,6 +17,45 @@ UrlOpener& Opener() {
 QString& ManualDirOverride() {
     static QString dir;
     return dir;
+}
+
+void Tell(const OpenResult& done, bool shown) {
+    if (done) done(shown);
+}
+
+// xdg-open reports through its exit status whether a program took the address;
+// QDesktopServices only whether xdg-open could be started.
+void OpenWithXdg(const QString& xdg, const QUrl& url, const OpenResult& done) {
+    auto* p = new QProcess(QCoreApplication::instance());
+    p->setProgram(xdg);
+    p->setArguments({url.toString(QUrl::FullyEncoded)});
+    p->setStandardOutputFile(QProcess::nullDevice());
+    p->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(p, &QProcess::finished, p, [p, done](int code, QProcess::ExitStatus status) {
+        Tell(done, status == QProcess::NormalExit && code == 0);
+        p->deleteLater();
+    });
+    QObject::connect(p, &QProcess::errorOccurred, p, [p, done](QProcess::ProcessError e) {
+        if (e != QProcess::FailedToStart) return;
+        Tell(done, false);
+        p->deleteLater();
+    });
+    p->start();
+}
+
+void OpenManual(const QString& section, const OpenResult& done) {
+    if (!QFileInfo::exists(ManualIndexPath())) {
+        Tell(done, false);
+        return;
+    }
+    const QUrl url = ManualUrl(section);
+    if (Opener()) {
+        Tell(done, Opener()(url));
+        return;
+    }
+    const QString xdg = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!xdg.isEmpty()) OpenWithXdg(xdg, url, done);
+    else Tell(done, QDesktopServices::openUrl(url));
 }
 }  // namespace
 
@@ -38,15 +77,7 @@ QUrl ManualUrl(const QString& section) {
     return url;
 }
 
-static void OpenManual(const QString& section) {
-    // A missing manual or a desktop without a handler leaves everything as it was.
-    if (!QFileInfo::exists(ManualIndexPath())) return;
-    const QUrl url = ManualUrl(section);
-    if (Opener()) Opener()(url);
-    else QDesktopServices::openUrl(url);
-}
-
-void OpenHelpFile() { OpenManual(QString()); }
-void OpenFontDownloadPage() { OpenManual(kFontsSection); }
+void OpenHelpFile(OpenResult done) { OpenManual(QString(), done); }
+void OpenFontDownloadPage(OpenResult done) { OpenManual(kFontsSection, done); }
 
 }  // namespace varnel::ui

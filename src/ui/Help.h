@@ -1,6 +1,9 @@
 #pragma once
 // Help and font download open the program's own HTML manual, installed beside the
-// program as manual/index.html, with the desktop's default handler.
+// program as manual/index.html, with the desktop's default handler: xdg-open where it
+// is installed (its exit status says whether a program showed the manual), the
+// toolkit's desktop services otherwise. The caller is told whether it worked, so that
+// it can say so and give the manual's path.
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -9,7 +12,7 @@ namespace varnel::ui {
 
 // Opens a URL with the desktop's handler; returns whether a handler took it.
 using UrlOpener = std::function<bool(const QUrl&)>;
-void SetUrlOpener(UrlOpener opener);  // empty restores QDesktopServices::openUrl
+void SetUrlOpener(UrlOpener opener);  // empty restores the desktop's handler
 // The folder that holds the manual; empty (the default) means <program folder>/manual.
 void SetManualDir(const QString& dir);
 QString ManualIndexPath();
@@ -17,5 +20,11 @@ QString ManualIndexPath();
 QUrl ManualUrl(const QString& section = QString());
 
 inline const QString kFontsSection = QStringLiteral("fonts");
+
+// Told once whether the manual was shown: false for a missing manual or when no
+// program could show it. It may be told after the call returns.
+using OpenResult = std::function<void(bool shown)>;
+void OpenHelpFile(OpenResult done = {});
+void OpenFontDownloadPage(OpenResult done = {});
 
 }  // namespace varnel::ui

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Controls.h"
 #include "Look.h"
 
 namespace varnel::ui {
@@ -41,6 +42,7 @@ void LayoutRecord::apply(double wr, double hr) const {
             break;
         }
         if (auto* c = qobject_cast<CaptionLabel*>(w)) c->setScale(fontScale);
+        if (auto* o = qobject_cast<OptionControl*>(w)) o->setScale(fontScale);
         // Captions inside composite controls follow the same scale.
         for (CaptionLabel* c : w->findChildren<CaptionLabel*>(Qt::FindDirectChildrenOnly)) c->setScale(fontScale);
     }

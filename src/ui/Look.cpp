@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -55,6 +56,18 @@ QFont InterfaceFont(const QString& language, double points) {
     // Pixel sizes keep the design's 96 dots per inch whatever the screen says.
     f.setPixelSize(std::max(1, int(std::lround(points * 96.0 / 72.0))));
     return f;
+}
+
+bool IsActivationKey(const QKeyEvent* e) {
+    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
+}
+
+void PaintFocusFrame(QPainter& p, const QRectF& r) {
+    p.save();
+    p.setPen(QPen(Bgr(0xC06020), 1, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r);
+    p.restore();
 }
 
 // --- CaptionLabel ------------------------------------------------------------------
@@ -193,6 +206,7 @@ void Picture::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     QSvgRenderer* r = hovered_ && hover_ ? hover_ : normal_;
     if (r && r->isValid()) r->render(&p, QRectF(rect()));
+    if (hasFocus()) PaintFocusFrame(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 void Picture::mousePressEvent(QMouseEvent* e) { e->accept(); }
@@ -206,5 +220,17 @@ void Picture::enterEvent(QEnterEvent* e) {
     Q_EMIT entered();
     QWidget::enterEvent(e);
 }
+
+void Picture::leaveEvent(QEvent* e) {
+    if (hover_) setHovered(false);
+    Q_EMIT left();
+    QWidget::leaveEvent(e);
+}
+
+void Picture::keyPressEvent(QKeyEvent* e) {
+    if (!RunOnActivationKey(e, [this] { Q_EMIT clicked(); })) QWidget::keyPressEvent(e);
+}
+
+
 
 }  // namespace varnel::ui

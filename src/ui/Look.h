@@ -4,10 +4,12 @@
 // picture (with an optional hover picture).
 #include <QColor>
 #include <QFont>
+#include <QKeyEvent>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
 
+class QPainter;
 class QSvgRenderer;
 
 namespace varnel::ui {
@@ -30,6 +32,23 @@ QString TibetanCaptionFamily();
 // Interface font of a language: "zangwen" Tibetan, anything else Chinese. `points` is
 // the nominal size (Tibetan captions are fitted into their boxes anyway).
 QFont InterfaceFont(const QString& language, double points);
+// Nominal sizes of the sidebar's captions, the largest text of the window; the context
+// menu's captions take them too.
+inline constexpr double kTibetanCaptionPoints = 15;
+inline constexpr double kChineseCaptionPoints = 12;
+
+// Enter, Return or Space: the keys that run the control with the keyboard focus.
+bool IsActivationKey(const QKeyEvent* e);
+// Runs `run` for such a key (the key is then taken); false for any other key.
+template <class F>
+bool RunOnActivationKey(QKeyEvent* e, F run) {
+    if (!IsActivationKey(e)) return false;
+    e->accept();
+    run();
+    return true;
+}
+// The dotted frame that marks the control with the keyboard focus.
+void PaintFocusFrame(QPainter& p, const QRectF& r);
 
 // A caption: draws its text in its font, shrunk (never grown past the font's size
 // times the window's scale) until the text's ink fits the box. Clicks are reported.
@@ -75,7 +94,8 @@ private:
 };
 
 // An SVG picture from the resources, drawn crisp at any size. With a hover picture it
-// shows that one while `hovered` is set.
+// shows that one while `hovered` is set, until the pointer leaves. A picture that takes
+// the keyboard focus (caption buttons, close icons) is clicked with Enter or Space.
 class Picture : public QWidget {
     Q_OBJECT
 public:
@@ -87,12 +107,15 @@ public:
 Q_SIGNALS:
     void clicked();
     void entered();
+    void left();
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     QString resource_, hoverResource_;

@@ -2,32 +2,41 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QMenu>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
-#include <QShortcut>
+#include <QScrollBar>
 #include <QSvgRenderer>
-#include <QWindow>
+
+#include "ContextMenu.h"
+#include "InterfaceLanguage.h"
+#include "WindowPlaces.h"
+#include "text/InterfaceLines.h"
 
 namespace varnel::ui {
 
 namespace {
 
-// Sidebar rows: top (twips), icon, caption line.
+// Sidebar rows: icon and caption line, top to bottom.
 struct CommandPlace {
-    int top;
     const char* icon;
     int line;
 };
 constexpr CommandPlace kCommands[kCommandCount] = {
-    {1980, "open", 1},  {2670, "save", 2},      {3390, "convert", 3}, {4080, "extension", 69},
-    {4770, "sort", 4},  {5460, "download", 54}, {6150, "help", 6},    {6840, "exit", 7}};
+    {"open", line::kOpen},         {"save", line::kSave},         {"convert", line::kConvert}, {"extension", line::kExtension},
+    {"sort", line::kSort},         {"download", line::kFontDownload}, {"help", line::kHelp},   {"exit", line::kExit}};
+
+// Caption buttons: picture and the line that names them.
+constexpr const char* kCaptionPictures[3] = {"minimise", "maximise", "close"};
+constexpr int kCaptionLines[3] = {line::kMinimise, line::kMaximise, line::kClose};
 
 QString Res(const QString& name) { return QStringLiteral(":/ui/") + name + QStringLiteral(".svg"); }
+QString Res(const char* name) { return Res(QLatin1String(name)); }
 
 // The sidebar's pointer: our own hand, drawn from its picture at the screen's scale.
 QCursor SidebarCursor() {
@@ -38,7 +47,7 @@ QCursor SidebarCursor() {
         pm.fill(Qt::transparent);
         QPainter p(&pm);
         p.setRenderHint(QPainter::Antialiasing);
-        QSvgRenderer(Res(QStringLiteral("pointer"))).render(&p, QRectF(0, 0, 32, 32));
+        QSvgRenderer(Res("pointer")).render(&p, QRectF(0, 0, 32, 32));
         p.end();
         return QCursor(pm, 9, 1);
     }();
@@ -47,12 +56,43 @@ QCursor SidebarCursor() {
 
 const QColor kHotCaption = Bgr(0x0080FF);
 
+void Add(LayoutRecord& layout, QWidget* w, const place::Place& p, LayoutRecord::Kind kind = LayoutRecord::Scale) {
+    layout.add(w, p.left, p.top, p.width, p.height, kind);
+}
+
+// A picture that only decorates: presses go through it to the window's background.
+Picture* Decoration(const char* name, QWidget* parent) {
+    auto* p = new Picture(Res(name), parent);
+    p->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return p;
+}
+
+// A caption that only shows text: presses go through it.
+CaptionLabel* ShowingCaption(QWidget* parent, const char* name, const QColor& colour) {
+    auto* c = new CaptionLabel(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setAttribute(Qt::WA_TransparentForMouseEvents);
+    c->setColor(colour);
+    return c;
+}
+
+// The font of the combo boxes at the window's scale.
+QFont BoxFont(double scale) {
+    QFont f = InterfaceFont(QStringLiteral("zhongwen"), 9);
+    f.setPixelSize(std::max(9, int(std::lround(12 * scale))));
+    return f;
+}
+
 }  // namespace
+
+QRectF MainWindow::FontAnchor() { return place::kFontBox.rect(); }
+QRectF MainWindow::SizeAnchor() { return place::kSizeBox.rect(); }
 
 // --- SidebarRow --------------------------------------------------------------------
 
 SidebarRow::SidebarRow(const QString& icon, QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::TabFocus);
     icon_ = new Picture(icon, this);
     icon_->setAttribute(Qt::WA_TransparentForMouseEvents);
     caption_ = new CaptionLabel(this);
@@ -67,23 +107,30 @@ void SidebarRow::setHighlighted(bool on) {
 }
 
 void SidebarRow::paintEvent(QPaintEvent*) {
-    if (!highlighted_) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QLinearGradient g(r.topLeft(), r.bottomLeft());
-    g.setColorAt(0, QColor(0xFF, 0xF6, 0xEA));
-    g.setColorAt(1, QColor(0xFF, 0xE9, 0xCC));
     QPainterPath path;
     path.addRoundedRect(r, r.height() / 5, r.height() / 5);
-    p.fillPath(path, g);
-    p.setPen(QPen(QColor(0xF2, 0xB8, 0x72), 1));
-    p.drawPath(path);
+    if (highlighted_) {
+        QLinearGradient g(r.topLeft(), r.bottomLeft());
+        g.setColorAt(0, QColor(0xFF, 0xF6, 0xEA));
+        g.setColorAt(1, QColor(0xFF, 0xE9, 0xCC));
+        p.fillPath(path, g);
+        p.setPen(QPen(QColor(0xF2, 0xB8, 0x72), 1));
+        p.drawPath(path);
+    }
+    if (hasFocus()) PaintFocusFrame(p, r.adjusted(1, 1, -1, -1));
 }
 
 void SidebarRow::enterEvent(QEnterEvent* e) {
     Q_EMIT entered();
     QWidget::enterEvent(e);
+}
+
+void SidebarRow::leaveEvent(QEvent* e) {
+    Q_EMIT left();
+    QWidget::leaveEvent(e);
 }
 
 void SidebarRow::mousePressEvent(QMouseEvent* e) { e->accept(); }
@@ -93,13 +140,32 @@ void SidebarRow::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) Q_EMIT clicked();
 }
 
+void SidebarRow::keyPressEvent(QKeyEvent* e) {
+    if (!RunOnActivationKey(e, [this] { Q_EMIT clicked(); })) QWidget::keyPressEvent(e);
+}
+
+
+
 // --- MainWindow: construction ---------------------------------------------------------
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
-    setWindowTitle(QStringLiteral("Varnel3.0"));
+    setWindowTitle(QStringLiteral("Varnel"));
     setObjectName(QStringLiteral("mainWindow"));
     setMouseTracking(true);
-    build();
+    setAcceptDrops(true);
+    // Nothing overlaps or is clipped down to the design size; smaller, the captions
+    // would no longer be legible.
+    setMinimumSize(kDesignWidth, kDesignHeight);
+    buildTitle();
+    buildCaptionButtons();
+    buildLanguageSelector();
+    buildFontBar();
+    buildSidebar();
+    buildEditor();
+    buildPanels();
+    buildFoot();
+    installEditing();
+    installShortcuts();
     bindSession();
     // Start-up, in order: the font and size lists (the editing part fills them when it
     // installs), the layout record, the font list's width, Tibetan, navy text. The
@@ -107,130 +173,137 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
     fontBox_->view()->setMinimumWidth(200);
     selectLanguage(0);
     box_->setSelColor(kNavy);
+    history_->clear();
     editor_->setFocus();
     resize(kDesignWidth, kDesignHeight);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();
         move(avail.center() - QPoint(kDesignWidth / 2, kDesignHeight / 2));
     }
+    updateTitle();
 }
 
 MainWindow::~MainWindow() {
-    // The editor's document goes with the widgets; the box must not outlive it.
     // The widgets hold the Session and the editor's document; they go before them.
     if (box_) box_->onChange = nullptr;
+    delete history_;
+    history_ = nullptr;
     delete confirm_;
     const auto kids = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     for (QWidget* w : kids) delete w;
     editor_ = nullptr;
 }
 
-void MainWindow::build() {
-    // Title area: logo, the title and its shadow (both keep their size), the subtitle.
-    auto* logo = new Picture(Res(QStringLiteral("logo")), this);
-    logo->setAttribute(Qt::WA_TransparentForMouseEvents);
-    layout_.add(logo, 60, 90, 1500, 1170);
-    auto* shadow = new Picture(Res(QStringLiteral("title-shadow")), this);
-    shadow->setAttribute(Qt::WA_TransparentForMouseEvents);
-    layout_.add(shadow, 1620, 240, 3315, 915, LayoutRecord::KeepSize);
-    auto* title = new Picture(Res(QStringLiteral("title")), this);
-    title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    layout_.add(title, 1590, 270, 3315, 915, LayoutRecord::KeepSize);
+void MainWindow::buildTitle() {
+    // The logo, the title and its shadow (both keep their size), the subtitle's rule,
+    // the subtitle in the interface language, and the document's name.
+    Add(layout_, Decoration("logo", this), place::kLogo);
+    auto* shadow = Decoration("title-shadow", this);
+    Add(layout_, shadow, place::kTitleShadow, LayoutRecord::KeepSize);
+    auto* title = Decoration("title", this);
+    Add(layout_, title, place::kTitle, LayoutRecord::KeepSize);
     titles_ = {title, shadow};
-    auto* subtitle = new Picture(Res(QStringLiteral("subtitle")), this);
-    subtitle->setAttribute(Qt::WA_TransparentForMouseEvents);
-    layout_.add(subtitle, 5340, 720, 3180, 525);
+    Add(layout_, Decoration("subtitle", this), place::kSubtitleRule);
+    subtitle_ = ShowingCaption(this, "subtitle", QColor(0x5A, 0x73, 0x94));
+    Add(layout_, subtitle_, place::kSubtitle);
+    documentCaption_ = ShowingCaption(this, "documentCaption", Bgr(0x683A1F));
+    documentCaption_->setMinimumPixelSize(9);
+    Add(layout_, documentCaption_, place::kDocumentName);
+}
 
-    // Caption buttons: minimise, maximise/restore, close.
-    const QString names[3] = {QStringLiteral("minimise"), QStringLiteral("maximise"), QStringLiteral("close")};
-    const int lefts[3] = {10920, 11250, 11520};
-    const int tops[3] = {150, 150, 120};
+void MainWindow::buildCaptionButtons() {
     for (int i = 0; i < 3; ++i) {
-        auto* b = new Picture(Res(names[i]), this, Res(names[i] + QStringLiteral("-hover")));
+        const QString name = QLatin1String(kCaptionPictures[i]);
+        auto* b = new Picture(Res(name), this, Res(name + QStringLiteral("-hover")));
         b->setCursor(Qt::PointingHandCursor);
-        layout_.add(b, lefts[i], tops[i], 315, 315);
+        b->setFocusPolicy(Qt::TabFocus);
+        Add(layout_, b, place::kCaptionButtons[i]);
         connect(b, &Picture::entered, this, [this, i] { HoverCaptionButton(i); });
         connect(b, &Picture::clicked, this, [this, i] { CaptionButtonCommand(i); });
         captionButtons_.append(b);
     }
+}
 
-    // Language selector: an option with its first (Tibetan) caption, then the fixed
+void MainWindow::buildLanguageSelector() {
+    // Per language: an option with its first (Tibetan) caption, then the fixed
     // Chinese caption.
     for (int i = 0; i < 2; ++i) {
         auto* o = new OptionControl(OptionControl::Radio, this);
         o->setCaptionToggles(true);
-        o->setIndicatorWidth(int(Px(255)));
-        layout_.add(o, 10080, 450 + 300 * i, 1035, 300);
-        connect(o, &OptionControl::toggledByUser, this, [this, i](bool on) {
-            if (on) selectLanguage(i);
-            else selectLanguage(-1);
-        });
+        o->setIndicatorWidth(int(Px(place::kLanguageIndicator)));
+        Add(layout_, o, place::kLanguageOptions[i]);
+        connect(o, &OptionControl::toggledByUser, this, [this, i](bool on) { selectLanguage(on ? i : -1); });
         languages_.append(o);
         auto* fixed = new CaptionLabel(this);
         fixed->setText(i == 0 ? QStringLiteral("藏文") : QStringLiteral("中文"));
-        QFont arial = InterfaceFont(QStringLiteral("zhongwen"), 11.25);
-        fixed->setCaptionFont(arial);
+        fixed->setCaptionFont(InterfaceFont(QStringLiteral("zhongwen"), 11.25));
         fixed->setColor(Bgr(0xC00000));
         fixed->setCursor(Qt::PointingHandCursor);
-        layout_.add(fixed, 11115, 450 + 300 * i, 525, 300);
+        Add(layout_, fixed, place::kLanguageFixed[i]);
         connect(fixed, &CaptionLabel::clicked, this, [this, i] { selectLanguage(i); });
         fixedCaptions_.append(fixed);
     }
+}
 
-    // Font bar.
-    fontCaption_ = new CaptionLabel(this);
+void MainWindow::buildFontBar() {
+    fontCaption_ = ShowingCaption(this, "fontCaption", Qt::black);
     fontCaption_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    layout_.add(fontCaption_, 4830, 1500, 1215, 375);
+    Add(layout_, fontCaption_, place::kFontCaption);
     fontBox_ = new QComboBox(this);
     fontBox_->setEditable(true);
     fontBox_->setObjectName(QStringLiteral("fontBox"));
-    QFont barFont = InterfaceFont(QStringLiteral("zhongwen"), 9);
-    fontBox_->setFont(barFont);
-    layout_.add(fontBox_, 6120, 1530, 2055, 315, LayoutRecord::FixedHeight);
-    sizeCaption_ = new CaptionLabel(this);
+    fontBox_->setFont(BoxFont(1));
+    Add(layout_, fontBox_, place::kFontBox, LayoutRecord::FixedHeight);
+    sizeCaption_ = ShowingCaption(this, "sizeCaption", Qt::black);
     sizeCaption_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    layout_.add(sizeCaption_, 7980, 1500, 1005, 375);
+    Add(layout_, sizeCaption_, place::kSizeCaption);
     sizeBox_ = new QComboBox(this);
     sizeBox_->setEditable(true);
     sizeBox_->setObjectName(QStringLiteral("sizeBox"));
-    sizeBox_->setFont(barFont);
-    layout_.add(sizeBox_, 9030, 1530, 1095, 315, LayoutRecord::FixedHeight);
-    auto* shrink = new IconButton(Res(QStringLiteral("shrink")), this);
-    layout_.add(shrink, 10620, 1500, 360, 360);
-    auto* grow = new IconButton(Res(QStringLiteral("grow")), this);
-    layout_.add(grow, 11070, 1500, 360, 360);
+    sizeBox_->setFont(BoxFont(1));
+    Add(layout_, sizeBox_, place::kSizeBox, LayoutRecord::FixedHeight);
+    shrink_ = new IconButton(Res("shrink"), this);
+    Add(layout_, shrink_, place::kShrink);
+    grow_ = new IconButton(Res("grow"), this);
+    Add(layout_, grow_, place::kGrow);
+}
 
-    // Sidebar.
+void MainWindow::buildSidebar() {
     for (int i = 0; i < kCommandCount; ++i) {
         auto* row = new SidebarRow(Res(QStringLiteral("cmd-") + QLatin1String(kCommands[i].icon)), this);
-        layout_.add(row, 195, kCommands[i].top - 15, 2625, 525);
-        layout_.add(row->caption(), 765, 30, 1845, 465);
-        layout_.add(row->icon(), 30, 15, 495, 495);
+        const place::Place& r = place::kSidebarRow;
+        layout_.add(row, place::kSidebarLeft, place::kSidebarTops[i], r.width, r.height);
+        Add(layout_, row->caption(), place::kSidebarCaption);
+        Add(layout_, row->icon(), place::kSidebarIcon);
         const Command c = Command(i);
         connect(row, &SidebarRow::entered, this, [this, c] { HoverSidebarCommand(c); });
+        connect(row, &SidebarRow::left, this, [this] { ClearHoverEffects(); });
         connect(row, &SidebarRow::clicked, this, [this, c] { RunSidebarCommand(c); });
         rows_.append(row);
     }
+}
 
-    // Editor area and the editor.
+void MainWindow::buildEditor() {
     editorArea_ = new QWidget(this);
     editorArea_->setObjectName(QStringLiteral("editorArea"));
     editorArea_->setAutoFillBackground(true);
     QPalette ap = editorArea_->palette();
     ap.setColor(QPalette::Window, Qt::white);
     editorArea_->setPalette(ap);
-    layout_.add(editorArea_, 3120, 1920, 8655, 6075);
+    Add(layout_, editorArea_, place::kEditorArea);
     editor_ = new QTextEdit(editorArea_);
     editor_->setObjectName(QStringLiteral("editor"));
     editor_->setFrameShape(QFrame::NoFrame);
     editor_->setAcceptRichText(true);
+    // Undo is the history's, which keeps whole-document commands as one step.
+    editor_->setUndoRedoEnabled(false);
     QFont start(kHimalayaFont);
     start.setPointSizeF(24);
     editor_->setFont(start);
-    layout_.add(editor_, 150, 90, 8475, 5985);
-    editorClose_ = new Picture(Res(QStringLiteral("panel-close")), editorArea_, Res(QStringLiteral("panel-close-hover")));
+    Add(layout_, editor_, place::kEditor);
+    editorClose_ = new Picture(Res("panel-close"), editorArea_, Res("panel-close-hover"));
     editorClose_->setCursor(Qt::PointingHandCursor);
-    layout_.add(editorClose_, 8190, 90, 240, 240);
+    Add(layout_, editorClose_, place::kEditorCloseIcon);
     editorClose_->hide();
 
     box_ = std::make_unique<RichTextBox>(editor_->document());
@@ -240,14 +313,30 @@ void MainWindow::build() {
         if (pointer == 11) ed->viewport()->setCursor(Qt::WaitCursor);
         else ed->viewport()->setCursor(Qt::IBeamCursor);
     };
+    history_ = new EditHistory(*box_);
+    connect(history_, &EditHistory::changed, this, &MainWindow::updateTitle);
     session_ = std::make_unique<Session>(box_.get());
     session_->eventPump = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
+    // Undoing a conversion gives back what the window knew of the document before it:
+    // its encoding (the source choice) and its font and size.
+    Session* s = session_.get();
+    history_->captureState = [s] {
+        return QVariant(QVariantList{s->sourceChoice(), s->fontBox(), s->sizeBox()});
+    };
+    history_->restoreState = [s](const QVariant& v) {
+        const QVariantList l = v.toList();
+        if (l.size() != 3) return;
+        s->setSourceChoice(l[0].toInt());
+        s->setFontBox(l[1].toString());
+        s->setSizeBox(l[2].toString());
+    };
+}
 
-    // Panels over the editor.
+void MainWindow::buildPanels() {
     conversion_ = new ConversionPanel(*session_, layout_, this);
-    layout_.add(conversion_, 3990, 2340, 7035, 5115);
+    Add(layout_, conversion_, place::kConversionPanel);
     extension_ = new ExtensionPanel(*session_, layout_, this);
-    layout_.add(extension_, 2880, 3930, 5745, 2805);
+    Add(layout_, extension_, place::kExtensionPanel);
     connect(conversion_, &ConversionPanel::continueClicked, this, &MainWindow::ConvertCommand);
     connect(conversion_, &ConversionPanel::closeClicked, this, [this] { showConversionPanel(false); });
     connect(editorClose_, &Picture::clicked, this, [this] { showConversionPanel(false); });
@@ -259,24 +348,28 @@ void MainWindow::build() {
             r->caption()->setColor(Qt::black);
         }
     };
-    connect(conversion_, &ConversionPanel::closeHovered, this, closeHover);
-    connect(editorClose_, &Picture::entered, this, closeHover);
-    connect(conversion_, &ConversionPanel::continueHovered, this, [this] {
+    auto closeUnhover = [this] {
         conversion_->closeIcon()->setHovered(false);
         editorClose_->setHovered(false);
-    });
+    };
+    connect(conversion_, &ConversionPanel::closeHovered, this, closeHover);
+    connect(editorClose_, &Picture::entered, this, closeHover);
+    connect(editorClose_, &Picture::left, this, closeUnhover);
+    connect(conversion_, &ConversionPanel::closeLeft, this, closeUnhover);
+    connect(conversion_, &ConversionPanel::continueHovered, this, closeUnhover);
     connect(extension_, &ExtensionPanel::runClicked, this, &MainWindow::RunExtensionConversion);
+}
 
-    // Status line and progress strip.
-    status_ = new CaptionLabel(this);
-    status_->setObjectName(QStringLiteral("statusLine"));
-    status_->setColor(Bgr(0x800000));
+void MainWindow::buildFoot() {
+    status_ = ShowingCaption(this, "statusLine", Bgr(0x800000));
     status_->setMinimumPixelSize(10);
-    layout_.add(status_, 210, 8190, 3885, 345);
+    Add(layout_, status_, place::kStatusLine);
     strip_ = new ProgressStrip(*session_, this);
-    layout_.add(strip_, 4470, 8250, 5805, 210);
+    Add(layout_, strip_, place::kProgressStrip);
+}
 
-    // The editing part: context menu, clipboard, font bar behaviour.
+void MainWindow::installEditing() {
+    // The context menu, the clipboard, the font bar's behaviour and undo.
     host_.window = this;
     host_.editorArea = editorArea_;
     host_.editor = editor_;
@@ -284,24 +377,20 @@ void MainWindow::build() {
     host_.session = session_.get();
     host_.fontBox = fontBox_;
     host_.sizeBox = sizeBox_;
-    host_.growButton = grow;
-    host_.shrinkButton = shrink;
+    host_.growButton = grow_;
+    host_.shrinkButton = shrink_;
+    host_.history = history_;
+    host_.dropFiles = [this](const QMimeData* md) { return openDropped(md); };
     InstallEditing(host_);
-
-    // A window menu for the frameless window (Alt+Space).
-    auto* menuKey = new QShortcut(QKeySequence(QStringLiteral("Alt+Space")), this);
-    connect(menuKey, &QShortcut::activated, this, [this] {
-        QMenu menu(this);
-        menu.addAction(QStringLiteral("—"), this, [this] { CaptionButtonCommand(0); });
-        menu.addAction(QStringLiteral("□"), this, [this] { CaptionButtonCommand(1); });
-        menu.addAction(QStringLiteral("×"), this, [this] { CaptionButtonCommand(2); });
-        menu.exec(mapToGlobal(QPoint(8, 8)));
-    });
 }
 
 void MainWindow::bindSession() {
     Session& s = *session_;
-    connect(&s, &Session::statusChanged, status_, &CaptionLabel::setText);
+    connect(&s, &Session::statusChanged, status_, [this](const QString& t) {
+        status_->setText(t);
+        status_->setToolTip(t.trimmed());
+    });
+    connect(&s, &Session::progressChanged, this, &MainWindow::layoutFoot);
     status_->setText(s.statusText());
 }
 
@@ -311,34 +400,55 @@ void MainWindow::resizeEvent(QResizeEvent*) {
     if (!isMinimized()) ApplyLayout();
 }
 
-void MainWindow::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::WindowStateChange) {
-        const QString name = isMaximized() ? QStringLiteral("restore") : QStringLiteral("maximise");
-        captionButtons_[1]->setResource(Res(name), Res(name + QStringLiteral("-hover")));
-    }
-    QWidget::changeEvent(e);
-}
-
 void MainWindow::ApplyLayout() {
     // Repainting waits until every control has its place.
     setUpdatesEnabled(false);
     const double wr = width() / double(kDesignWidth), hr = height() / double(kDesignHeight);
+    const double scale = std::min(wr, hr);
     layout_.apply(wr, hr);
-    // Combo boxes keep the height the toolkit gives them: they sit on their anchors.
+    // Combo boxes keep the height their font gives them: they sit on their anchors,
+    // and their text grows with the window.
+    for (QComboBox* b : {fontBox_, sizeBox_, conversion_->dedrisBox()}) {
+        b->setFont(BoxFont(scale));
+        b->resize(b->width(), b->sizeHint().height());
+    }
     const QRect fa = LayoutRecord::Scaled(FontAnchor(), wr, hr);
     const QRect sa = LayoutRecord::Scaled(SizeAnchor(), wr, hr);
     const int comboTop = fa.top() + (fa.height() - fontBox_->height()) / 2;
     fontBox_->move(fa.left(), comboTop);
     sizeBox_->move(sa.left(), comboTop);
     const QRect da = LayoutRecord::Scaled(ConversionPanel::DedrisAnchor(), wr, hr);
-    conversion_->dedrisBox()->move(da.left(), da.top() - Px(30) * hr);
+    QComboBox* dedris = conversion_->dedrisBox();
+    dedris->move(da.left(), da.top() + (da.height() - dedris->height()) / 2);
+    if (auto* menu = qobject_cast<ContextMenu*>(host_.contextMenu)) menu->setScale(scale);
     LayoutContextMenu(host_);
     // Caption buttons packed from the right by the close button's width.
     Picture* close = captionButtons_[2];
-    captionButtons_[1]->move(close->x() - close->width(), captionButtons_[1]->y());
-    captionButtons_[0]->move(captionButtons_[1]->x() - close->width(), captionButtons_[0]->y());
+    captionButtons_[1]->setGeometry(close->x() - close->width(), captionButtons_[1]->y(), close->width(), close->height());
+    captionButtons_[0]->setGeometry(captionButtons_[1]->x() - close->width(), captionButtons_[0]->y(), close->width(),
+                                    close->height());
+    placeEditorCloseIcon();
+    layoutFoot();
     setUpdatesEnabled(true);
     update();
+}
+
+void MainWindow::placeEditorCloseIcon() {
+    // The panel's second close icon sits at the editor's top right, clear of its
+    // scroll bar.
+    const QRect ed = editor_->geometry();
+    const int bar = editor_->verticalScrollBar()->sizeHint().width();
+    const int gap = std::max(2, editorClose_->width() / 4);
+    editorClose_->move(ed.right() + 1 - bar - gap - editorClose_->width(), editorClose_->y());
+}
+
+void MainWindow::layoutFoot() {
+    // The status line runs across the foot; while the progress strip shows, it ends
+    // where the strip begins.
+    const double wr = width() / double(kDesignWidth), hr = height() / double(kDesignHeight);
+    QRect r = LayoutRecord::Scaled(place::kStatusLine.rect(), wr, hr);
+    if (session_->progressVisible()) r.setRight(strip_->x() - 4);
+    if (status_->geometry() != r) status_->setGeometry(r);
 }
 
 void MainWindow::paintEvent(QPaintEvent*) {
@@ -363,77 +473,6 @@ void MainWindow::paintEvent(QPaintEvent*) {
     p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
 }
 
-// --- moving and caption buttons --------------------------------------------------------
-
-void MainWindow::mousePressEvent(QMouseEvent* e) {
-    BeginWindowMove(e->globalPosition().toPoint());
-    e->accept();
-}
-
-void MainWindow::BeginWindowMove(const QPoint& globalPos) {
-    if (isMaximized()) return;
-    QWindow* w = windowHandle();
-    if (w && w->startSystemMove()) return;
-    // No window manager to hand the move to: follow the pointer ourselves.
-    dragging_ = true;
-    dragOffset_ = globalPos - frameGeometry().topLeft();
-}
-
-void MainWindow::mouseMoveEvent(QMouseEvent* e) {
-    if (dragging_ && (e->buttons() != Qt::NoButton)) {
-        move(e->globalPosition().toPoint() - dragOffset_);
-        return;
-    }
-    QWidget* under = childAt(e->position().toPoint());
-    if (!under || under->testAttribute(Qt::WA_TransparentForMouseEvents)) ClearHoverEffects();
-}
-
-void MainWindow::mouseReleaseEvent(QMouseEvent* e) {
-    dragging_ = false;
-    e->accept();
-}
-
-void MainWindow::HoverCaptionButton(int index) {
-    for (int i = 0; i < captionButtons_.size(); ++i) captionButtons_[i]->setHovered(i == index);
-}
-
-void MainWindow::CaptionButtonCommand(int index) {
-    switch (index) {
-    case 0:
-        showMinimized();
-        break;
-    case 1:
-        if (isMaximized()) showNormal();
-        else showMaximized();
-        break;
-    case 2:
-        close();
-        break;
-    default:
-        break;
-    }
-}
-
-void MainWindow::CloseOtherWindows() {
-    // Most recently opened first; only the confirmation exists besides this window.
-    if (confirm_) confirm_->close();
-    const auto tops = QApplication::topLevelWidgets();
-    for (auto it = tops.crbegin(); it != tops.crend(); ++it)
-        if (*it != this && (*it)->isVisible()) (*it)->close();
-}
-
-void MainWindow::closeEvent(QCloseEvent* e) {
-    if (session_->busy) {
-        // The running conversion ends first; the window closes right after it.
-        closePending_ = true;
-        refuseWhileBusy();
-        e->ignore();
-        return;
-    }
-    CloseOtherWindows();
-    e->accept();
-}
-
 // --- hover -------------------------------------------------------------------------
 
 void MainWindow::HoverSidebarCommand(Command c) {
@@ -446,8 +485,12 @@ void MainWindow::HoverSidebarCommand(Command c) {
 }
 
 void MainWindow::ClearHoverEffects() {
+    // Every highlight goes when the pointer leaves what it marks.
     if (commandHighlighted_) {
-        for (SidebarRow* r : rows_) r->setHighlighted(false);
+        for (SidebarRow* r : rows_) {
+            r->setHighlighted(false);
+            r->caption()->setColor(Qt::black);
+        }
         commandHighlighted_ = false;
     }
     for (Picture* b : captionButtons_) b->setHovered(false);
@@ -465,17 +508,19 @@ void MainWindow::selectLanguage(int index) {
 }
 
 void MainWindow::ApplyTibetanInterface() {
+    UseQtTranslations(QStringLiteral("zangwen"));
     session_->setInterfaceLanguage(QStringLiteral("zangwen"));
     // The selector's first captions are always Tibetan: set from the Tibetan table.
-    const QFont tib = InterfaceFont(QStringLiteral("zangwen"), 14);
+    const QFont tib = InterfaceFont(QStringLiteral("zangwen"), kTibetanCaptionPoints);
     for (int i = 0; i < 2; ++i) {
         languages_[i]->caption()->setCaptionFont(tib);
-        languages_[i]->caption()->setText(session_->InterfaceText(8 + i));
+        languages_[i]->caption()->setText(session_->InterfaceText(line::kTibetanOption + i));
     }
     retranslate();
 }
 
 void MainWindow::ApplyChineseInterface() {
+    UseQtTranslations(QStringLiteral("zhongwen"));
     session_->setInterfaceLanguage(QStringLiteral("zhongwen"));
     retranslate();
 }
@@ -483,21 +528,50 @@ void MainWindow::ApplyChineseInterface() {
 void MainWindow::retranslate() {
     const QString lang = session_->interfaceLanguage();
     const bool tibetan = lang == u"zangwen";
-    const QFont f = InterfaceFont(lang, tibetan ? 15 : 12);
+    const Session& s = *session_;
+    const QFont f = InterfaceFont(lang, tibetan ? kTibetanCaptionPoints : kChineseCaptionPoints);
     for (int i = 0; i < kCommandCount; ++i) {
         rows_[i]->caption()->setCaptionFont(f);
-        rows_[i]->caption()->setText(session_->InterfaceText(kCommands[i].line));
+        rows_[i]->caption()->setText(s.InterfaceText(kCommands[i].line));
+        rows_[i]->setAccessibleName(s.InterfaceText(kCommands[i].line));
     }
     const QFont bar = InterfaceFont(lang, tibetan ? 13 : 11);
     fontCaption_->setCaptionFont(bar);
-    fontCaption_->setText(session_->InterfaceText(26));
+    fontCaption_->setText(s.InterfaceText(line::kFontCaption));
     sizeCaption_->setCaptionFont(bar);
-    sizeCaption_->setText(session_->InterfaceText(27));
+    sizeCaption_->setText(s.InterfaceText(line::kSizeCaption));
     status_->setCaptionFont(InterfaceFont(lang, tibetan ? 13 : 11));
-    status_->setText(session_->statusText());
+    status_->setText(s.statusText());
+    subtitle_->setCaptionFont(InterfaceFont(lang, tibetan ? 13 : 10.5));
+    subtitle_->setText(s.InterfaceText(line::kSubtitle));
+    // File names are mostly Latin or Chinese: the Chinese interface's face suits them.
+    documentCaption_->setCaptionFont(InterfaceFont(QStringLiteral("zhongwen"), 11));
+    for (int i = 0; i < 3; ++i) captionButtons_[i]->setAccessibleName(s.InterfaceText(kCaptionLines[i]));
+    if (isMaximized()) captionButtons_[1]->setAccessibleName(s.InterfaceText(line::kRestore));
+    for (int i = 0; i < 2; ++i) {
+        languages_[i]->setAccessibleName(s.InterfaceText(line::kTibetanOption + i));
+        fixedCaptions_[i]->setAccessibleName(s.InterfaceText(line::kTibetanOption + i));
+    }
+    editorClose_->setAccessibleName(s.InterfaceText(line::kClose));
     conversion_->retranslate();
     extension_->retranslate();
     RetranslateEditing(host_);
+    updateTitle();
+}
+
+void MainWindow::updateTitle() {
+    // "name.rtf* — Varnel": the document's name, a mark for unsaved changes.
+    const bool modified = isModified();
+    QString title = QStringLiteral("Varnel");
+    if (!documentPath_.isEmpty() || modified) {
+        const QString name =
+            documentPath_.isEmpty() ? session_->InterfaceText(line::kUntitled) : QFileInfo(documentPath_).fileName();
+        title = name + (modified ? QStringLiteral("*") : QString()) + QStringLiteral(" — Varnel");
+    }
+    if (windowTitle() != title) setWindowTitle(title);
+    // The caption repeats it once there is a document; before, the title picture says
+    // all there is.
+    documentCaption_->setText(title == u"Varnel" ? QString() : title);
 }
 
 }  // namespace varnel::ui

@@ -3,6 +3,13 @@
 // pictures, caption buttons), with the language selector, the font bar, the command
 // sidebar, the editor, the two panels over it, the status line and the progress strip.
 // It binds one Session: the Session holds the state, the widgets follow its signals.
+//
+// As a desktop program it keeps the user's work: closing, opening another document
+// and the end of the desktop session ask first when the document has unsaved changes;
+// undo and redo cover every edit and command (EditHistory); the title names the
+// document and marks unsaved changes. It is moved by a left press on its own
+// background, resized from its edges, and it remembers its place, language, folder and
+// choices when given settings.
 #include <QList>
 #include <QPoint>
 #include <QPointer>
@@ -14,6 +21,7 @@
 #include "ConfirmDialog.h"
 #include "ConversionPanel.h"
 #include "Controls.h"
+#include "EditHistory.h"
 #include "EditorHost.h"
 #include "ExtensionPanel.h"
 #include "Layout.h"
@@ -24,6 +32,9 @@
 #include "text/qt/RichTextBox.h"
 
 class QComboBox;
+class QMimeData;
+class QSettings;
+class QSessionManager;
 
 namespace varnel::ui {
 
@@ -31,7 +42,8 @@ namespace varnel::ui {
 enum class Command { Open, Save, Convert, Extension, Sort, FontDownload, Help, Exit };
 inline constexpr int kCommandCount = 8;
 
-// One sidebar row: highlight bar, icon and caption; the whole row is the hit area.
+// One sidebar row: highlight bar, icon and caption; the whole row is the hit area. It
+// takes the keyboard focus with Tab and runs with Enter or Space.
 class SidebarRow : public QWidget {
     Q_OBJECT
 public:
@@ -43,12 +55,15 @@ public:
 Q_SIGNALS:
     void clicked();
     void entered();
+    void left();
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
 
 private:
     Picture* icon_;
@@ -64,12 +79,18 @@ public:
 
     Session& session() { return *session_; }
     RichTextBox& box() { return *box_; }
+    EditHistory& history() { return *history_; }
     QTextEdit* editor() const { return editor_; }
+    QWidget* editorArea() const { return editorArea_; }
+    Picture* editorCloseIcon() const { return editorClose_; }
     ConversionPanel* conversionPanel() const { return conversion_; }
     ExtensionPanel* extensionPanel() const { return extension_; }
     ProgressStrip* progressStrip() const { return strip_; }
     CaptionLabel* statusLine() const { return status_; }
+    CaptionLabel* subtitle() const { return subtitle_; }
+    CaptionLabel* documentCaption() const { return documentCaption_; }
     ConfirmDialog* confirmDialog() const { return confirm_; }  // null until first asked
+    QWidget* contextMenu() const { return host_.contextMenu; }
     SidebarRow* sidebarRow(Command c) const { return rows_[int(c)]; }
     Picture* captionButton(int index) const { return captionButtons_[index]; }
     OptionControl* languageOption(int index) const { return languages_[index]; }
@@ -78,11 +99,26 @@ public:
     CaptionLabel* sizeCaption() const { return sizeCaption_; }
     QComboBox* fontBox() const { return fontBox_; }
     QComboBox* sizeBox() const { return sizeBox_; }
+    QAbstractButton* growButton() const { return grow_; }
+    QAbstractButton* shrinkButton() const { return shrink_; }
     Picture* titlePicture(int i) const { return titles_[i]; }
     const LayoutRecord& layoutRecord() const { return layout_; }
     // Invisible anchors of the font box and the size box, in window twips.
-    static QRectF FontAnchor() { return {6120, 1530, 2235, 315}; }
-    static QRectF SizeAnchor() { return {9030, 1530, 1095, 315}; }
+    static QRectF FontAnchor();
+    static QRectF SizeAnchor();
+
+    // --- the document ---------------------------------------------------------------
+    // The file the document was opened from or saved to last; empty for a new one.
+    QString documentPath() const { return documentPath_; }
+    // True when the document has changes since it was opened or saved.
+    bool isModified() const { return !history_->isClean(); }
+    // Opens a file as Open does after its dialog (the unsaved-changes question is the
+    // caller's). True when it opened.
+    bool openPath(const QString& path);
+    // Opens the first local file of a drop, after the unsaved-changes question.
+    bool openDropped(const QMimeData* data);
+    // Asks about unsaved changes; true when the caller may go on (saved or discarded).
+    bool maybeKeepChanges();
 
     // --- operations ---------------------------------------------------------------
     void ApplyLayout();
@@ -102,39 +138,89 @@ public:
     void ConvertCommand();
     void RunExtensionConversion();
     void showConversionPanel(bool on);
+    // Ctrl+S: saves again to the file saved to last in this run; asks where otherwise.
+    bool quickSave();
+    // Escape: closes the context menu, else the conversion panel, else the extension panel.
+    void closeTopmostPanel();
+    void undo();
+    void redo();
+
+    // --- settings kept between runs -------------------------------------------------
+    // Restores the window's place and size, language, last folder and choices.
+    void restoreSettings(QSettings& settings);
+    void saveSettings(QSettings& settings) const;
+    // Settings written when the window closes (the program sets them; tests leave none).
+    void setSettings(QSettings* settings) { settings_ = settings; }
+    // The target last converted to; the conversion panel starts with it.
+    int rememberedTarget() const { return lastTarget_; }
+
+    // The desktop session is ending: the unsaved-changes question, then the settings.
+    void commitData(QSessionManager& manager);
 
     // --- replaceable dialogs (tests answer them without a modal loop) ---------------
     std::function<void(const QString& title, const QString& text)> informationBox;
     // Asks before an existing file is replaced; true to replace.
     std::function<bool(const QString& path)> confirmReplace;
+    enum class UnsavedAnswer { Save, Discard, Cancel };
+    std::function<UnsavedAnswer()> askUnsaved;
 
 Q_SIGNALS:
     // A long command (a conversion or the sort) ended.
     void commandFinished();
+    // A document was opened (after the file was read, whatever the outcome).
+    void documentOpened(bool ok);
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void changeEvent(QEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
+    void leaveEvent(QEvent*) override;
     void closeEvent(QCloseEvent*) override;
+    void dragEnterEvent(QDragEnterEvent*) override;
+    void dropEvent(QDropEvent*) override;
 
 private:
-    void build();
+    // Construction, one area each.
+    void buildTitle();
+    void buildCaptionButtons();
+    void buildLanguageSelector();
+    void buildFontBar();
+    void buildSidebar();
+    void buildEditor();
+    void buildPanels();
+    void buildFoot();
+    void installEditing();
+    void installShortcuts();
     void bindSession();
+
     void retranslate();
+    void updateTitle();
+    void layoutFoot();
+    void placeEditorCloseIcon();
+    // Edges of the window under a point of it, for resizing (none inside).
+    Qt::Edges edgesAt(const QPoint& pos) const;
     void runOpen();
-    void runSave();
+    // Shows the save dialog and saves; true when the document was written.
+    bool runSave();
+    bool saveTo(const QString& chosen, int entry);
     // Runs a long operation with the busy state set; false when one is already running.
     bool runBusy(const std::function<void()>& work);
     void refuseWhileBusy();
     void runRoute(Encoding source, Encoding target);
     void askConfirmation(Encoding source, Encoding target);
+    // After a whole-document command: the start of the document in view, caret at 0.
+    void showDocumentStart();
+    void showMessage(const QString& text);
+    UnsavedAnswer askUnsavedQuestion();
+    bool askReplace(const QString& path);
 
     std::unique_ptr<RichTextBox> box_;
     std::unique_ptr<Session> session_;
+    EditHistory* history_ = nullptr;
     EditorHost host_;
     LayoutRecord layout_;
     QTextEdit* editor_ = nullptr;
@@ -144,6 +230,8 @@ private:
     ExtensionPanel* extension_ = nullptr;
     ProgressStrip* strip_ = nullptr;
     CaptionLabel* status_ = nullptr;
+    CaptionLabel* subtitle_ = nullptr;
+    CaptionLabel* documentCaption_ = nullptr;
     QPointer<ConfirmDialog> confirm_;
     QList<SidebarRow*> rows_;
     QList<Picture*> captionButtons_;
@@ -154,15 +242,26 @@ private:
     CaptionLabel* sizeCaption_ = nullptr;
     QComboBox* fontBox_ = nullptr;
     QComboBox* sizeBox_ = nullptr;
+    IconButton* grow_ = nullptr;
+    IconButton* shrink_ = nullptr;
     int language_ = -1;
     bool commandHighlighted_ = false;
     bool closePending_ = false;
     bool refusedWhileBusy_ = false;
+    bool closeAsked_ = false;  // the unsaved-changes question was answered for this close
     QString runningPair_;
     Encoding pendingSource_ = Encoding::BZD, pendingTarget_ = Encoding::BZD;
-    // Manual move where the window manager refuses an interactive one.
+    QString documentPath_;
+    QString savedPath_;      // where Ctrl+S writes again, with its filter entry
+    int savedEntry_ = 0;
+    int lastTarget_ = -1;
+    QSettings* settings_ = nullptr;
+    // Manual move or resize where the window manager refuses an interactive one.
     bool dragging_ = false;
     QPoint dragOffset_;
+    Qt::Edges resizing_;
+    QRect resizeStart_;
+    QPoint resizeFrom_;
 };
 
 }  // namespace varnel::ui

@@ -1,39 +1,23 @@
 // The main window's commands: the sidebar, Convert with its confirmation, the
 // extension conversions, and the busy state that keeps a second command from running
-// inside a long one.
-#include <QFileDialog>
-#include <QFileInfo>
+// inside a long one. Whole-document commands are one step of the edit history.
 #include <QMessageBox>
+#include <QScrollBar>
 
+#include "EditingCommands.h"
+#include "Help.h"
 #include "MainWindow.h"
 #include "documents/OpenFile.h"
-#include "session/Steps.h"
 #include "documents/DialogState.h"
 #include "documents/SaveFile.h"
 #include "session/Steps.h"
+#include "text/InterfaceLines.h"
 
 namespace varnel::ui {
 
-namespace {
-// Shown while a conversion or the sort runs and another command is asked for.
-constexpr int kBusyLine = 34;
-
-// The open and save dialogs share one state: the path chosen last and its filter entry.
-void PrepareFileDialog(QFileDialog& dlg, const QString& name, const QStringList& filters, const DialogState& state) {
-    dlg.setObjectName(name);
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setNameFilters(filters);
-    dlg.selectNameFilter(DialogState::NameFilter(filters, state.filterEntry));
-    if (!state.lastPath.isEmpty()) {
-        dlg.setDirectory(QFileInfo(state.lastPath).absolutePath());
-        dlg.selectFile(state.lastPath);
-    }
-}
-}  // namespace
-
 void MainWindow::refuseWhileBusy() {
     refusedWhileBusy_ = true;
-    session_->ShowStatusMessage(kBusyLine);
+    session_->ShowStatusMessage(line::kBusy);
 }
 
 bool MainWindow::runBusy(const std::function<void()>& work) {
@@ -73,6 +57,21 @@ void MainWindow::showConversionPanel(bool on) {
     }
 }
 
+void MainWindow::showDocumentStart() {
+    box_->setSelection(0, 0);
+    QTextCursor c(editor_->document());
+    editor_->setTextCursor(c);
+    editor_->verticalScrollBar()->setValue(0);
+    editor_->horizontalScrollBar()->setValue(0);
+    editor_->ensureCursorVisible();
+}
+
+void MainWindow::showMessage(const QString& text) {
+    const QString title = session_->InterfaceText(line::kNotice);
+    if (informationBox) informationBox(title, text);
+    else QMessageBox::information(this, title, text);
+}
+
 // --- sidebar -----------------------------------------------------------------------
 
 void MainWindow::RunSidebarCommand(Command c) {
@@ -84,38 +83,57 @@ void MainWindow::RunSidebarCommand(Command c) {
     session_->BlankStatus();
     showConversionPanel(false);
     extension_->hide();
-    if (c == Command::Help) OpenHelpFile();
+    CloseContextMenu(host_);
+    // Help and font download say in the status line when no program could show the
+    // manual, with its path.
+    auto opened = [this](bool ok) {
+        if (!ok) session_->ShowStatusMessage(line::kNoHandler, ManualIndexPath());
+    };
+    if (c == Command::Help) OpenHelpFile(opened);
     session_->ResetProgress();
     conversion_->useCommandHeadingFont();
     switch (c) {
     case Command::Open:
-        runOpen();
+        if (maybeKeepChanges()) runOpen();
         break;
     case Command::Save:
         runSave();
         break;
     case Command::Convert:
         if (box_->length() == 0) {
-            runOpen();
+            if (maybeKeepChanges()) runOpen();
             break;
         }
         session_->selectionOnly = box_->selLength() > 0;
         CaptureText(*session_, *box_);
         showConversionPanel(true);
-        session_->setTargetChoice(-1);
+        // The target converted to last is chosen again; the user changes it with a click.
+        session_->setTargetChoice(lastTarget_);
         break;
     case Command::Extension:
         extension_->show();
         extension_->raise();
         break;
-    case Command::Sort:
+    case Command::Sort: {
         session_->ShowProgressStrip();
         session_->selectionOnly = box_->selLength() > 0;
+        const int selStart = box_->selStart(), selLength = box_->selLength(), before = box_->length();
         CaptureText(*session_, *box_);
-        if (!session_->workText.isEmpty()) runBusy([this] { px(*session_); });
+        if (session_->workText.isEmpty()) break;
+        runBusy([this] {
+            HistoryStep step(history_, EditHistory::Scope::WholeDocument);
+            px(*session_);
+        });
+        if (session_->selectionOnly) {
+            box_->setSelection(selStart, std::max(0, selLength + box_->length() - before));
+            editor_->ensureCursorVisible();
+        } else {
+            showDocumentStart();
+        }
         break;
+    }
     case Command::FontDownload:
-        OpenFontDownloadPage();
+        OpenFontDownloadPage(opened);
         break;
     case Command::Help:
         break;
@@ -123,43 +141,6 @@ void MainWindow::RunSidebarCommand(Command c) {
         close();
         break;
     }
-}
-
-void MainWindow::runOpen() {
-    DialogState& state = SharedDialogState();
-    const QStringList filters = OpenNameFilters();
-    QFileDialog dlg(this, kOpenDialogTitle);
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    PrepareFileDialog(dlg, QStringLiteral("openDialog"), filters, state);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-    const QString path = dlg.selectedFiles().first();
-    state.remember(path, DialogState::EntryOf(filters, dlg.selectedNameFilter()));
-    runBusy([&] { OpenDocumentFile(*session_, path); });
-}
-
-void MainWindow::runSave() {
-    DialogState& state = SharedDialogState();
-    const QStringList filters = SaveNameFilters();
-    QFileDialog dlg(this, kSaveDialogTitle);
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    PrepareFileDialog(dlg, QStringLiteral("saveDialog"), filters, state);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
-    const QString chosen = dlg.selectedFiles().first();
-    const int entry = DialogState::EntryOf(filters, dlg.selectedNameFilter());
-    // The format may change the name: a file the dialog did not confirm is replaced
-    // only after asking.
-    const QString target = SaveTargetPath(chosen, entry);
-    if (target != chosen && QFileInfo::exists(target)) {
-        const bool replace = confirmReplace
-                                 ? confirmReplace(target)
-                                 : QMessageBox::question(this, QStringLiteral("提示"), target) == QMessageBox::Yes;
-        if (!replace) return;
-    }
-    runBusy([&] {
-        const SaveOutcome out = SaveDocumentFile(*session_, chosen, entry);
-        state.remember(out.rememberPath.isEmpty() ? target : out.rememberPath, entry);
-    });
 }
 
 // --- Convert -----------------------------------------------------------------------
@@ -170,8 +151,7 @@ void MainWindow::ConvertCommand() {
         return;
     }
     if (session_->targetChoice() < 0) {
-        if (informationBox) informationBox(QStringLiteral("提示"), QStringLiteral("请选择目标编码类型！"));
-        else QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("请选择目标编码类型！"));
+        showMessage(session_->InterfaceText(line::kChooseTarget));
         return;
     }
     session_->ShowStatusText(QString());
@@ -181,7 +161,7 @@ void MainWindow::ConvertCommand() {
     status_->show();
     const int source = session_->sourceChoice(), target = session_->targetChoice();
     if (source == target) {
-        session_->ShowStatusMessage(49);
+        session_->ShowStatusMessage(line::kSameEncoding);
         return;
     }
     box_->setMousePointer(11);
@@ -205,7 +185,21 @@ void MainWindow::ConvertCommand() {
 void MainWindow::runRoute(Encoding source, Encoding target) {
     runningPair_ = PairCode(source, target);
     session_->ShowStatusText(runningPair_);
-    runBusy([&] { RunRoute(*session_, source, target); });
+    lastTarget_ = int(target);
+    // A conversion of the selection keeps the converted text selected and in view; a
+    // whole-document one shows the document's start.
+    const bool selection = session_->selectionOnly;
+    const int selStart = box_->selStart(), selLength = box_->selLength(), before = box_->length();
+    runBusy([&] {
+        HistoryStep step(history_, EditHistory::Scope::WholeDocument);
+        RunRoute(*session_, source, target);
+    });
+    if (selection) {
+        box_->setSelection(selStart, std::max(0, selLength + box_->length() - before));
+        editor_->ensureCursorVisible();
+    } else {
+        showDocumentStart();
+    }
 }
 
 void MainWindow::askConfirmation(Encoding source, Encoding target) {
@@ -248,7 +242,11 @@ void MainWindow::RunExtensionConversion() {
     extension_->hide();
     const int choice = extension_->chosen();
     if (choice < 0) return;
-    runBusy([&] { RunExtensionChoice(*session_, choice); });
+    runBusy([&] {
+        HistoryStep step(history_, EditHistory::Scope::WholeDocument);
+        RunExtensionChoice(*session_, choice);
+    });
+    showDocumentStart();
 }
 
 }  // namespace varnel::ui

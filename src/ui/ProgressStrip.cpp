@@ -10,6 +10,7 @@ namespace varnel::ui {
 
 ProgressStrip::ProgressStrip(Session& session, QWidget* parent) : QWidget(parent), session_(session) {
     setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     marker_ = new Picture(QStringLiteral(":/ui/progress-marker.svg"), this);
     caption_ = new CaptionLabel(this);
     caption_->setColor(Bgr(0x800000));

@@ -173,14 +173,22 @@ TEST_F(ConvertCommand, StreamedTextMatchesTheDocumentPath) {
             EXPECT_EQ(streamed, viaDocument) << mode << " " << to;
         }
     }
-    // Legacy -> Unicode and legacy -> legacy, plain mode.
+    // Legacy -> Unicode and legacy -> legacy, in every mode: the font-aware modes read
+    // the one font the open gives the text, which may or may not be the source's.
     ASSERT_EQ(Convert({"--from", "Himalaya", "--to", "BZD", "--format", "utf16", path("u.txt"), path("b.txt")}).code, 0);
-    for (const char* to : {"Himalaya", "TY"}) {
-        ASSERT_EQ(Convert({"--from", "BZD", "--to", to, "--format", "utf16", path("b.txt"), path("s.txt")}).code, 0);
-        ASSERT_EQ(Convert({"--from", "BZD", "--to", to, path("b.txt"), path("d.rtf")}).code, 0);
-        QString viaDocument = ReadRtfFile(path("d.rtf")).plainText();
-        while (viaDocument.endsWith(u"\r\n")) viaDocument.chop(2);
-        EXPECT_EQ(ReadUtf16(path("s.txt")), viaDocument) << to;
+    for (const char* mode : {"plain", "scripts", "encodings"}) {
+        for (const char* from : {"BZD", "TY"}) {
+            for (const char* to : {"Himalaya", "TY", "FZ"}) {
+                if (QByteArray(from) == to) continue;
+                SCOPED_TRACE(std::string(mode) + " " + from + " " + to);
+                ASSERT_EQ(Convert({"--from", from, "--to", to, "--mode", mode, "--format", "utf16", path("b.txt"),
+                                   path("s.txt")}).code, 0);
+                ASSERT_EQ(Convert({"--from", from, "--to", to, "--mode", mode, path("b.txt"), path("d.rtf")}).code, 0);
+                QString viaDocument = ReadRtfFile(path("d.rtf")).plainText();
+                while (viaDocument.endsWith(u"\r\n")) viaDocument.chop(2);
+                EXPECT_EQ(ReadUtf16(path("s.txt")), viaDocument);
+            }
+        }
     }
     // Legacy text saved in code page 936, the usual form of BZD plain text: both paths
     // agree, and the Tibetan comes back (the Chinese words of this sample are BZD codes
@@ -242,15 +250,21 @@ TEST_F(ConvertCommand, ExitCodesAndNoPartialOutput) {
     EXPECT_EQ(Convert({"--from", "BZD", "--to", "bzd", path("u.txt"), path("o4.txt")}).code, 2);
 }
 
+// Only a document with fonts of its own can have the wrong one; a plain text carries
+// none, whatever font detection would show it in.
 TEST_F(ConvertCommand, WarnsWhenTheFontDoesNotFitTheSourceButConverts) {
+    Write(path("u.rtf"), rtf::WriteRtf(StyledText(kBkraShis, Fmt(kHimalayaFont, 24))));
     Write(path("u.txt"), "\xEF\xBB\xBF" + kBkraShis.toUtf8());
     for (const QString& out : {path("o.txt"), path("o.rtf")}) {
-        const Outcome r = Convert({"--from", "TY", "--to", "Himalaya", path("u.txt"), out});
+        const Outcome r = Convert({"--from", "TY", "--to", "Himalaya", path("u.rtf"), out});
         EXPECT_EQ(r.code, 0);
         EXPECT_TRUE(r.err.contains(u"does not fit")) << r.err.toStdString();
         EXPECT_TRUE(QFile::exists(out));
+        const Outcome plain = Convert({"--from", "TY", "--to", "Himalaya", path("u.txt"), out});
+        EXPECT_EQ(plain.code, 0);
+        EXPECT_TRUE(plain.err.isEmpty()) << plain.err.toStdString();
     }
-    const Outcome fits = Convert({"--from", "Himalaya", "--to", "TY", path("u.txt"), path("o2.txt")});
+    const Outcome fits = Convert({"--from", "Himalaya", "--to", "TY", path("u.rtf"), path("o2.txt")});
     EXPECT_EQ(fits.code, 0);
     EXPECT_FALSE(fits.err.contains(u"does not fit")) << fits.err.toStdString();
 }
@@ -278,4 +292,56 @@ TEST_F(ConvertCommand, BatchWritesEachInputAndReportsFailures) {
     r = Convert({"--from", "Himalaya", "--to", "FZ", "--out-dir", path("out2"), path("in/c.txt"), path("in2/c.txt")});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(QFile::exists(path("out2/c.txt")));
+}
+
+// Long stretches that decide no block (Tibetan without a tsheg, with and without
+// spaces; Latin text) are converted ahead in pieces while the text streams: the
+// result must still be the document path's, in every mode.
+TEST_F(ConvertCommand, StreamedLongStretchesMatchTheDocumentPath) {
+    QString text = QString(70000, QChar(0x0F40)) + QStringLiteral("ཀཁ ").repeated(40000) +
+                   QStringLiteral("abc ").repeated(30000);
+    for (int i = 0; i < 2000; ++i) text += kBkraShis + QStringLiteral(" ཀྲུང་གོ\r\n");
+    text += QString(3000, QChar(0x0F41)) + QStringLiteral("\r\n\r\n\r\n");
+    Write(path("u.txt"), text.toUtf8());
+    auto viaDocument = [&](const QString& rtfPath) { return ReadRtfFile(rtfPath).plainText(); };
+    // Where two long texts part, for the failure message.
+    auto Difference = [](const QString& a, const QString& b) {
+        qsizetype i = 0;
+        while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+        if (i == a.size() && i == b.size()) return std::string("same");
+        return QStringLiteral("lengths %1 / %2, first difference at %3: %4 / %5")
+            .arg(a.size())
+            .arg(b.size())
+            .arg(i)
+            .arg(Hex(a.mid(std::max<qsizetype>(0, i - 3), 8)), Hex(b.mid(std::max<qsizetype>(0, i - 3), 8)))
+            .toStdString();
+    };
+    for (const char* mode : {"plain", "scripts"}) {
+        for (const char* to : {"BZD", "HG"}) {
+            SCOPED_TRACE(std::string(mode) + " " + to);
+            ASSERT_EQ(Convert({"--from", "Himalaya", "--to", to, "--mode", mode, "--format", "utf16", path("u.txt"),
+                               path("s.txt")}).code, 0);
+            ASSERT_EQ(Convert({"--from", "Himalaya", "--to", to, "--mode", mode, path("u.txt"), path("d.rtf")}).code, 0);
+            EXPECT_EQ(Difference(ReadUtf16(path("s.txt")), viaDocument(path("d.rtf"))), "same");
+        }
+    }
+    // Without any tsheg the separating modes cut blocks of 1000 units, which here fall
+    // inside stacks; the plain mode makes one block of it all.
+    Write(path("n.txt"), QStringLiteral("ཀྲ ").repeated(100000).toUtf8());
+    for (const char* mode : {"plain", "scripts"}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(Convert({"--from", "Himalaya", "--to", "BZD", "--mode", mode, "--format", "utf16", path("n.txt"),
+                           path("s.txt")}).code, 0);
+        ASSERT_EQ(Convert({"--from", "Himalaya", "--to", "BZD", "--mode", mode, path("n.txt"), path("d.rtf")}).code, 0);
+        EXPECT_EQ(Difference(ReadUtf16(path("s.txt")), viaDocument(path("d.rtf"))), "same");
+    }
+    // Legacy -> legacy and legacy -> Unicode, from a text that ends in line breaks.
+    ASSERT_EQ(Convert({"--from", "Himalaya", "--to", "BZD", "--format", "utf16", path("u.txt"), path("b.txt")}).code, 0);
+    Write(path("b2.txt"), Read(path("b.txt")) + Utf16(QStringLiteral("\r\n\r\n")).mid(2));
+    for (const char* to : {"TY", "Himalaya"}) {
+        SCOPED_TRACE(to);
+        ASSERT_EQ(Convert({"--from", "BZD", "--to", to, "--format", "utf16", path("b2.txt"), path("s.txt")}).code, 0);
+        ASSERT_EQ(Convert({"--from", "BZD", "--to", to, path("b2.txt"), path("d.rtf")}).code, 0);
+        EXPECT_EQ(Difference(ReadUtf16(path("s.txt")), viaDocument(path("d.rtf"))), "same");
+    }
 }

@@ -207,7 +207,7 @@ QString Legacy(Encoding e) {
     const QString tibetan = QStringLiteral("བཀྲ་ཤིས་བདེ་ལེགས། ང་ཚོས་བོད་ཀྱི་ཡིག་ཆ་ཀློག་གི་ཡོད། "
                                            "དེ་རིང་གནམ་གཤིས་ཡག་པོ་འདུག\r\n");
     QString out;
-    EXPECT_TRUE(RunTextRoute(tibetan.repeated(3), Encoding::Himalaya, e, false, [&](QStringView p) { out += p; }));
+    EXPECT_TRUE(RunTextRoute(tibetan.repeated(3), Encoding::Himalaya, e, TextMode::Plain, [&](QStringView p) { out += p; }));
     return out;
 }
 

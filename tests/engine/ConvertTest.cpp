@@ -96,12 +96,13 @@ TEST(Convert, TextRouteGivesTheDocumentRoutesText) {
     for (Encoding from : kAll) {
         for (Encoding to : kAll) {
             for (bool separating : {false, true}) {
-                if (!CanRunTextRoute(from, to, separating)) continue;
+                const TextMode mode = separating ? TextMode::Scripts : TextMode::Plain;
+                if (!CanRunTextRoute(from, to, mode)) continue;
                 const StyledText body = In(from, kBkraShis);
                 for (int n : {0, 2}) {
                     const QString text = body.plainText() + Breaks(1) + body.plainText() + Breaks(n);
                     QString streamed;
-                    ASSERT_TRUE(RunTextRoute(text, from, to, separating, [&](QStringView p) { streamed += p; }));
+                    ASSERT_TRUE(RunTextRoute(text, from, to, mode, [&](QStringView p) { streamed += p; }));
                     const ConvertOptions o = Options(from, to,
                                            separating ? ConversionMode::SeparateScripts : ConversionMode::Plain);
                     EXPECT_EQ(streamed, Convert(StyledText(text, body.runFormat(0)), o).text.plainText())

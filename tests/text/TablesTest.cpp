@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "text/InterfaceLines.h"
 #include "text/InterfaceTexts.h"
 #include "text/MappingTable.h"
 #include "text/TableResource.h"
@@ -84,11 +85,13 @@ TEST(Tables, SharedTablesLoadOnFirstUseAndRelease) {
     EXPECT_FALSE(shared.isLoaded(QStringLiteral("FZ")));
 }
 
-TEST(Tables, InterfaceTextsHaveSeventyThreeLines) {
+TEST(Tables, InterfaceTextsHaveEveryNamedLine) {
     const QStringList zh = LoadInterfaceTexts(QStringLiteral("JM_HZ"));
     const QStringList bo = LoadInterfaceTexts(QStringLiteral("JM_HIMA"));
-    ASSERT_EQ(zh.size(), 73);
-    ASSERT_EQ(bo.size(), 73);
+    // The 73 lines keep their numbers; the program's own lines follow them.
+    ASSERT_EQ(zh.size(), line::kCount);
+    ASSERT_EQ(bo.size(), line::kCount);
+    ASSERT_GE(line::kCount, 73);
     EXPECT_EQ(zh[0], U("打开文件"));
     EXPECT_EQ(bo[0], U("ཡིག་ཆ་ཁ་ཕྱེ།"));
     EXPECT_EQ(zh[48], U("文件格式相同，不必转换！"));
@@ -96,8 +99,9 @@ TEST(Tables, InterfaceTextsHaveSeventyThreeLines) {
     EXPECT_EQ(bo[66], U("བོད་རྒྱ་དབྱིན་གསུམ་སོ་སོར་དབྱེ། "));   // one trailing space
     EXPECT_EQ(bo[67], U("བོད་ཡིག་འདྲ་མིན་སོ་སོར་དབྱེ།  "));   // two
     EXPECT_EQ(zh[72], U("华光JBHGZWBZ-->A-Tibetan"));
-    for (int line : {5, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 55}) {
-        EXPECT_FALSE(zh[line - 1].isEmpty()) << line;
-        EXPECT_FALSE(bo[line - 1].isEmpty()) << line;
+    for (int n = 1; n <= line::kCount; ++n) {
+        EXPECT_FALSE(zh[n - 1].isEmpty()) << n;
+        EXPECT_FALSE(bo[n - 1].isEmpty()) << n;
     }
+    EXPECT_EQ(zh[line::kNotice - 1], U("提示"));
 }

@@ -1,7 +1,11 @@
-// The program-drawn context menu: enabling, placement, captions, hover and clicks.
+// The program-drawn context menu: enabling, placement, captions, hover, clicks and keys.
+#include <QFontMetricsF>
 #include <QMouseEvent>
+#include <QRegularExpression>
 
 #include "EditingTest.h"
+#include "ui/EditHistory.h"
+#include "ui/Look.h"
 
 using namespace varnel;
 using namespace varnel::ui;
@@ -104,7 +108,11 @@ TEST(ContextMenu, OpensAwayFromTheEditorAreaEdges) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EditorMouseUp(w.host, Qt::RightButton, c.at);
-        EXPECT_EQ(m->pos(), origin + c.at + c.topLeft);
+        // ... and never leaves the window.
+        QPoint expected = origin + c.at + c.topLeft;
+        expected.setY(std::max(0, expected.y()));
+        EXPECT_EQ(m->pos(), expected);
+        EXPECT_TRUE(w.window->rect().contains(m->geometry()));
         EXPECT_TRUE(m->isVisible());
         CloseContextMenu(w.host);
         EXPECT_FALSE(m->isVisible());
@@ -119,7 +127,11 @@ TEST(ContextMenu, CaptionsFollowTheInterfaceLanguage) {
     EXPECT_EQ(m->caption(kSelectAllItem),
               w.session->InterfaceText(24) + QString(6, u' ') + QStringLiteral("Ctrl+A"));
     EXPECT_EQ(m->caption(kFontItem), w.session->InterfaceText(25));
-    EXPECT_NE(m->captionFont().families().indexOf(QStringLiteral("Microsoft Himalaya")), -1);
+    EXPECT_EQ(m->caption(kUndoItem).left(w.session->InterfaceText(81).size()), w.session->InterfaceText(81));
+    EXPECT_TRUE(m->caption(kRedoItem).endsWith(QStringLiteral("Ctrl+Y")));
+    // Tibetan captions in the sidebar's face and size.
+    EXPECT_EQ(m->captionFont().families().value(0), TibetanCaptionFamily());
+    EXPECT_EQ(m->captionFont().pixelSize(), InterfaceFont(QStringLiteral("zangwen"), kTibetanCaptionPoints).pixelSize());
 
     // The language switch re-captions the menu on its own; the window's explicit call
     // after it gives the same result.
@@ -130,7 +142,7 @@ TEST(ContextMenu, CaptionsFollowTheInterfaceLanguage) {
     RetranslateEditing(w.host);
     EXPECT_EQ(m->caption(kPasteItem), QStringLiteral("粘贴") + QString(12, u' ') + QStringLiteral("Ctrl+V"));
     EXPECT_EQ(m->captionFont().families().value(0), QStringLiteral("Arial"));
-    EXPECT_EQ(m->captionFont().pointSizeF(), 12);
+    EXPECT_EQ(m->captionFont().pixelSize(), 16);  // 12 points
 
     w.session->setInterfaceLanguage(QStringLiteral("zangwen"));
     EXPECT_EQ(m->caption(kCopyItem), QStringLiteral("བཤུ།") + QString(16, u' ') + QStringLiteral("Ctrl+C"));
@@ -158,10 +170,105 @@ TEST(ContextMenu, HoverHighlightsOneItemAndCloseResetsAll) {
     LayoutContextMenu(w.host);
     EXPECT_FALSE(m->highlightBarVisible());
     for (int i = 1; i <= ContextMenu::kItems; ++i) EXPECT_FALSE(m->isItemHighlighted(i));
-    // The separators sit just above items 5 and 6 and span them.
-    EXPECT_EQ(m->separator(0).y, 1680 - 4);
-    EXPECT_EQ(m->separator(1).y, 2040 - 4);
-    EXPECT_EQ(m->separator(0).x2, 2145);
+    // The separators lie between the groups: above cut, select all, and font and size,
+    // below the item before each, across the items.
+    const int above[3] = {kCutItem, kSelectAllItem, kFontItem};
+    const int below[3] = {kRedoItem, kDeleteItem, kSelectAllItem};
+    for (int i = 0; i < 3; ++i) {
+        const ContextMenu::Line l = m->separator(i);
+        EXPECT_LT(l.y, ContextMenu::DesignItem(above[i]).top()) << i;
+        EXPECT_GT(l.y, ContextMenu::DesignItem(below[i]).bottom()) << i;
+        EXPECT_GE(l.x1, ContextMenu::DesignItem(above[i]).left()) << i;
+        EXPECT_LE(l.x2, ContextMenu::DesignItem(above[i]).right()) << i;
+    }
+    // The pointer leaving the menu clears the highlight.
+    HoverMenuItem(w.host, kCopyItem);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(m, &leave);
+    EXPECT_FALSE(m->highlightBarVisible());
+    EXPECT_FALSE(m->isItemHighlighted(kCopyItem));
+}
+
+TEST(ContextMenu, CaptionsAreDrawnAtTheSidebarSizeAndFitTheirItems) {
+    // At the design size and scaled up or down with the window, in both languages:
+    // a Tibetan caption is never smaller than the sidebar's, and every caption with
+    // its shortcut fits its item.
+    EditingWindow w;
+    ContextMenu* m = w.menu();
+    static const QRegularExpression shortcut(QStringLiteral("^(.*\\S)\\s{2,}(\\S+)$"));
+    for (const char* lang : {"zangwen", "zhongwen"}) {
+        w.session->setInterfaceLanguage(QLatin1String(lang));
+        for (double scale : {1.0, 1.26, 1.89}) {
+            SCOPED_TRACE(std::string(lang) + " " + std::to_string(scale));
+            m->setScale(scale);
+            const QFont sidebar = InterfaceFont(QLatin1String(lang), QLatin1String(lang) == u"zangwen"
+                                                                         ? kTibetanCaptionPoints
+                                                                         : kChineseCaptionPoints);
+            EXPECT_GE(m->drawnFont().pixelSize(), int(sidebar.pixelSize() * scale) - 1);
+            const QFontMetricsF fm(m->drawnFont());
+            for (int i = 1; i <= ContextMenu::kItems; ++i) {
+                const QString cap = m->caption(i);
+                const auto match = shortcut.match(cap);
+                const QString text = match.hasMatch() ? match.captured(1) : cap;
+                const QString key = match.hasMatch() ? match.captured(2) : QString();
+                const double needed = fm.horizontalAdvance(text) + (key.isEmpty() ? 0 : fm.horizontalAdvance(key) + 8);
+                EXPECT_LE(needed, m->itemRect(i).width() - 16 * scale) << i;
+                EXPECT_LE(fm.tightBoundingRect(text).height(), m->itemRect(i).height()) << i;
+            }
+        }
+    }
+}
+
+TEST(ContextMenu, KeysMoveRunAndClose) {
+    EditingWindow w;
+    w.box().setText(QStringLiteral("abc"));
+    w.history->clear();
+    w.box().setSelection(0, 0);
+    EditorMouseUp(w.host, Qt::RightButton, QPoint(10, 10));
+    ContextMenu* m = w.menu();
+    ASSERT_TRUE(m->isVisible());
+    auto key = [&](int k) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(m, &e);
+    };
+    // Down skips the disabled items: no history, no selection, empty clipboard, so
+    // select all is the first enabled item.
+    key(Qt::Key_Down);
+    EXPECT_TRUE(m->isItemHighlighted(kSelectAllItem));
+    key(Qt::Key_Down);
+    EXPECT_TRUE(m->isItemHighlighted(kFontItem));
+    key(Qt::Key_Down);  // round to the top
+    EXPECT_TRUE(m->isItemHighlighted(kSelectAllItem));
+    key(Qt::Key_Return);
+    EXPECT_FALSE(m->isVisible());
+    EXPECT_EQ(w.box().selLength(), 3);
+
+    EditorMouseUp(w.host, Qt::RightButton, QPoint(10, 10));
+    ASSERT_TRUE(m->isVisible());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(m->isVisible());
+}
+
+TEST(ContextMenu, UndoAndRedoItemsFollowTheHistory) {
+    EditingWindow w;
+    w.box().setText(QStringLiteral("abc"));
+    w.history->clear();
+    ContextMenu* m = w.menu();
+    EditorMouseUp(w.host, Qt::RightButton, QPoint(10, 10));
+    EXPECT_FALSE(m->isItemEnabled(kUndoItem));
+    EXPECT_FALSE(m->isItemEnabled(kRedoItem));
+    w.box().setSelection(1, 1);
+    DeleteSelection(w.host);
+    EditorMouseUp(w.host, Qt::RightButton, QPoint(10, 10));
+    EXPECT_TRUE(m->isItemEnabled(kUndoItem));
+    EXPECT_FALSE(m->isItemEnabled(kRedoItem));
+    RunMenuItem(w.host, kUndoItem);
+    EXPECT_EQ(w.box().text(), QStringLiteral("abc"));
+    EditorMouseUp(w.host, Qt::RightButton, QPoint(10, 10));
+    EXPECT_FALSE(m->isItemEnabled(kUndoItem));
+    EXPECT_TRUE(m->isItemEnabled(kRedoItem));
+    RunMenuItem(w.host, kRedoItem);
+    EXPECT_EQ(w.box().text(), QStringLiteral("ac"));
 }
 
 TEST(ContextMenu, ClickOnAnItemRunsItsCommandAndCloses) {
@@ -212,7 +319,7 @@ TEST(ContextMenu, MenuKeyOpensTheMenuAtTheCaret) {
     w.box().setText(QStringLiteral("abc\r\ndef"));
     w.box().setSelection(5, 3);
     ContextMenu* m = w.menu();
-    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0));
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0), w.editor->mapToGlobal(QPoint(0, 0)));
     QCoreApplication::sendEvent(w.editor, &key);
     ASSERT_TRUE(m->isVisible());
     EXPECT_TRUE(m->isItemEnabled(kCopyItem));  // the selection is what the menu acts on
@@ -220,7 +327,7 @@ TEST(ContextMenu, MenuKeyOpensTheMenuAtTheCaret) {
     EXPECT_EQ(m->pos(), w.area->pos() + w.editor->viewport()->mapTo(w.editor, caret.bottomLeft()));
     // A mouse's context-menu event changes nothing: the release opens the menu.
     CloseContextMenu(w.host);
-    QContextMenuEvent mouse(QContextMenuEvent::Mouse, QPoint(5, 5));
+    QContextMenuEvent mouse(QContextMenuEvent::Mouse, QPoint(5, 5), w.editor->viewport()->mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(w.editor->viewport(), &mouse);
     EXPECT_FALSE(m->isVisible());
 }

@@ -1,14 +1,15 @@
 #pragma once
 // A small window for the editing tests, wired as the main window wires it: an editor
-// area holding a QTextEdit, the font and size boxes, the grow and shrink buttons, and
-// a session whose editor is a rich-text box on the QTextEdit's document, its
-// selection bound to the widget's cursor.
+// area holding a QTextEdit, the font and size boxes, the grow and shrink buttons, a
+// session whose editor is a rich-text box on the QTextEdit's document, its selection
+// bound to the widget's cursor, and the edit history.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTextEdit>
@@ -18,6 +19,7 @@
 #include "text/Encodings.h"
 #include "text/qt/RichTextBox.h"
 #include "ui/ContextMenu.h"
+#include "ui/EditHistory.h"
 #include "ui/EditingCommands.h"
 #include "ui/EditorHost.h"
 
@@ -41,6 +43,8 @@ struct EditingWindow {
         QTextEdit* ed = editor;
         richBox->bindCursor([ed] { return ed->textCursor(); }, [ed](const QTextCursor& c) { ed->setTextCursor(c); });
         session = std::make_unique<Session>(richBox.get());
+        history = std::make_unique<EditHistory>(*richBox);
+        host.history = history.get();
         host.window = window.get();
         host.editorArea = area;
         host.editor = editor;
@@ -56,7 +60,8 @@ struct EditingWindow {
     }
     ~EditingWindow() {
         QGuiApplication::clipboard()->clear();
-        // The box works on the editor's document: it goes first.
+        // The box works on the editor's document: it goes first, after what watches it.
+        history.reset();
         session.reset();
         richBox.reset();
         window.reset();
@@ -77,6 +82,7 @@ struct EditingWindow {
     QPushButton* shrink = nullptr;
     std::unique_ptr<RichTextBox> richBox;
     std::unique_ptr<Session> session;
+    std::unique_ptr<EditHistory> history;
     EditorHost host;
 };
 

@@ -11,7 +11,11 @@ TEST(FontBar, ListsHoldInstalledFamiliesWithoutAtNamesAndTwentySizes) {
     QStringList fonts;
     for (int i = 0; i < w.fontBox->count(); ++i) fonts << w.fontBox->itemText(i);
     ASSERT_FALSE(fonts.isEmpty());
-    for (const QString& f : fonts) EXPECT_FALSE(f.startsWith(u'@')) << f.toStdString();
+    for (const QString& f : fonts) {
+        EXPECT_FALSE(f.startsWith(u'@')) << f.toStdString();
+        // A family from several foundries is listed once, by its name.
+        EXPECT_FALSE(f.endsWith(u']')) << f.toStdString();
+    }
     QStringList sorted = fonts;
     std::sort(sorted.begin(), sorted.end(),
               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
@@ -65,11 +69,21 @@ TEST(FontBar, GrowAndShrinkScaleEverySizeAndLeaveTextAndFontsAlone) {
     EXPECT_EQ(w.box().content().formatAt(8).size, 0.5);
 }
 
-TEST(FontBar, PicksFormatTheSelection) {
+TEST(FontBar, FamilyNamesDropTheFoundry) {
+    EXPECT_EQ(FamilyName(QStringLiteral("Nimbus Sans [urw]")), QStringLiteral("Nimbus Sans"));
+    EXPECT_EQ(FamilyName(QStringLiteral("Standard Symbols PS [URW ]")), QStringLiteral("Standard Symbols PS"));
+    EXPECT_EQ(FamilyName(QStringLiteral("DejaVu Sans")), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(FamilyName(QStringLiteral("[odd]")), QStringLiteral("[odd]"));
+}
+
+TEST(FontBar, PicksChangeOnlyTheirOwnFormat) {
     EditingWindow w;
-    w.setDocument(StyledText(QStringLiteral("abcd"), Fmt(QStringLiteral("Arial"), 12)));
+    StyledText t(QStringLiteral("ab"), Fmt(QStringLiteral("Arial"), 12));
+    t.append(QStringLiteral("cd"), Fmt(QStringLiteral("Arial"), 20));
+    w.setDocument(t);
     w.box().setSelection(1, 2);
-    // A size typed into the size box does nothing until a font is picked.
+    // A size typed into the size box changes nothing, nor does the font pick take it:
+    // picking a font changes the font alone, each character keeping its size.
     w.sizeBox->setEditText(QStringLiteral("16"));
     EXPECT_EQ(w.box().content().formatAt(1).size, 12);
     const int dejavu = w.fontBox->findText(QStringLiteral("DejaVu Sans"));
@@ -77,20 +91,47 @@ TEST(FontBar, PicksFormatTheSelection) {
     w.fontBox->setCurrentIndex(dejavu);
     ApplyFontPick(w.host);
     EXPECT_EQ(w.box().content().formatAt(1).font, QStringLiteral("DejaVu Sans"));
-    EXPECT_EQ(w.box().content().formatAt(1).size, 16);
+    EXPECT_EQ(w.box().content().formatAt(2).font, QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(w.box().content().formatAt(1).size, 12);
+    EXPECT_EQ(w.box().content().formatAt(2).size, 20);
     EXPECT_EQ(w.box().content().formatAt(0).font, QStringLiteral("Arial"));
+    EXPECT_EQ(w.box().content().formatAt(3).font, QStringLiteral("Arial"));
     EXPECT_EQ(w.session->fontBox(), QStringLiteral("DejaVu Sans"));
 
-    // A size that is not a number is skipped; the font still applies.
-    w.box().setSelection(0, 1);
-    w.sizeBox->setEditText(QStringLiteral("big"));
-    ApplyFontPick(w.host);
-    EXPECT_EQ(w.box().content().formatAt(0).font, QStringLiteral("DejaVu Sans"));
-    EXPECT_EQ(w.box().content().formatAt(0).size, 12);
-
-    w.box().setSelection(3, 1);
+    // Picking a size changes the size alone.
+    w.box().setSelection(1, 3);
     w.sizeBox->setCurrentIndex(w.sizeBox->findText(QStringLiteral("36")));
     ApplySizePick(w.host);
     EXPECT_EQ(w.box().content().formatAt(3).size, 36);
+    EXPECT_EQ(w.box().content().formatAt(1).size, 36);
+    EXPECT_EQ(w.box().content().formatAt(1).font, QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(w.box().content().formatAt(3).font, QStringLiteral("Arial"));
+    EXPECT_EQ(w.box().content().formatAt(0).size, 12);
+}
+
+TEST(FontBar, BoxesFollowTheCaretMovedByKeys) {
+    EditingWindow w;
+    StyledText t(QStringLiteral("ab"), Fmt(QStringLiteral("Arial"), 12));
+    t.append(QStringLiteral("cd"), Fmt(QStringLiteral("DejaVu Sans"), 20));
+    w.setDocument(t);
+    w.editor->setFocus();
+    w.box().setSelection(0, 0);
+    // The caret moves right past "ab": the boxes show the format of what follows it.
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.editor, &right);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.session->fontBox(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(w.session->sizeBox(), QStringLiteral("20"));
+    // Shift+Home selects back over both fonts: a mixed selection leaves the boxes.
+    QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(w.editor, &home);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.session->fontBox(), QStringLiteral("DejaVu Sans"));
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.editor, &left);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.session->fontBox(), QStringLiteral("Arial"));
+    EXPECT_EQ(w.session->sizeBox(), QStringLiteral("12"));
 }

@@ -1,98 +1,13 @@
 // The main window under the offscreen platform: sidebar commands, the conversion
 // panel, the confirmation, language switching, progress, layout and screenshots.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QClipboard>
-#include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
-#include <QMouseEvent>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <functional>
-
-#include "documents/OpenFile.h"
-#include "ui/Look.h"
-#include "ui/MainWindow.h"
+#include "WindowTest.h"
 
 using namespace varnel;
 using namespace varnel::ui;
-
-namespace {
-
-void Click(QWidget* w, QPoint at = QPoint(-1, -1)) {
-    if (at.x() < 0) at = w->rect().center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
-}
-
-// Answers the next visible window of type T (a modal dialog) from inside its loop.
-template <class T>
-void AnswerNext(std::function<void(T*)> answer) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                answer(d);
-                return;
-            }
-        }
-    });
-    timer->start();
-}
-
-QString CorpusText(int maxChars, const char* name = "kangyur-D13-sancayagatha-verse.txt") {
-    QFile f(QStringLiteral(VARNEL_SHARED_DIR "/corpus/") + QLatin1String(name));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    QString t = QString::fromUtf8(f.readAll());
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return t.left(maxChars);
-}
-
-int TibetanCount(const QString& s) {
-    int n = 0;
-    for (QChar c : s)
-        if (c.unicode() >= 0x0F00 && c.unicode() <= 0x0FFF) ++n;
-    return n;
-}
-bool HasTibetan(const QString& s) { return TibetanCount(s) > 0; }
-
-class MainWindowTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        static bool once = false;
-        if (!once) InstallFontSubstitutions();
-        once = true;
-    }
-    void SetUp() override {
-        w = std::make_unique<MainWindow>();
-        w->informationBox = [this](const QString& title, const QString& text) { boxes << title + u'|' + text; };
-        w->show();
-    }
-    Session& s() { return w->session(); }
-    // Puts Unicode Tibetan text in the editor as an opened document would be.
-    void LoadUnicode(const QString& text) {
-        w->box().setText(text);
-        s().setSourceChoice(int(Encoding::Himalaya));
-        s().setFontBox(QStringLiteral("Microsoft Himalaya"));
-    }
-    std::unique_ptr<MainWindow> w;
-    QStringList boxes;
-};
-
-}  // namespace
+using namespace varnel::ui::test;
 
 TEST_F(MainWindowTest, StartsInTibetanWithPanelsHidden) {
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Varnel3.0"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Varnel"));
     EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(w->size(), QSize(797, 572));
     EXPECT_EQ(s().interfaceLanguage(), QStringLiteral("zangwen"));
@@ -122,6 +37,13 @@ TEST_F(MainWindowTest, ClipboardIsLeftAlone) {
 
 TEST_F(MainWindowTest, ConvertWithEmptyEditorOpensADocument) {
     QString title;
+    AnswerNext<QFileDialog>([&](QFileDialog* d) {
+        title = d->windowTitle();
+        d->reject();
+    });
+    w->RunSidebarCommand(Command::Convert);
+    EXPECT_EQ(title, s().InterfaceText(1));
+    w->selectLanguage(1);
     AnswerNext<QFileDialog>([&](QFileDialog* d) {
         title = d->windowTitle();
         d->reject();
@@ -209,7 +131,12 @@ TEST_F(MainWindowTest, NoTargetOrSameEncoding) {
     w->RunSidebarCommand(Command::Convert);
     Click(w->conversionPanel()->continueButton()->area());
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0], QStringLiteral("提示|请选择目标编码类型！"));
+    EXPECT_EQ(boxes[0], s().InterfaceText(74) + u'|' + s().InterfaceText(75));
+    EXPECT_EQ(boxes[0], QStringLiteral("གསལ་བརྡ།|དགོས་པའི་ཡི་གེའི་རིགས་འདེམས་རོགས།"));
+    w->selectLanguage(1);
+    Click(w->conversionPanel()->continueButton()->area());
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[1], QStringLiteral("提示|请选择目标编码类型！"));
     EXPECT_TRUE(w->conversionPanel()->isVisible());
     s().setTargetChoice(int(Encoding::Himalaya));
     w->ConvertCommand();
@@ -245,7 +172,7 @@ TEST_F(MainWindowTest, ConfirmationFlow) {
         EXPECT_FALSE(w->conversionPanel()->isVisible());
         if (shown) {
             ConfirmDialog* d = w->confirmDialog();
-            EXPECT_EQ(d->windowTitle(), QStringLiteral("Ostrel2.1"));
+            EXPECT_EQ(d->windowTitle(), s().InterfaceText(28));
             EXPECT_TRUE(d->windowFlags() & Qt::WindowStaysOnTopHint);
             EXPECT_EQ(d->fontLabel()->text(), QStringLiteral("\"Microsoft Himalaya\""));
             EXPECT_EQ(d->questionFirst()->text(), s().InterfaceText(43));
@@ -519,9 +446,23 @@ TEST_F(MainWindowTest, HoverEffects) {
     w->ClearHoverEffects();
     EXPECT_FALSE(w->sidebarRow(Command::Help)->highlighted());
     EXPECT_FALSE(w->commandHighlighted());
-    // The last caption keeps its colour until another command is hovered.
-    EXPECT_EQ(w->sidebarRow(Command::Help)->caption()->color(), Bgr(0x0080FF));
+    EXPECT_EQ(w->sidebarRow(Command::Help)->caption()->color(), QColor(Qt::black));
     EXPECT_FALSE(w->captionButton(2)->hovered());
+    // The pointer leaving a row, a caption button or a close icon clears its highlight.
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QEvent leave(QEvent::Leave);
+    SidebarRow* row = w->sidebarRow(Command::Open);
+    QApplication::sendEvent(row, &enter);
+    EXPECT_TRUE(row->highlighted());
+    QApplication::sendEvent(row, &leave);
+    EXPECT_FALSE(row->highlighted());
+    EXPECT_EQ(row->caption()->color(), QColor(Qt::black));
+    for (Picture* p : {w->captionButton(0), w->editorCloseIcon(), w->conversionPanel()->closeIcon()}) {
+        QApplication::sendEvent(p, &enter);
+        EXPECT_TRUE(p->hovered());
+        QApplication::sendEvent(p, &leave);
+        EXPECT_FALSE(p->hovered());
+    }
     // Pressing on the background starts a move (by hand where no window manager takes
     // it); pressing on a control does not.
     const QPoint start = w->pos();

@@ -55,10 +55,11 @@ RichTextBox::RichTextBox(QTextDocument* doc)
         });
     } else {
         // A view's document reports what changed: formatting alone is not a text change.
-        changed_ = QObject::connect(doc_, &QTextDocument::contentsChange, doc_, [this](int, int removed, int added) {
+        changed_ = QObject::connect(doc_, &QTextDocument::contentsChange, doc_, [this](int at, int removed, int added) {
             if (quiet_ > 0) return;
             if (removed == 0 && added == 0) return;
             insertionSet_ = false;
+            if (onOutsideEdit) onOutsideEdit(at, removed, added);
             notifyChange();
         });
     }
@@ -218,6 +219,7 @@ void RichTextBox::replaceRange(int start, int len, const StyledText& t) {
     start = std::clamp(start, 0, n);
     len = std::clamp(len, 0, n - start);
     const bool whole = start == 0 && len == n;
+    if (onBeforeEdit) onBeforeEdit(start, len);
     ++quiet_;
     // Replacing the whole content keeps no undo history: it would hold a copy of the
     // old document.
@@ -251,6 +253,7 @@ void RichTextBox::replaceRange(int start, int len, const StyledText& t) {
     else if (doc_->isEmpty()) rememberInsertion(defaultFormat());
     else insertionSet_ = false;
     --quiet_;
+    if (onAfterEdit) onAfterEdit(start, toBox(caret) - start);
     notifyChange();
 }
 
@@ -259,6 +262,7 @@ void RichTextBox::formatRange(int start, int len, const std::function<void(CharF
     start = std::clamp(start, 0, n);
     len = std::clamp(len, 0, n - start);
     if (len == 0) return;
+    if (onBeforeEdit) onBeforeEdit(start, len);
     // f runs once for each distinct format; neighbouring runs that come to share a
     // format are applied as one.
     const StyledText changed = contentRange(start, len).withFormats([&](const CharFormat& old) {
@@ -292,6 +296,7 @@ void RichTextBox::formatRange(int start, int len, const std::function<void(CharF
     c.endEditBlock();
     --quiet_;
     insertionSet_ = false;
+    if (onAfterEdit) onAfterEdit(start, len);
 }
 
 // --- selection --------------------------------------------------------------------

@@ -25,6 +25,16 @@ public:
     void bindCursor(std::function<QTextCursor()> get, std::function<void(const QTextCursor&)> set);
     // Called by setMousePointer (11 busy, 0 default); the window shows the pointer.
     std::function<void(int)> onMousePointer;
+
+    // Watchers of every change, for undo. A change made through the box is told twice:
+    // before it, with the range about to be replaced or reformatted (box positions),
+    // and after it, with the range's new length. A change made to the document by
+    // anything else (the user typing in the view) is told after it, in document
+    // positions, as the document reports it: `removed` characters at `position`
+    // became `added` characters.
+    std::function<void(int start, int length)> onBeforeEdit;
+    std::function<void(int start, int newLength)> onAfterEdit;
+    std::function<void(int position, int removed, int added)> onOutsideEdit;
     void setMousePointer(int pointer) override {
         if (onMousePointer) onMousePointer(pointer);
     }

@@ -21,6 +21,7 @@
 // closed \rtf1 group inside an outer group ("{{\rtf1}\U3904?}") is read.
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 #include "text/StyledText.h"
 
@@ -33,6 +34,7 @@ struct ReadResult {
     StyledText text;     // what was read; partial when !ok
     bool ok = true;      // false when the input is not RTF or cannot be read
     QString error;       // why, for a message
+    bool endedEarly = false;  // the input ended before the document's outermost group closed
 };
 
 // RTF file bytes; bytes above 0x7F outside escapes are decoded with the current code page.
@@ -46,5 +48,9 @@ ReadResult ReadRtf(const QString& rtf);
 // size in every slot (\f and \af, \fs and \afs, \b with \ab, \i with \ai), every
 // non-ASCII code unit as \uN?, paragraph breaks as \par. ReadRtf(WriteRtf(t)) == t.
 QByteArray WriteRtf(const StyledText& text);
+// The same bytes handed to `sink` in pieces of about a megabyte as they are written,
+// so that a large document never exists whole as RTF in memory.
+using RtfSink = std::function<void(const char* data, qsizetype size)>;
+void WriteRtf(const StyledText& text, const RtfSink& sink);
 
 }  // namespace varnel::rtf

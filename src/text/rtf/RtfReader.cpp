@@ -200,6 +200,7 @@ ReadResult Reader<Ch>::run() {
     r.text = std::move(out_);
     r.ok = !failed_;
     r.error = error_;
+    r.endedEarly = !failed_ && !done_;
     return r;
 }
 

@@ -18,6 +18,13 @@ namespace {
 class Out {
 public:
     std::string bytes;
+    // With a sink, what has been written goes out whenever a megabyte has gathered.
+    const RtfSink* sink = nullptr;
+    void drain(bool all) {
+        if (!sink || bytes.empty() || (!all && bytes.size() < (1u << 20))) return;
+        (*sink)(bytes.data(), qsizetype(bytes.size()));
+        bytes.clear();
+    }
     void put(const char* s) { bytes.append(s); }
     void put(char c) { bytes.push_back(c); }
     void num(long long v) {
@@ -81,8 +88,16 @@ void PutFontEntry(Out& o, int index, const QString& name) {
 }  // namespace
 
 QByteArray WriteRtf(const StyledText& text) {
+    QByteArray out;
+    out.reserve(qsizetype(256 + text.length() * 3));
+    WriteRtf(text, [&](const char* data, qsizetype size) { out.append(data, size); });
+    return out;
+}
+
+void WriteRtf(const StyledText& text, const RtfSink& sink) {
     Out o;
-    o.bytes.reserve(size_t(256 + text.length() * 8));
+    o.sink = &sink;
+    o.bytes.reserve(size_t(1u << 21));
 
     // Fonts and colours in the order of first use; each distinct format's control
     // words are built once.
@@ -160,6 +175,7 @@ QByteArray WriteRtf(const StyledText& text) {
         const qsizetype n = s.size();
         const char16_t* u = reinterpret_cast<const char16_t*>(s.constData());
         for (qsizetype i = 0; i < n; ++i) {
+            if ((i & 0xFFF) == 0xFFF) o.drain(false);  // a long run goes out as it is written
             const char16_t c = u[i];
             if (c >= 0x80) {
                 o.unicode(c);
@@ -174,9 +190,10 @@ QByteArray WriteRtf(const StyledText& text) {
             }
         }
         o.put("}\n");
+        o.drain(false);
     }
     o.put("}\n");
-    return QByteArray(o.bytes.data(), qsizetype(o.bytes.size()));
+    o.drain(true);
 }
 
 }  // namespace varnel::rtf

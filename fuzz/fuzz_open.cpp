@@ -1,0 +1,77 @@
+// libFuzzer target for the document opener: the kind of a text file's bytes, its
+// decoding (proof files included), the open with its detection, and the streamed
+// reading of text files. Any input must open without a crash, a hang or unbounded
+// memory; and the streamed reading, cut into tiny pieces, must give the kind, the text
+// and the detection of the whole file.
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QString>
+
+#include <cstdint>
+#include <cstdio>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "documents/OpenFile.h"
+#include "documents/TextStream.h"
+
+using namespace varnel;
+
+namespace {
+
+void Check(bool ok, const char* what) {
+    if (ok) return;
+    std::fprintf(stderr, "%s\n", what);
+    __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static int argc = 1;
+    static char name[] = "fuzz_open";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = new QCoreApplication(argc, argv);
+    (void)app;
+
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    if (bytes.isEmpty()) return 0;
+    const TextKind kind = ClassifyTextBytes(bytes);
+    const QString text = StyledText::NormaliseBreaks(DecodeTextBytes(bytes, kind));
+    (void)DecodeProofFile(bytes);
+
+    // A text file always opens, whatever its bytes.
+    Session whole;
+    const OpenOutcome opened = OpenDocumentBytes(whole, bytes, QStringLiteral("input.txt"), OpenOptions{});
+    Check(opened.ok, "a text file did not open");
+    Check(whole.workText == text, "the open and the decoding disagree");
+    // Content without a name: RTF is told by its bytes (Word content would start
+    // LibreOffice, which a fuzzer must not).
+    if (bytes.startsWith("{\\rtf")) {
+        OpenOptions sniff;
+        sniff.kindFromContent = true;
+        Session rich;
+        (void)OpenDocumentBytes(rich, bytes, QString(), sniff);
+    }
+
+    // The same bytes read piece by piece from a file.
+    const int fd = memfd_create("fuzz_open", 0);
+    if (fd < 0) return 0;
+    if (write(fd, data, size) == ssize_t(size)) {
+        InputReader reader;
+        QString error;
+        TextStream stream(4096, 7);
+        if (reader.open("/proc/self/fd/" + QByteArray::number(fd), &error) && stream.open(reader, &error)) {
+            Check(stream.kind() == kind, "the streamed kind differs");
+            QString streamed, piece;
+            while (stream.next(&piece)) streamed += piece;
+            Check(streamed == text, "the streamed text differs");
+            Session sampled;
+            const OpenOutcome r = OpenDecodedText(sampled, stream.detectionSample(), stream.kind());
+            Check(r.detected == opened.detected, "the streamed detection differs");
+            Check(r.statusLine == opened.statusLine, "the streamed kind message differs");
+        }
+    }
+    close(fd);
+    return 0;
+}
