@@ -1,7 +1,7 @@
 # Embeds the shared conversion tables and the program's own resources with the Qt
 # resource system. The tables are read from VARNEL_SHARED_DIR at build time, so the
 # repository never holds a copy of them.
-set(VARNEL_TABLE_NAMES BZD TY FZ HG KZ2HIMA HIMA-DEDRIS px dl)
+set(VARNEL_TABLE_NAMES BZD TY FZ HG KZ2HIMA HIMA-DEDRIS HIMA-TMW HIMA-TM HIMA-SAMA HIMA-LTIBETAN HIMA-TCRC px dl)
 set(_qrc "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/tables\">\n")
 foreach(name IN LISTS VARNEL_TABLE_NAMES)
   set(_file "${VARNEL_SHARED_DIR}/tables/${name}.txt")

@@ -1,5 +1,6 @@
 // Varnel: Tibetan text between the legacy font encodings (BZD, TY, FZ, HG), Unicode
-// Tibetan ("Himalaya") and Sambhota (Dedris fonts). The public interface of the
+// Tibetan ("Himalaya"), Sambhota (Dedris fonts), the font families TMW, TM, Sambhota
+// 1.0, LTibetan and TCRC, and Extended Wylie (EWTS). The public interface of the
 // conversion library; it needs nothing but the C++ standard library to include.
 //
 //   #include <varnel/varnel.h>
@@ -26,12 +27,16 @@
 
 namespace varnel::api {
 
-enum class Encoding { BZD = 0, TY = 1, FZ = 2, HG = 3, Himalaya = 4, Sambhota = 5 };
+enum class Encoding {
+    BZD = 0, TY = 1, FZ = 2, HG = 3, Himalaya = 4, Sambhota = 5,
+    // The font families used outside China, and Extended Wylie transliteration.
+    TMW = 6, TM = 7, Sambhota1 = 8, LTibetan = 9, TCRC = 10, EWTS = 11,
+};
 
 enum class Mode {
     Plain,              // every character through the source encoding's table
     SeparateScripts,    // only text in the source encoding's font; other scripts kept
-    SeparateEncodings,  // each legacy or Dedris font through its own table
+    SeparateEncodings,  // each legacy or font-family font through its own table
 };
 
 enum class DedrisVariant { Ededris, Dedris };
@@ -64,7 +69,8 @@ struct DocumentResult {
     std::vector<Unconverted> report;
 };
 
-// The codes used on the command line: "BZD", "TY", "FZ", "HG", "Himalaya", "Sambhota".
+// The codes used on the command line: "BZD", "TY", "FZ", "HG", "Himalaya", "Sambhota",
+// "TMW", "TM", "Sambhota1", "LTibetan", "TCRC", "EWTS".
 VARNEL_API std::string encodingName(Encoding e);
 VARNEL_API std::optional<Encoding> encodingFromName(std::string_view name);
 

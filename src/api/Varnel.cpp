@@ -104,6 +104,11 @@ std::optional<Encoding> FromDetected(varnel::Detected d) {
     case Detected::HG: return Encoding::HG;
     case Detected::Himalaya: return Encoding::Himalaya;
     case Detected::Sambhota: return Encoding::Sambhota;
+    case Detected::TMW: return Encoding::TMW;
+    case Detected::TM: return Encoding::TM;
+    case Detected::Sambhota1: return Encoding::Sambhota1;
+    case Detected::LTibetan: return Encoding::LTibetan;
+    case Detected::TCRC: return Encoding::TCRC;
     default: return std::nullopt;
     }
 }
@@ -233,9 +238,10 @@ FileResult convertFile(const std::string& inPath, const std::string& outPath, co
     if (!opened.ok) return Failed(FileError::Read, 1, in + QStringLiteral(": ") + opened.error);
     const varnel::Encoding from = varnel::EncodingByIndex(int(options.source));
     const varnel::Encoding to = varnel::EncodingByIndex(int(options.target));
-    if (from == varnel::Encoding::Sambhota && !opened.rich)
+    if (varnel::IsFontFamily(from) && !opened.rich)
         return Failed(FileError::BadArguments, 2,
-                      in + QStringLiteral(": a plain text carries no Dedris fonts; --from Sambhota needs a rich-text input"));
+                      in + QStringLiteral(": a plain text carries no fonts; --from %1 needs a rich-text input")
+                               .arg(varnel::EncodingCode(from)));
     s.setDedrisVariant(options.dedrisVariant == DedrisVariant::Dedris ? QStringLiteral("Dedris") : QStringLiteral("Ededris"));
     s.setSeparateScripts(options.mode == Mode::SeparateScripts);
     s.setSeparateEncodings(options.mode == Mode::SeparateEncodings);

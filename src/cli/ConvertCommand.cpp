@@ -42,8 +42,6 @@ TextMode ModeOf(const Options& o) {
     return o.mode == u"scripts" ? TextMode::Scripts : o.mode == u"encodings" ? TextMode::Encodings : TextMode::Plain;
 }
 
-bool IsLegacy(Encoding e) { return e != Encoding::Himalaya && e != Encoding::Sambhota; }
-
 // Whether the text -> text stream can give what the document path would: a plain text
 // in (read from a file), a text format out, the whole document, and a route on text
 // alone (for the font-aware modes of a legacy source, once the text's font is known).
@@ -86,7 +84,7 @@ Streamed StreamText(const Options& o, const QByteArray& input, OutputFile& out, 
         return Streamed::Done;
     }
     QString font;
-    if (IsLegacy(*o.from) && ModeOf(o) != TextMode::Plain) {
+    if (IsLegacyEncoding(*o.from) && ModeOf(o) != TextMode::Plain) {
         font = FontOfText(reader, &error);
         if (!error.isEmpty()) {
             Error(InputName(input) + QStringLiteral(": ") + error);
@@ -135,9 +133,9 @@ int ConvertInto(const Options& o, const QByteArray& input, OutputFile& out, cons
     Session s;
     OpenOutcome opened;
     if (!LoadInput(s, input, &opened)) return kExitFailed;
-    if (*o.from == Encoding::Sambhota && !opened.rich) {
-        Error(InputName(input) +
-              QStringLiteral(": a plain text carries no Dedris fonts; --from Sambhota needs a rich-text input"));
+    if (IsFontFamily(*o.from) && !opened.rich) {
+        Error(InputName(input) + QStringLiteral(": a plain text carries no fonts; --from %1 needs a rich-text input")
+                                     .arg(EncodingCode(*o.from)));
         return kExitUsage;
     }
     ApplyMode(s, o);

@@ -23,13 +23,22 @@ static const char* kHelp = R"(Usage:
 
 Converts Tibetan documents between the encodings BZD, TY, FZ, HG, Himalaya
 (Unicode Tibetan) and Sambhota (the Dedris font family), as the window's Convert
-command does.
+command does, and the font families used outside China and Extended Wylie.
 
-ENC                BZD, TY, FZ, HG, Himalaya or Sambhota (any letter case).
+ENC                BZD, TY, FZ, HG, Himalaya, Sambhota, or
+                   TMW        Tibetan Machine Web (TibetanMachineWeb, ..Web1 .. 9)
+                   TM         Tibetan Machine (TibetanMachine, ..Skt1 .. 4)
+                   Sambhota1  Sambhota 1.0 (Sama, Samb, Samc; Esama, Esamb, Esamc)
+                   LTibetan   LTibetan and LMantra
+                   TCRC       TCRC Bod-Yig (TCRC Youtso, TCRC Youtsoweb)
+                   EWTS       Extended Wylie transliteration
+                   (any letter case).
 --mode             plain (default): every character through the source table;
                    scripts: only text in the source encoding's marker font, other
-                   scripts keep their fonts; encodings: every legacy font through its
-                   own table.
+                   scripts keep their fonts; encodings: every legacy and font-family
+                   font through its own table. For EWTS: plain reads or writes the
+                   whole text; scripts and encodings only the Tibetan (to EWTS) or
+                   the text in Tahoma (from EWTS), other text keeps its font.
 --dedris-variant   the Dedris family written for Sambhota output (default Ededris);
                    only with --to Sambhota.
 --selection S:L    convert only the characters S .. S+L-1 (a paragraph break counts
@@ -46,7 +55,8 @@ ENC                BZD, TY, FZ, HG, Himalaya or Sambhota (any letter case).
                    file, so a failure still leaves it as it was); in a batch, replace
                    existing files.
 --detect           prints "kind: <status message of the file kind, in Chinese>" and
-                   "encoding: <BZD|TY|FZ|HG|Himalaya|Sambhota|Chinese|none>".
+                   "encoding: <BZD|TY|FZ|HG|Himalaya|Sambhota|TMW|TM|Sambhota1|
+                   LTibetan|TCRC|Chinese|none>".
 --sort             sorts the lines in Tibetan dictionary order (unrankable lines after
                    the ranked ones).
 --extension        to-basic: extension set A to Unicode Tibetan; to-extension: the
@@ -62,10 +72,10 @@ INPUT is read exactly as the window's Open reads it (RTF, Word documents, UTF-16
 UTF-8 with or without byte-order mark, code page 936 text, proof files) and the
 source encoding is detected the same way. "-" as INPUT reads standard input (its kind
 told by its first bytes), "-" as OUTPUT writes standard output. A plain text carries no
-Dedris fonts, so --from Sambhota needs a rich-text input. When a document's font does
-not fit the source encoding, the conversion runs anyway and says so on stderr; an RTF
-that ends before its end converts what could be read, with a warning. Plain text
-converted to plain text is streamed: its size does not matter.
+fonts, so --from Sambhota (or another font family) needs a rich-text input. When a
+document's font does not fit the source encoding, the conversion runs anyway and says
+so on stderr; an RTF that ends before its end converts what could be read, with a
+warning. Plain text converted to plain text is streamed: its size does not matter.
 
 OUTPUT is written through a temporary file beside it and renamed into place at the
 end, keeping the permissions of the file it replaces; an existing FIFO or device is

@@ -36,20 +36,32 @@ Detected FromEncoding(Encoding e) {
     case Encoding::HG: return Detected::HG;
     case Encoding::Himalaya: return Detected::Himalaya;
     case Encoding::Sambhota: return Detected::Sambhota;
+    case Encoding::TMW: return Detected::TMW;
+    case Encoding::TM: return Detected::TM;
+    case Encoding::Sambhota1: return Detected::Sambhota1;
+    case Encoding::LTibetan: return Detected::LTibetan;
+    case Encoding::TCRC: return Detected::TCRC;
+    case Encoding::EWTS: break;  // plain ASCII: no font tells it
     }
     return Detected::None;
 }
 
+// The encoding an outcome names; none for Empty, None and Chinese.
+std::optional<Encoding> OutcomeEncoding(Detected d) {
+    for (int i = 0; i < kAllEncodingCount; ++i)
+        if (FromEncoding(EncodingByIndex(i)) == d) return EncodingByIndex(i);
+    return std::nullopt;
+}
+
 int SourceIndex(Detected d) {
-    switch (d) {
-    case Detected::BZD: return 0;
-    case Detected::TY: return 1;
-    case Detected::FZ: return 2;
-    case Detected::HG: return 3;
-    case Detected::Himalaya: return 4;
-    case Detected::Sambhota: return 5;
-    default: return -1;
-    }
+    const auto e = OutcomeEncoding(d);
+    return e ? EncodingIndex(*e) : -1;
+}
+
+// Sambhota and the other font families: the document's own fonts carry the text.
+bool IsFamilyOutcome(Detected d) {
+    const auto e = OutcomeEncoding(d);
+    return e && IsFontFamily(*e);
 }
 
 // The font and the size that each outcome gives the boxes and the decoded text.
@@ -75,9 +87,10 @@ int OutcomeSize(Detected d) {
 }
 
 // Sets the font box (and the size box when `withSize`) and selects the source.
-// Sambhota leaves both boxes as they are; None leaves the font box to the caller.
+// Sambhota and the other font families leave both boxes as they are; None leaves the
+// font box to the caller.
 void ApplyOutcome(Session& s, Detected d, bool withSize) {
-    if (d != Detected::Sambhota && d != Detected::None) {
+    if (!IsFamilyOutcome(d) && d != Detected::None) {
         s.setFontBox(OutcomeFont(d));
         if (withSize) s.setSizeBox(QString::number(OutcomeSize(d)));
     }
@@ -93,7 +106,11 @@ void InsertIn(Session& s, const QString& font, double size) {
     e.setSelText(s.workText);
 }
 
-bool IsDedrisName(const QString& font) { return font.toLower().contains(u"dedris"); }
+// The font family a font name belongs to (any name holding "dedris" is Sambhota's).
+Detected FamilyOfFont(const QString& font) {
+    const auto family = FamilyFontRule(font);
+    return family ? FromEncoding(*family) : Detected::None;
+}
 
 // The marker tests that LoadDecodedText and the plain-text load share. Returns None
 // when no marker decides.
@@ -114,15 +131,15 @@ Detected DecodedMarkers(const QString& t) {
 // The rules' answer stands where it is clear. Where they find nothing, or find Unicode
 // Tibetan that makes up less than half of the text, the text's own evidence decides
 // when it can (the tables, and for a document also its fonts); else the answer stands.
-// `document` (the editor holding the text) is null for plain text. *dedrisFont receives
-// the font that carries a Sambhota document.
-Detected Reconsider(Detected d, const QString& text, const DocumentBox* document, QString* dedrisFont = nullptr) {
+// `document` (the editor holding the text) is null for plain text. *familyFont receives
+// the font that carries most of a font family's document.
+Detected Reconsider(Detected d, const QString& text, const DocumentBox* document, QString* familyFont = nullptr) {
     if (d != Detected::None && !(d == Detected::Himalaya && TibetanExplainsLittle(text))) return d;
     const EncodingEvidence e = document ? DocumentEvidence(document->contentRange(0, int(kEvidenceWindow)))
                                         : TextEvidence(text);
     const std::optional<Encoding> shown = DecideByEvidence(e);
     if (!shown) return d;
-    if (dedrisFont) *dedrisFont = e.dedrisFont;
+    if (familyFont && IsFontFamily(*shown)) *familyFont = FamilyFont(e, *shown);
     return FromEncoding(*shown);
 }
 
@@ -153,6 +170,11 @@ QString DetectedName(Detected d) {
     case Detected::Himalaya: return QStringLiteral("Himalaya");
     case Detected::Sambhota: return QStringLiteral("Sambhota");
     case Detected::Chinese: return QStringLiteral("Chinese");
+    case Detected::TMW:
+    case Detected::TM:
+    case Detected::Sambhota1:
+    case Detected::LTibetan:
+    case Detected::TCRC: return EncodingCode(*OutcomeEncoding(d));
     default: return QStringLiteral("none");
     }
 }
@@ -174,11 +196,12 @@ void ClearingStep(Session& s) {
 }
 
 namespace {
-// The tests that a loaded document and pasted text share, in their order: a Dedris font
-// first, then Unicode Tibetan, then the markers of HG, FZ and TY in the prefix. BZD is
-// found by "︽" anywhere in a loaded document, by either BZD marker in pasted text's prefix.
+// The tests that a loaded document and pasted text share, in their order: a font of a
+// font family (Dedris, TMW ...) first, then Unicode Tibetan, then the markers of HG, FZ
+// and TY in the prefix. BZD is found by "︽" anywhere in a loaded document, by either
+// BZD marker in pasted text's prefix.
 Detected SharedCascade(const Session& s, const QString& t, bool bzdAnywhere) {
-    if (IsDedrisName(s.fontBox())) return Detected::Sambhota;
+    if (const Detected family = FamilyOfFont(s.fontBox()); family != Detected::None) return family;
     if (PrefixHolds(t, IsTibetanUnit)) return Detected::Himalaya;
     if (PrefixHolds(t, kHgMarker)) return Detected::HG;
     if (PrefixHolds(t, kFzMarker)) return Detected::FZ;
@@ -195,10 +218,10 @@ Detected DetectLoadedDocument(Session& s) {
         return Detected::Empty;
     }
     ClearingStep(s);
-    QString dedrisFont;
-    const Detected d = Reconsider(SharedCascade(s, t, true), t, &s.editor(), &dedrisFont);
+    QString familyFont;
+    const Detected d = Reconsider(SharedCascade(s, t, true), t, &s.editor(), &familyFont);
     if (d == Detected::None) s.setFontBox(s.editor().selFontName());
-    if (d == Detected::Sambhota && !dedrisFont.isEmpty()) s.setFontBox(dedrisFont);
+    if (IsFamilyOutcome(d) && !familyFont.isEmpty()) s.setFontBox(familyFont);
     ApplyOutcome(s, d, false);
     s.fontCheckPending = false;
     return d;
@@ -214,11 +237,11 @@ Detected LoadDecodedText(Session& s) {
     DocumentBox& e = s.editor();
     e.clear();
     s.setFontBox(e.selFontName());
-    if (IsDedrisName(s.fontBox())) {
-        // The text goes into the editor in the Dedris font that is current.
+    if (const Detected family = FamilyOfFont(s.fontBox()); family != Detected::None) {
+        // The text goes into the editor in the family's font that is current.
         e.setSelText(s.workText);
-        s.setSourceChoice(5);
-        return Detected::Sambhota;
+        s.setSourceChoice(SourceIndex(family));
+        return family;
     }
     const Detected d = Reconsider(DecodedMarkers(s.workText), s.workText, nullptr);
     if (d != Detected::None) {
@@ -239,8 +262,9 @@ Detected LoadPlainText(Session& s) {
     DocumentBox& e = s.editor();
     e.clear();
     const QString font = e.selFontName();
+    const Detected family = FamilyOfFont(font);
     const Detected marker =
-        IsDedrisName(font) ? Detected::Sambhota : Reconsider(DecodedMarkers(s.workText), s.workText, nullptr);
+        family != Detected::None ? family : Reconsider(DecodedMarkers(s.workText), s.workText, nullptr);
     if (marker != Detected::None) {
         // The same tests and fonts as for decoded UTF-16 text.
         return LoadDecodedText(s);

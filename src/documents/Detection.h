@@ -29,9 +29,11 @@ enum class Detected {
     None,      // no encoding recognised
     BZD, TY, FZ, HG, Himalaya, Sambhota,
     Chinese,   // LoadDecodedText: Chinese punctuation came before any BZD marker
+    TMW, TM, Sambhota1, LTibetan, TCRC,  // the font families used outside China, by font
 };
 
-// "BZD", "TY", "FZ", "HG", "Himalaya", "Sambhota", "Chinese", or "none" for Empty and None.
+// "BZD", "TY", "FZ", "HG", "Himalaya", "Sambhota", "Chinese", the code of a font family
+// ("TMW" ...), or "none" for Empty and None.
 QString DetectedName(Detected d);
 
 // The character classes of the tests.

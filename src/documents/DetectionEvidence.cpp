@@ -101,31 +101,40 @@ EncodingEvidence TextEvidence(QStringView text) {
 
 EncodingEvidence DocumentEvidence(const StyledText& document) {
     QString window;
-    QHash<QString, qsizetype> dedris;  // characters per Dedris font
-    std::array<qsizetype, kEncodingCount> byFont{};
+    QHash<QString, qsizetype> familyFonts;
+    std::array<qsizetype, kAllEncodingCount> byFont{};
     for (const RunView r : document.runs()) {
         if (window.size() >= kEvidenceWindow) break;
         const QStringView t = r.text.left(kEvidenceWindow - window.size());
         window.append(t);
         const std::optional<Encoding> rule = FontEncodingRule(r.format.font);
         if (!rule || *rule == Encoding::Himalaya) continue;  // Unicode Tibetan explains itself
+        // A font family's text is mostly ASCII; a legacy font's ASCII is no evidence.
+        const bool family = IsFontFamily(*rule);
         qsizetype n = 0;
         for (QChar c : t)
-            if (Counted(c.unicode()) && (*rule == Encoding::Sambhota || c.unicode() >= 0x80)) ++n;
+            if (Counted(c.unicode()) && (family || c.unicode() >= 0x80)) ++n;
         byFont[size_t(EncodingIndex(*rule))] += n;
-        if (*rule == Encoding::Sambhota) dedris[r.format.font] += n;
+        if (family) familyFonts[r.format.font] += n;
     }
     EncodingEvidence e;
     AddTableEvidence(window, &e);
     e.byFont = byFont;
+    e.familyFonts = familyFonts;
+    return e;
+}
+
+QString FamilyFont(const EncodingEvidence& e, Encoding family) {
+    QString font;
     qsizetype most = 0;
-    for (auto it = dedris.cbegin(); it != dedris.cend(); ++it) {
-        if (it.value() > most || (it.value() == most && it.key() < e.dedrisFont)) {
+    for (auto it = e.familyFonts.cbegin(); it != e.familyFonts.cend(); ++it) {
+        if (FamilyFontRule(it.key()) != family) continue;
+        if (it.value() > most || (it.value() == most && it.key() < font)) {
             most = it.value();
-            e.dedrisFont = it.key();
+            font = it.key();
         }
     }
-    return e;
+    return font;
 }
 
 bool TibetanExplainsLittle(QStringView text) {
@@ -139,9 +148,9 @@ bool TibetanExplainsLittle(QStringView text) {
 }
 
 std::optional<Encoding> DecideByEvidence(const EncodingEvidence& e) {
-    auto best = [](const std::array<qsizetype, kEncodingCount>& counts) {
+    auto best = [](const std::array<qsizetype, kAllEncodingCount>& counts) {
         int b = 0;
-        for (int i = 1; i < kEncodingCount; ++i)
+        for (int i = 1; i < kAllEncodingCount; ++i)
             if (counts[size_t(i)] > counts[size_t(b)]) b = i;
         return b;
     };

@@ -9,9 +9,10 @@
 //           alone); a wrong table gives unknown syllables or merges them, Chinese text
 //           read through any table gives no known syllables. Unicode Tibetan explains
 //           itself.
-//   fonts   the characters set in a font of the Dedris family, or in a legacy font
-//           (those that are not ASCII), as the font names them.
+//   fonts   the characters set in a font of a font family (Dedris, TMW ...), or in
+//           a legacy font (those that are not ASCII), as the font names them.
 // Characters that are white space or controls are not counted.
+#include <QHash>
 #include <QString>
 #include <QStringView>
 
@@ -27,10 +28,14 @@ inline constexpr qsizetype kEvidenceWindow = 4096;
 
 struct EncodingEvidence {
     qsizetype counted = 0;                // characters counted
-    std::array<qsizetype, kEncodingCount> byTable{};  // explained by each encoding's table
-    std::array<qsizetype, kEncodingCount> byFont{};   // carried by each encoding's fonts
-    QString dedrisFont;                   // the Dedris font that carries most characters
+    std::array<qsizetype, kAllEncodingCount> byTable{};  // explained by each encoding's table
+    std::array<qsizetype, kAllEncodingCount> byFont{};   // carried by each encoding's fonts
+    QHash<QString, qsizetype> familyFonts;  // characters carried by each font-family font
 };
+
+// The font of `family` that carries most characters (of equals, the first by name);
+// empty when none does.
+QString FamilyFont(const EncodingEvidence& e, Encoding family);
 
 // Table evidence of a plain text.
 EncodingEvidence TextEvidence(QStringView text);

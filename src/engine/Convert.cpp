@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/DedrisFromUnicode.h"
-#include "engine/DedrisToUnicode.h"
+#include "engine/EwtsConvert.h"
+#include "engine/FamilyFromUnicode.h"
+#include "engine/FamilyToUnicode.h"
 #include "engine/TextMapping.h"
 
 namespace varnel {
@@ -20,33 +21,49 @@ std::optional<DedrisVariant> DedrisVariantFromName(const QString& name) {
 
 bool HasRoute(Encoding source, Encoding target) { return source != target; }
 
+StyledText ConvertFamilyToUnicode(const StyledText& input, Encoding family, ConversionMode mode,
+                                  const CharFormat& fallback, ProgressSink* progress, ConversionReport* report) {
+    if (mode == ConversionMode::SeparateEncodings) {
+        // Every family's fonts and the legacy fonts, each through its own table.
+        FontSources sources;
+        return FontsTextToUnicode(sources, input.plainText(), input, false, fallback, progress, report);
+    }
+    const FontFamilyTable table = LoadFontFamilyTable(family, FamilyDirection::ToUnicode);
+    return FamilyTextToUnicode(table, input.plainText(), input, false, fallback, progress, report);
+}
+
+StyledText ConvertUnicodeToFamily(const StyledText& input, Encoding family, ConversionMode mode, DedrisVariant variant,
+                                  const CharFormat& fallback, ProgressSink* progress, ConversionReport* report) {
+    // Plain text and formats are both read from the normalised runs, so that a
+    // decomposed letter keeps the position of its format.
+    const StyledText rich = NormaliseForLookup(input);
+    const FontFamilyTable table = LoadFontFamilyTable(family, FamilyDirection::FromUnicode);
+    return UnicodeTextToFamily(table, rich.plainText(), rich, mode == ConversionMode::SeparateEncodings,
+                               DedrisVariantName(variant), fallback, nullptr, progress, report);
+}
+
 StyledText ConvertSambhotaToUnicode(const StyledText& input, ConversionMode mode, const CharFormat& fallback,
                                     ProgressSink* progress, ConversionReport* report) {
-    const DedrisTable table = LoadDedrisTable(DedrisDirection::ToUnicode);
-    return DedrisTextToUnicode(table, input.plainText(), input, mode == ConversionMode::SeparateEncodings,
-                               fallback, progress, report);
+    return ConvertFamilyToUnicode(input, Encoding::Sambhota, mode, fallback, progress, report);
 }
 
 StyledText ConvertUnicodeToSambhota(const StyledText& input, ConversionMode mode, DedrisVariant variant,
                                     const CharFormat& fallback, ProgressSink* progress, ConversionReport* report) {
-    // Plain text and formats are both read from the normalised runs, so that a
-    // decomposed letter keeps the position of its format.
-    const StyledText rich = NormaliseForLookup(input);
-    const DedrisTable table = LoadDedrisTable(DedrisDirection::FromUnicode);
-    return UnicodeTextToDedris(table, rich.plainText(), rich, mode == ConversionMode::SeparateEncodings,
-                               DedrisVariantName(variant), fallback, nullptr, progress, report);
+    return ConvertUnicodeToFamily(input, Encoding::Sambhota, mode, variant, fallback, progress, report);
 }
 
 namespace {
 
 StyledText ToUnicode(const StyledText& in, const ConvertOptions& o, ProgressSink* p, ConversionReport* r) {
-    if (o.source == Encoding::Sambhota) return ConvertSambhotaToUnicode(in, o.mode, o.fallback, p, r);
+    if (IsFontFamily(o.source)) return ConvertFamilyToUnicode(in, o.source, o.mode, o.fallback, p, r);
+    if (o.source == Encoding::EWTS) return ConvertEwtsToUnicode(in, o.mode, o.markerFont, o.fallback, p, r);
     return ConvertLegacyToUnicode(in, o.source, o.mode, o.markerFont, p, r);
 }
 
 StyledText FromUnicode(const StyledText& in, const ConvertOptions& o, ProgressSink* p, ConversionReport* r) {
-    if (o.target == Encoding::Sambhota)
-        return ConvertUnicodeToSambhota(in, o.mode, o.dedrisVariant, o.fallback, p, r);
+    if (IsFontFamily(o.target))
+        return ConvertUnicodeToFamily(in, o.target, o.mode, o.dedrisVariant, o.fallback, p, r);
+    if (o.target == Encoding::EWTS) return ConvertUnicodeToEwts(in, o.mode, o.fallback, p, r);
     return ConvertUnicodeToLegacy(in, o.target, o.mode, p, r);
 }
 

@@ -16,7 +16,7 @@ namespace varnel {
 enum class ConversionMode {
     Plain,              // every character through the source's table
     SeparateScripts,    // only text in the source encoding's font; other scripts kept
-    SeparateEncodings,  // every legacy or Dedris font through its own table
+    SeparateEncodings,  // every legacy or font-family font through its own table
 };
 
 enum class DedrisVariant { Ededris, Dedris };
@@ -65,6 +65,11 @@ StyledText ConvertLegacyToUnicode(const StyledText& input, Encoding source, Conv
                                   const QString& markerFont, ProgressSink* progress, ConversionReport* report);
 StyledText ConvertUnicodeToLegacy(const StyledText& input, Encoding target, ConversionMode mode,
                                   ProgressSink* progress, ConversionReport* report);
+// A font family (Sambhota, TMW, TM, Sambhota1, LTibetan, TCRC) to Unicode and back.
+StyledText ConvertFamilyToUnicode(const StyledText& input, Encoding family, ConversionMode mode,
+                                  const CharFormat& fallback, ProgressSink* progress, ConversionReport* report);
+StyledText ConvertUnicodeToFamily(const StyledText& input, Encoding family, ConversionMode mode, DedrisVariant variant,
+                                  const CharFormat& fallback, ProgressSink* progress, ConversionReport* report);
 StyledText ConvertSambhotaToUnicode(const StyledText& input, ConversionMode mode, const CharFormat& fallback,
                                     ProgressSink* progress, ConversionReport* report);
 StyledText ConvertUnicodeToSambhota(const StyledText& input, ConversionMode mode, DedrisVariant variant,

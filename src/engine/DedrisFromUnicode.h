@@ -1,58 +1,18 @@
 #pragma once
-// Unicode Tibetan -> Sambhota: each stack becomes one ASCII character in the Dedris
-// font that shows it; the result is a list of runs by (font, size). Text that is not
-// Tibetan, and Tibetan that no row shows, keeps the font (and, when separating, the
-// size) it has in the rich source. Blocks end just after the first tsheg at or beyond
-// their 1000th code unit.
-#include <QList>
-#include <QString>
-#include <QStringList>
-#include <optional>
-#include <vector>
-
-#include "engine/DedrisRunCursor.h"
+// Unicode Tibetan -> Sambhota: the font-family conversion (FamilyFromUnicode.h) on the
+// Dedris table, under the names the Sambhota conversion has always used. The Dedris
+// fonts are written in the family that `variant` names ("Ededris" or "Dedris").
 #include "engine/DedrisTable.h"
-#include "engine/Progress.h"
-#include "engine/Report.h"
+#include "engine/FamilyFromUnicode.h"
 
 namespace varnel {
 
-struct UnicodeToDedrisWalk {
-    UnicodeToDedrisWalk(const DedrisTable& t, QStringView plainText, const StyledText& rich,
-                        const CharFormat& fallback, const QString& variant);
+inline QList<int> UnicodeToDedrisBlockLengths(QStringView plain) { return UnicodeToFamilyBlockLengths(plain); }
 
-    const DedrisTable& table;
-    QStringView plain;
-    RunCursor cursor;
-    QStringList outputFonts;  // DedrisOutputFont of each table font
-    ConversionReport* report = nullptr;  // stacks left as Unicode; null: not listed
-
-    StyledText result;
-    std::optional<StyledText::Writer> out;  // writes `result`; finish() before reading it
-    void finish() { out.reset(); }
-    // The result's format number of each Dedris font at size formatSize (-1: not yet
-    // looked up).
-    std::vector<int> fontFormat;
-    double formatSize = 24;
-    // Tibetan-range code units (U+0F00..U+2010) that started no mapped sequence.
-    qint64 unmatched = 0;
-};
-
-// Lengths of the blocks the plain text is cut into (always at least one; a block may
-// be empty when no tsheg lies at or beyond its 1000th unit: the last takes the rest).
-QList<int> UnicodeToDedrisBlockLengths(QStringView plain);
-
-// Converts [begin, end) of the walk's plain text, all runs at size 24.
-void MapBlockToDedris(UnicodeToDedrisWalk& w, int begin, int end);
-// The same, each run at the size of its source characters.
-void MapBlockToDedrisSeparate(UnicodeToDedrisWalk& w, int begin, int end);
-
-// The whole conversion. `plain` and `rich` are the same text, already normalised;
-// `unmatched` receives the count of Tibetan units without a row. Returns an empty text
-// when the sink asks to stop.
-StyledText UnicodeTextToDedris(const DedrisTable& t, QStringView plain, const StyledText& rich,
-                               bool separate, const QString& variant, const CharFormat& fallback,
-                               qint64* unmatched = nullptr, ProgressSink* progress = nullptr,
-                               ConversionReport* report = nullptr);
+inline StyledText UnicodeTextToDedris(const DedrisTable& t, QStringView plain, const StyledText& rich, bool separate,
+                                      const QString& variant, const CharFormat& fallback, qint64* unmatched = nullptr,
+                                      ProgressSink* progress = nullptr, ConversionReport* report = nullptr) {
+    return UnicodeTextToFamily(t, plain, rich, separate, variant, fallback, unmatched, progress, report);
+}
 
 }  // namespace varnel

@@ -308,7 +308,7 @@ public:
                 ++i_;
             }
         }
-        return {std::move(out_), std::move(unread_)};
+        return {std::move(out_), std::move(unread_), std::move(unreadAt_)};
     }
 
 private:
@@ -321,11 +321,13 @@ private:
     // Copies input it could not read and notes the place; adjacent places form one.
     void keep(qsizetype pos, qsizetype len) {
         const QStringView text(s_ + pos, len);
-        out_ += text;
-        if (!unread_.empty() && keptEnd_ == pos)
+        if (!unread_.empty() && keptEnd_ == pos) {
             unread_.back().text += text;
-        else
+        } else {
             unread_.push_back({pos, text.toString()});
+            unreadAt_.push_back(out_.size());
+        }
+        out_ += text;
         keptEnd_ = pos + len;
     }
 
@@ -562,6 +564,7 @@ private:
     qsizetype i_ = 0;
     QString out_;
     std::vector<EwtsUnread> unread_;
+    std::vector<qsizetype> unreadAt_;
     qsizetype keptEnd_ = -1;
 
     std::vector<Cons> pend_;  // letters since the last vowel or mark

@@ -18,6 +18,7 @@ struct EwtsUnread {
 struct EwtsDecoded {
     QString text;                     // Unicode Tibetan (decomposed letters, vowels in written order)
     std::vector<EwtsUnread> unread;   // in input order; adjacent unreadable characters form one place
+    std::vector<qsizetype> unreadAt;  // where each unread place stands in `text`
 };
 
 // Unicode Tibetan -> EWTS. The text is first decomposed within the Tibetan block.

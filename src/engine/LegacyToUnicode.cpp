@@ -1,26 +1,18 @@
 // Legacy font encodings (BZD, TY, FZ, HG) to Unicode Tibetan, in the three modes:
 // plain (every character through the source table), separate scripts (only text in
-// the source's marker font) and separate encodings (each legacy font through its own
-// table). Formats are read per run of the source, never per character.
+// the source's marker font) and separate encodings (each legacy or font-family font
+// through its own table, FamilyToUnicode.h). Formats are read per run of the source,
+// never per character.
 #include <QStringView>
-#include <array>
-#include <cmath>
-#include <optional>
 
 #include "engine/Convert.h"
+#include "engine/FamilyToUnicode.h"
 #include "engine/LegacyTables.h"
 #include "engine/StepFormats.h"
 #include "engine/TextMapping.h"
 
 namespace varnel {
 namespace {
-
-// Whole points, halves to even (the default rounding mode).
-double RoundedSize(double size) { return std::nearbyint(size); }
-
-bool DoublesSize(const QString& font) {
-    return font.startsWith(u"BZD") || font == u"CHINATIBET" || font == u"TIBETBT";
-}
 
 // Collects output runs, merging neighbours of one format without per-piece strings.
 class RunCollector {
@@ -57,14 +49,12 @@ StyledText ConvertPlain(Encoding source, QStringView text, ProgressSink* progres
     return StyledText(out, NavyFormat(kHimalayaFont, 24));
 }
 
-// The font-aware driver: both modes share the walk over the source runs; they differ
-// in which runs convert, through which table, and the "A-Tibetan" alias of HG.
-StyledText ConvertByFont(Encoding source, bool oneEncoding, const QString& marker, const StyledText& rich,
-                         ProgressSink* progress, ConversionReport* report) {
+// The separate-scripts driver: only text in the marker font (or "A-Tibetan", HG's
+// other font, when the marker is an HG font) converts, through the source's table.
+StyledText ConvertMarkerFont(Encoding source, const QString& marker, const StyledText& rich, ProgressSink* progress,
+                             ConversionReport* report) {
     const QStringView text = rich.plainText();
-    std::optional<ForwardTable> sourceTable;
-    if (oneEncoding) sourceTable.emplace(ForwardTable::Load(EncodingCode(source)));
-    std::array<std::optional<ForwardTable>, 4> shared;  // loaded on first use
+    const ForwardTable sourceTable = ForwardTable::Load(EncodingCode(source));
     const bool hgAlias = marker.startsWith(u"JBHGZW");
 
     const qsizetype runCount = rich.runCount();
@@ -73,24 +63,14 @@ StyledText ConvertByFont(Encoding source, bool oneEncoding, const QString& marke
     RunCollector collector;
     qsizetype pos = 0;
 
-    // Which table converts text in `font`, or null when it stays; and its output format.
+    // Whether text in `font` converts (through the source's table); its output format.
     auto plan = [&](const CharFormat& sourceFormat, const ForwardTable** table) {
         QString f = sourceFormat.font;
         const double size = RoundedSize(sourceFormat.size);
         *table = nullptr;
-        if (oneEncoding) {
-            if (hgAlias && f == u"A-Tibetan") f = marker;
-            if (f == marker) {
-                *table = &*sourceTable;
-                return NavyFormat(kHimalayaFont, DoublesSize(f) ? size * 2 : size);
-            }
-            return NavyFormat(f, size);
-        }
-        const std::optional<Encoding> e = LegacyFontRule(f);
-        if (!e) return NavyFormat(f, size);
-        std::optional<ForwardTable>& t = shared[size_t(EncodingIndex(*e))];
-        if (!t) t.emplace(ForwardTable::Load(EncodingCode(*e)));
-        *table = &*t;
+        if (hgAlias && f == u"A-Tibetan") f = marker;
+        if (f != marker) return NavyFormat(f, size);
+        *table = &sourceTable;
         return NavyFormat(kHimalayaFont, DoublesSize(f) ? size * 2 : size);
     };
 
@@ -120,8 +100,12 @@ StyledText ConvertByFont(Encoding source, bool oneEncoding, const QString& marke
 StyledText ConvertLegacyToUnicode(const StyledText& input, Encoding source, ConversionMode mode,
                                   const QString& markerFont, ProgressSink* progress, ConversionReport* report) {
     if (mode == ConversionMode::Plain) return ConvertPlain(source, input.plainText(), progress, report);
+    if (mode == ConversionMode::SeparateEncodings) {
+        FontSources sources;
+        return FontsTextToUnicode(sources, input.plainText(), input, true, CharFormat{}, progress, report);
+    }
     const QString marker = markerFont.isEmpty() ? CanonicalFont(source) : markerFont;
-    return ConvertByFont(source, mode == ConversionMode::SeparateScripts, marker, input, progress, report);
+    return ConvertMarkerFont(source, marker, input, progress, report);
 }
 
 }  // namespace varnel

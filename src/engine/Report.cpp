@@ -19,7 +19,19 @@ void ConversionReport::add(QStringView item, qint64 outputPosition) {
         u.firstPosition = outputPosition;
 }
 
+void ConversionReport::addPlace(QStringView item, qint64 outputPosition) {
+    if (item.isEmpty()) return;
+    add(item, outputPosition);
+    places_.push_back(UnreadPlace{item.toString(), outputPosition});
+}
+
 void ConversionReport::merge(const ConversionReport& other) {
+    if (!other.places_.empty()) {
+        places_.insert(places_.end(), other.places_.begin(), other.places_.end());
+        std::stable_sort(places_.begin(), places_.end(), [](const UnreadPlace& a, const UnreadPlace& b) {
+            return (a.position < 0 ? INT64_MAX : a.position) < (b.position < 0 ? INT64_MAX : b.position);
+        });
+    }
     for (const UnconvertedItem& u : other.items_) {
         auto it = index_.constFind(u.text);
         if (it == index_.constEnd()) {
@@ -58,12 +70,19 @@ qint64 ConversionReport::occurrences() const {
 
 void ConversionReport::locateIn(QStringView output) {
     for (UnconvertedItem& u : items_) u.firstPosition = output.indexOf(u.text);
+    qsizetype from = 0;
+    for (UnreadPlace& p : places_) {
+        p.position = output.indexOf(p.text, from);
+        if (p.position >= 0) from = p.position + p.text.size();
+    }
 }
 
 void ConversionReport::shift(qint64 offset) {
     if (offset == 0) return;
     for (UnconvertedItem& u : items_)
         if (u.firstPosition >= 0) u.firstPosition += offset;
+    for (UnreadPlace& p : places_)
+        if (p.position >= 0) p.position += offset;
 }
 
 QString ConversionReport::summary() const {

@@ -15,10 +15,6 @@ constexpr qsizetype kPiece = 1 << 16;       // units handed to the sink at a tim
 constexpr qsizetype kGather = 1 << 17;      // units gathered before they are normalised
 constexpr qsizetype kOpenBlock = 1 << 16;   // an undecided block converted ahead from here
 
-bool IsLegacy(Encoding e) {
-    return e == Encoding::BZD || e == Encoding::TY || e == Encoding::FZ || e == Encoding::HG;
-}
-
 bool IsBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
 
 // A table that touched line breaks would make the streamed text differ from the
@@ -42,9 +38,9 @@ qsizetype TrailingBreaksStart(QStringView t) {
 
 bool CanRunTextRoute(Encoding source, Encoding target, TextMode mode, const QString& sourceFont) {
     if (source == target) return false;
-    if (!IsLegacy(source) && source != Encoding::Himalaya) return false;
-    if (!IsLegacy(target) && target != Encoding::Himalaya) return false;
-    return !(IsLegacy(source) && mode != TextMode::Plain && sourceFont.isEmpty());
+    if (!IsLegacyEncoding(source) && source != Encoding::Himalaya) return false;
+    if (!IsLegacyEncoding(target) && target != Encoding::Himalaya) return false;
+    return !(IsLegacyEncoding(source) && mode != TextMode::Plain && sourceFont.isEmpty());
 }
 
 namespace {
@@ -236,14 +232,14 @@ TextRouteStream::TextRouteStream(Encoding source, Encoding target, TextMode mode
     d_->sink = std::move(sink);
     d_->separating = mode != TextMode::Plain;
     if (!CanRunTextRoute(source, target, mode, sourceFont)) return;
-    if (IsLegacy(source)) {
+    if (IsLegacyEncoding(source)) {
         d_->firstStep = true;
         if (const std::optional<Encoding> table = SourceTable(source, mode, sourceFont)) {
             d_->forward.emplace(ForwardTable::Load(EncodingCode(*table)));
             if (!KeepsLineBreaks(*d_->forward)) return;
         }
     }
-    if (IsLegacy(target)) {
+    if (IsLegacyEncoding(target)) {
         const MappingTable table = LoadMappingTable(EncodingCode(target), TableDirection::Reverse);
         d_->reverse.emplace(table);
         d_->insideKeys.assign(65536, false);

@@ -36,9 +36,9 @@ ConvertOptions SessionConvertOptions(const Session& s, Encoding source, Encoding
 
 bool RunRoute(Session& s, Encoding source, Encoding target) {
     if (!HasRoute(source, target)) return false;
-    // Sambhota text means something only through its fonts: an empty editor has none,
-    // and the route leaves the editor, WorkText and the choices as they are.
-    if (source == Encoding::Sambhota && s.editor().length() == 0) return true;
+    // A font family's text means something only through its fonts: an empty editor has
+    // none, and the route leaves the editor, WorkText and the choices as they are.
+    if (IsFontFamily(source) && s.editor().length() == 0) return true;
     const bool wasBusy = s.busy;
     s.busy = true;
     s.cancelRequested = false;
@@ -64,14 +64,15 @@ bool RunRoute(Session& s, Encoding source, Encoding target) {
     // The converted text is set in the target's font; the boxes follow it.
     const bool separating = options.mode != ConversionMode::Plain;
     if (target == Encoding::Himalaya) {
-        if (!(source == Encoding::Sambhota && separating)) s.setFontBox(kHimalayaFont);
-        if (source != Encoding::Sambhota) s.setSizeBox(QStringLiteral("24"));
-    } else if (target != Encoding::Sambhota) {
+        if (!(IsFontFamily(source) && separating)) s.setFontBox(kHimalayaFont);
+        if (!IsFontFamily(source)) s.setSizeBox(QStringLiteral("24"));
+    } else if (!IsFontFamily(target)) {
         s.setFontBox(CanonicalFont(target));
         if (!separating) s.setSizeBox(QStringLiteral("24"));
     }
     e.replaceRange(selStart, selLength, r.text);
-    if (target == Encoding::Sambhota)
+    // A font family's text changes font from stack to stack: the box shows the first.
+    if (IsFontFamily(target))
         s.setFontBox(r.text.isEmpty() ? e.defaultFormat().font : r.text.runFormat(0).font);
     s.workText = r.text.plainText();
     s.setSourceChoice(EncodingIndex(target));

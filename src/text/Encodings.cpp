@@ -1,5 +1,7 @@
 #include "Encodings.h"
 
+#include <QHash>
+
 namespace varnel {
 
 QString& HgFontName() {
@@ -18,25 +20,32 @@ QString EncodingCode(Encoding e) {
     case Encoding::HG: return QStringLiteral("HG");
     case Encoding::Himalaya: return QStringLiteral("Himalaya");
     case Encoding::Sambhota: return QStringLiteral("Sambhota");
+    case Encoding::TMW: return QStringLiteral("TMW");
+    case Encoding::TM: return QStringLiteral("TM");
+    case Encoding::Sambhota1: return QStringLiteral("Sambhota1");
+    case Encoding::LTibetan: return QStringLiteral("LTibetan");
+    case Encoding::TCRC: return QStringLiteral("TCRC");
+    case Encoding::EWTS: return QStringLiteral("EWTS");
     }
     return {};
 }
 
 std::optional<Encoding> EncodingByCode(const QString& code) {
-    for (int i = 0; i < kEncodingCount; ++i)
+    for (int i = 0; i < kAllEncodingCount; ++i)
         if (EncodingCode(EncodingByIndex(i)) == code) return EncodingByIndex(i);
     return std::nullopt;
 }
 
 std::optional<Encoding> EncodingByCodeLoose(const QString& code) {
-    for (int i = 0; i < kEncodingCount; ++i)
+    for (int i = 0; i < kAllEncodingCount; ++i)
         if (EncodingCode(EncodingByIndex(i)).compare(code, Qt::CaseInsensitive) == 0)
             return EncodingByIndex(i);
     return std::nullopt;
 }
 
 int EncodingDisplayLine(Encoding e) {
-    return e == Encoding::Sambhota ? 45 : 10 + EncodingIndex(e);
+    if (e == Encoding::Sambhota) return 45;
+    return EncodingIndex(e) < kEncodingCount ? 10 + EncodingIndex(e) : 0;
 }
 
 QString CanonicalFont(Encoding e) {
@@ -47,8 +56,57 @@ QString CanonicalFont(Encoding e) {
     case Encoding::HG: return HgFontName();
     case Encoding::Himalaya: return kHimalayaFont;
     case Encoding::Sambhota: return QStringLiteral("Dedris");
+    case Encoding::TMW: return QStringLiteral("TibetanMachineWeb");
+    case Encoding::TM: return QStringLiteral("TibetanMachine");
+    case Encoding::Sambhota1: return QStringLiteral("Sama");
+    case Encoding::LTibetan: return QStringLiteral("LTibetan");
+    case Encoding::TCRC: return QStringLiteral("TCRC Bod-Yig");
+    case Encoding::EWTS: return kTahoma;
     }
     return {};
+}
+
+bool IsLegacyEncoding(Encoding e) {
+    return e == Encoding::BZD || e == Encoding::TY || e == Encoding::FZ || e == Encoding::HG;
+}
+
+bool IsFontFamily(Encoding e) {
+    switch (e) {
+    case Encoding::Sambhota:
+    case Encoding::TMW:
+    case Encoding::TM:
+    case Encoding::Sambhota1:
+    case Encoding::LTibetan:
+    case Encoding::TCRC: return true;
+    default: return false;
+    }
+}
+
+QString FamilyFontKey(const QString& fontName) {
+    QString key = fontName.toUpper();
+    if (key.startsWith(u"EDEDRIS") || key == u"ESAMA" || key == u"ESAMB" || key == u"ESAMC") key.remove(0, 1);
+    else if (key == u"TCRC YOUTSO" || key == u"TCRC YOUTSOWEB") key = QStringLiteral("TCRC BOD-YIG");
+    return key;
+}
+
+std::optional<Encoding> FamilyFontRule(const QString& fontName) {
+    if (fontName.contains(u"dedris", Qt::CaseInsensitive)) return Encoding::Sambhota;
+    // Keys of the families' fonts; twins reach them through FamilyFontKey.
+    static const QHash<QString, Encoding> keys = [] {
+        QHash<QString, Encoding> k;
+        k.insert(QStringLiteral("TIBETANMACHINEWEB"), Encoding::TMW);
+        for (int i = 1; i <= 9; ++i) k.insert(QStringLiteral("TIBETANMACHINEWEB%1").arg(i), Encoding::TMW);
+        k.insert(QStringLiteral("TIBETANMACHINE"), Encoding::TM);
+        for (int i = 1; i <= 4; ++i) k.insert(QStringLiteral("TIBETANMACHINESKT%1").arg(i), Encoding::TM);
+        for (const char* f : {"SAMA", "SAMB", "SAMC"}) k.insert(QString::fromLatin1(f), Encoding::Sambhota1);
+        k.insert(QStringLiteral("LTIBETAN"), Encoding::LTibetan);
+        k.insert(QStringLiteral("LMANTRA"), Encoding::LTibetan);
+        k.insert(QStringLiteral("TCRC BOD-YIG"), Encoding::TCRC);
+        return k;
+    }();
+    const auto it = keys.constFind(FamilyFontKey(fontName));
+    if (it == keys.constEnd()) return std::nullopt;
+    return *it;
 }
 
 std::optional<Encoding> LegacyFontRule(const QString& f) {
@@ -63,8 +121,9 @@ std::optional<Encoding> FontEncodingRule(const QString& f) {
     if (f.toLower().contains(u"dedris")) return Encoding::Sambhota;
     if (f == kHimalayaFont) return Encoding::Himalaya;
     // The legacy names cannot overlap (each rule's names start differently), so
-    // their order does not matter.
-    return LegacyFontRule(f);
+    // their order does not matter; nor do the families' names overlap them.
+    if (const auto legacy = LegacyFontRule(f)) return legacy;
+    return FamilyFontRule(f);
 }
 
 bool ConfirmTest(Encoding source, const QString& fontName) {
@@ -76,6 +135,17 @@ bool ConfirmTest(Encoding source, const QString& fontName) {
     case Encoding::HG: return fontName == HgFontName();
     case Encoding::Himalaya: return up.contains(u"HIMALAYA");
     case Encoding::Sambhota: return up.contains(u"DEDRIS");
+    case Encoding::TMW:
+    case Encoding::TM:
+    case Encoding::Sambhota1:
+    case Encoding::LTibetan:
+    case Encoding::TCRC: return FamilyFontRule(fontName) == source;
+    case Encoding::EWTS: {
+        // Transliteration is plain ASCII: any font but those of a Tibetan encoding
+        // (an editor's Unicode Tibetan font holds Latin letters too).
+        const auto e = FontEncodingRule(fontName);
+        return !e || *e == Encoding::Himalaya;
+    }
     }
     return false;
 }

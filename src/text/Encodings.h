@@ -1,13 +1,28 @@
 #pragma once
-// The six convertible encodings, their codes and display lines, the fonts that mark
-// text in each of them, and the pair codes that name a conversion.
+// The convertible encodings, their codes and display lines, the fonts that mark text
+// in each of them, and the pair codes that name a conversion.
 #include <QString>
 #include <optional>
 
 namespace varnel {
 
-enum class Encoding { BZD = 0, TY = 1, FZ = 2, HG = 3, Himalaya = 4, Sambhota = 5 };
+// The first six are the window's conversion panel rows, in its order. After them come
+// the font families used outside China (each a set of 8-bit fonts whose name selects
+// the glyph set, like the Dedris fonts of Sambhota) and Extended Wylie, Tibetan
+// transliterated in ASCII.
+enum class Encoding {
+    BZD = 0, TY = 1, FZ = 2, HG = 3, Himalaya = 4, Sambhota = 5,
+    TMW = 6,        // Tibetan Machine Web: TibetanMachineWeb, TibetanMachineWeb1 .. 9
+    TM = 7,         // Tibetan Machine: TibetanMachine, TibetanMachineSkt1 .. 4
+    Sambhota1 = 8,  // Sambhota 1.0: Sama, Samb, Samc (twins Esama, Esamb, Esamc)
+    LTibetan = 9,   // LTibetan, LMantra
+    TCRC = 10,      // TCRC Bod-Yig (twins TCRC Youtso, TCRC Youtsoweb)
+    EWTS = 11,      // Extended Wylie
+};
+// The encodings of the window's conversion panel: indices 0 .. kEncodingCount - 1.
 inline constexpr int kEncodingCount = 6;
+// Every encoding: indices 0 .. kAllEncodingCount - 1.
+inline constexpr int kAllEncodingCount = 12;
 
 // The HG font that conversions write and the HG confirmation test compares with.
 // "JBHGZWBZ" whether or not that font is installed; tests may set it.
@@ -16,19 +31,38 @@ QString& HgFontName();
 Encoding EncodingByIndex(int index);
 int EncodingIndex(Encoding e);
 QString EncodingCode(Encoding e);
-// Exact, case-sensitive match of the six codes.
+// Exact, case-sensitive match of the codes of every encoding.
 std::optional<Encoding> EncodingByCode(const QString& code);
 // Case-insensitive match, for the command line.
 std::optional<Encoding> EncodingByCodeLoose(const QString& code);
-// Interface line of the display name (10..14, 45).
+// Interface line of the display name (10..14, 45); 0 for the encodings that the panel
+// does not show yet (their code is their name).
 int EncodingDisplayLine(Encoding e);
 // BZDBT, CHINATIBET, 方正藏文新白体, HgFontName(), Microsoft Himalaya; Sambhota has a
-// per-character Dedris font and gives the family name "Dedris".
+// per-character Dedris font and gives the family name "Dedris"; the other font
+// families give their main font (TibetanMachineWeb, TibetanMachine, Sama, LTibetan,
+// TCRC Bod-Yig); EWTS the Latin font its text is set in (Tahoma).
 QString CanonicalFont(Encoding e);
-// The encoding whose marker fonts include the name; all seven rules.
+// The encoding whose marker fonts include the name: the seven rules of the panel's
+// encodings, then the font families' names.
 std::optional<Encoding> FontEncodingRule(const QString& fontName);
 // Only the four legacy rules (BZD, TY, FZ, HG), as the font-aware conversion uses them.
 std::optional<Encoding> LegacyFontRule(const QString& fontName);
+
+// The four Chinese-market encodings that put stacks on single code points: BZD, TY,
+// FZ, HG.
+bool IsLegacyEncoding(Encoding e);
+// Sambhota and the five families used outside China: text whose glyphs depend on the
+// font as well as the character.
+bool IsFontFamily(Encoding e);
+// The font family a font name belongs to, or none: Sambhota for any name holding
+// "dedris" in any letter case; for the other families their font names and twins,
+// in any letter case.
+std::optional<Encoding> FamilyFontRule(const QString& fontName);
+// The name the font families' conversions compare: upper case, twins given the name
+// of the font whose glyphs they share (EDEDRIS-A1 -> DEDRIS-A1, ESAMA -> SAMA, TCRC
+// YOUTSO -> TCRC BOD-YIG).
+QString FamilyFontKey(const QString& fontName);
 // True when the font name fits the source encoding.
 bool ConfirmTest(Encoding source, const QString& fontName);
 // "BZD-TY" and so on; empty when source equals target.

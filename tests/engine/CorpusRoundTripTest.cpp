@@ -16,27 +16,6 @@
 using namespace varnel;
 using namespace varnel::test;
 
-namespace {
-
-QString ReadUtf8(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(f.readAll());
-}
-
-int TibetanUnits(const QString& s) {
-    int n = 0;
-    for (QChar c : s)
-        if (c.unicode() >= 0x0F00 && c.unicode() <= 0x0FFF) ++n;
-    return n;
-}
-
-}  // namespace
-
-// OM is one syllable written two ways (U+0F00 or ཨོཾ); an encoding that holds only one
-// of them gives that one back.
-QString FoldOm(QString s) { return s.replace(QChar(0x0F00), u"ཨོཾ"_qs); }
-
 TEST(CorpusRoundTrip, EveryFileComesBackWholeThroughEachEncoding) {
     const QStringList files = CorpusFiles();
     ASSERT_FALSE(files.isEmpty()) << "no corpus under " VARNEL_SHARED_DIR;

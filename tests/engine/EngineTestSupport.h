@@ -2,6 +2,8 @@
 // Small helpers for the engine tests: formats, code-unit strings and a session loaded
 // with a document (and optionally a selection) the way the conversion panel captures it.
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
@@ -103,5 +105,42 @@ inline QStringList CorpusFiles() {
         out << dir.filePath(f);
     return out;
 }
+
+// A file's text as UTF-8; empty when it cannot be read.
+inline QString ReadUtf8(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+inline bool WriteUtf8(const QString& path, const QString& text) {
+    QFile f(path);
+    const QByteArray bytes = text.toUtf8();
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Runs varnel-convert; its exit code (-1 when it did not end normally) and stderr.
+inline int RunCli(const QStringList& args, QString* err = nullptr) {
+    QProcess p;
+    p.start(QStringLiteral(VARNEL_CONVERT_EXE), args);
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    if (err) *err = QString::fromUtf8(p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// Code units of the Tibetan block.
+inline qint64 TibetanUnits(QStringView s) {
+    qint64 n = 0;
+    for (QChar c : s) n += c.unicode() >= 0x0F00 && c.unicode() <= 0x0FFF;
+    return n;
+}
+
+// OM is one syllable written two ways (U+0F00 or ཨོཾ); an encoding that holds only one
+// of them gives that one back.
+inline QString FoldOm(QString s) { return s.replace(QChar(0x0F00), u"ཨོཾ"_qs); }
 
 }  // namespace varnel::test

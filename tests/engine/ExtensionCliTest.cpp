@@ -5,33 +5,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-namespace {
+#include "EngineTestSupport.h"
 
-int RunCli(const QStringList& args, QString* err = nullptr) {
-    QProcess p;
-    p.start(QStringLiteral(VARNEL_CONVERT_EXE), args);
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return -1;
-    }
-    if (err) *err = QString::fromUtf8(p.readAllStandardError());
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-}
-
-QString ReadUtf8(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("<unreadable>");
-    return QString::fromUtf8(f.readAll());
-}
-
-void WriteUtf8(const QString& path, const QString& text) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text.toUtf8());
-}
-
-}  // namespace
+using namespace varnel::test;
 
 TEST(ExtensionCli, EachConversionOnATextFile) {
     QTemporaryDir dir;
@@ -45,7 +21,7 @@ TEST(ExtensionCli, EachConversionOnATextFile) {
     for (const auto& c : cases) {
         const QString in = dir.filePath(QStringLiteral("in.txt"));
         const QString out = dir.filePath(QStringLiteral("out-%1.txt").arg(c.mode));
-        WriteUtf8(in, QString::fromUtf8(c.input));
+        ASSERT_TRUE(WriteUtf8(in, QString::fromUtf8(c.input)));
         QString err;
         EXPECT_EQ(RunCli({"--extension", c.mode, "--format", "utf8", in, out}, &err), 0) << c.mode << err.toStdString();
         EXPECT_EQ(ReadUtf8(out).trimmed(), QString::fromUtf8(c.output)) << c.mode;

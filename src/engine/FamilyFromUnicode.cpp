@@ -1,4 +1,4 @@
-#include "DedrisFromUnicode.h"
+#include "FamilyFromUnicode.h"
 
 #include <algorithm>
 
@@ -11,9 +11,9 @@ namespace varnel {
 namespace {
 
 template <bool kSeparate>
-void Walk(UnicodeToDedrisWalk& w, int begin, int end) {
+void Walk(UnicodeToFamilyWalk& w, int begin, int end) {
     const char16_t* text = reinterpret_cast<const char16_t*>(w.plain.utf16());
-    const DedrisTable::Row* rows = w.table.rows().data();
+    const FontFamilyTable::Row* rows = w.table.rows().data();
     StyledText::Writer& out = *w.out;
     std::vector<int> ids;
     auto match = [&](const char16_t* from, const char16_t* to, int* id) {
@@ -30,11 +30,11 @@ void Walk(UnicodeToDedrisWalk& w, int begin, int end) {
             w.formatSize = size;
             std::fill(w.fontFormat.begin(), w.fontFormat.end(), -1);
         }
-        // Text that stays keeps its font; a Dedris character of the same name joins
+        // Text that stays keeps its font; a family character of the same name joins
         // its run, as the formats are then the same.
         const int sourceFormat = out.format(NavyFormat(src.font, size));
         auto putRow = [&](int row) {
-            const DedrisTable::Row& r = rows[row];
+            const FontFamilyTable::Row& r = rows[row];
             int& format = w.fontFormat[size_t(r.font)];
             if (format < 0) format = out.format(NavyFormat(w.outputFonts[r.font], size));
             out.put(QChar(r.character), format);
@@ -74,36 +74,36 @@ void Walk(UnicodeToDedrisWalk& w, int begin, int end) {
 
 }  // namespace
 
-UnicodeToDedrisWalk::UnicodeToDedrisWalk(const DedrisTable& t, QStringView plainText,
+UnicodeToFamilyWalk::UnicodeToFamilyWalk(const FontFamilyTable& t, QStringView plainText,
                                          const StyledText& rich, const CharFormat& fallback,
                                          const QString& variant)
     : table(t), plain(plainText), cursor(rich, fallback) {
     // Each unit gives at most one character; Tibetan text gives about one run per
     // three units. Pages of the room that is not used are never touched.
     out.emplace(result, plain.size(), plain.size() / 2 + 16);
-    for (const QString& f : t.fonts()) outputFonts.append(DedrisOutputFont(f, variant));
+    for (const QString& f : t.fonts()) outputFonts.append(FamilyOutputFont(t.family(), f, variant));
     fontFormat.assign(size_t(outputFonts.size()), -1);
 }
 
-QList<int> UnicodeToDedrisBlockLengths(QStringView plain) {
+QList<int> UnicodeToFamilyBlockLengths(QStringView plain) {
     // The same cutting as plain Unicode -> legacy: just past a tsheg at or beyond the
     // 1000th unit, an empty block where there is none.
     const std::vector<int> cut = CutLegacyBlocks(plain, false);
     return QList<int>(cut.begin(), cut.end());
 }
 
-void MapBlockToDedris(UnicodeToDedrisWalk& w, int begin, int end) { Walk<false>(w, begin, end); }
-void MapBlockToDedrisSeparate(UnicodeToDedrisWalk& w, int begin, int end) { Walk<true>(w, begin, end); }
+void MapBlockToFamily(UnicodeToFamilyWalk& w, int begin, int end) { Walk<false>(w, begin, end); }
+void MapBlockToFamilySeparate(UnicodeToFamilyWalk& w, int begin, int end) { Walk<true>(w, begin, end); }
 
-StyledText UnicodeTextToDedris(const DedrisTable& t, QStringView plain, const StyledText& rich,
+StyledText UnicodeTextToFamily(const FontFamilyTable& t, QStringView plain, const StyledText& rich,
                                bool separate, const QString& variant, const CharFormat& fallback,
                                qint64* unmatched, ProgressSink* progress, ConversionReport* report) {
-    UnicodeToDedrisWalk w(t, plain, rich, fallback, variant);
+    UnicodeToFamilyWalk w(t, plain, rich, fallback, variant);
     w.report = report;
     const bool done =
-        ForEachBlock(UnicodeToDedrisBlockLengths(plain), progress, [&](qsizetype start, qsizetype len) {
-            if (separate) MapBlockToDedrisSeparate(w, int(start), int(start + len));
-            else MapBlockToDedris(w, int(start), int(start + len));
+        ForEachBlock(UnicodeToFamilyBlockLengths(plain), progress, [&](qsizetype start, qsizetype len) {
+            if (separate) MapBlockToFamilySeparate(w, int(start), int(start + len));
+            else MapBlockToFamily(w, int(start), int(start + len));
         });
     w.finish();
     if (unmatched) *unmatched = w.unmatched;
