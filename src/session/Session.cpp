@@ -114,7 +114,6 @@ void Session::ProgressBegin(int total, int units) {
     if (units != 0) progressStep = float(kStripWidth) / float(units);
     timerRunning_ = true;
     markerLeft_ = -(kMarkerWidth / 2.0);
-    captionLog.clear();
     SetProgressCaption(QStringLiteral("0%"));
 }
 
@@ -139,9 +138,8 @@ void Session::PlaceProgressMarker(double left) {
 }
 
 void Session::SetProgressCaption(const QString& c) {
-    if (caption_ == c && !captionLog.isEmpty() && captionLog.last() == c) return;
+    if (caption_ == c) return;
     caption_ = c;
-    captionLog.append(c);
     Q_EMIT progressChanged();
 }
 

@@ -49,7 +49,6 @@ public:
     void setDedrisVariant(const QString& v);
 
     bool selectionOnly = false;
-    bool finalStep = false;
     bool fontCheckPending = false;
     QString workText;
 
@@ -88,8 +87,6 @@ public:
     void Yield();
     std::function<void()> eventPump;
     int yieldIntervalMs = 30;  // tests set 0 to let events run at every yield
-    // Every percentage caption shown during the last operation, for tests and logs.
-    QStringList captionLog;
 
     // Set while a conversion or sort runs; other commands are refused meanwhile.
     bool busy = false;

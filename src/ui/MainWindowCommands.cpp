@@ -155,7 +155,6 @@ void MainWindow::ConvertCommand() {
         return;
     }
     session_->ShowStatusText(QString());
-    session_->finalStep = false;
     if (session_->eventPump) session_->eventPump();
     showConversionPanel(false);
     status_->show();
@@ -217,8 +216,7 @@ void MainWindow::askConfirmation(Encoding source, Encoding target) {
             if (session_->eventPump) session_->eventPump();
             confirm_->hide();
             box_->setMousePointer(11);
-            session_->finalStep = false;
-            runRoute(pendingSource_, pendingTarget_);
+                    runRoute(pendingSource_, pendingTarget_);
             box_->setMousePointer(0);
             confirm_->close();
         });
