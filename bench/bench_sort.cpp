@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     const double pxMs = double(t.nsecsElapsed()) / 1e6;
     std::printf("window Sort (tables + sort + show in the editor): %.1f ms wall, %.1f ms processor; "
                 "peak memory %ld MB\n", pxMs, CpuMs() - cpu, PeakMb());
-    const bool same = s.workText == sorted;
+    const bool same = s.doc.workText == sorted;
 
     // The editor part alone: showing the sorted text as font-switched runs.
     t.restart();

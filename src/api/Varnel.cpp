@@ -242,10 +242,11 @@ FileResult convertFile(const std::string& inPath, const std::string& outPath, co
         return Failed(FileError::BadArguments, 2,
                       in + QStringLiteral(": a plain text carries no fonts; --from %1 needs a rich-text input")
                                .arg(varnel::EncodingCode(from)));
-    s.setDedrisVariant(options.dedrisVariant == DedrisVariant::Dedris ? QStringLiteral("Dedris") : QStringLiteral("Ededris"));
-    s.setSeparateScripts(options.mode == Mode::SeparateScripts);
-    s.setSeparateEncodings(options.mode == Mode::SeparateEncodings);
-    s.selectionOnly = false;
+    s.choices.setDedrisVariant(options.dedrisVariant == DedrisVariant::Dedris ? varnel::DedrisVariant::Dedris
+                                                                              : varnel::DedrisVariant::Ededris);
+    s.choices.setSeparateScripts(options.mode == Mode::SeparateScripts);
+    s.choices.setSeparateEncodings(options.mode == Mode::SeparateEncodings);
+    s.choices.selectionOnly = false;
     varnel::CaptureText(s, s.editor());
 
     FileResult result;
@@ -253,17 +254,17 @@ FileResult convertFile(const std::string& inPath, const std::string& outPath, co
     // The window asks for a confirmation when the document's font does not fit the
     // source; here, as on the command line, a warning and the conversion runs.
     const bool bzdToTy = from == varnel::Encoding::BZD && to == varnel::Encoding::TY;
-    if (!varnel::ConfirmTest(from, s.fontBox()) && !(s.separateEncodings() && !bzdToTy))
+    if (!varnel::ConfirmTest(from, s.doc.fontBox()) && !(s.choices.separateEncodings() && !bzdToTy))
         result.warnings.push_back(
             QStringLiteral("%1: the document's font \"%2\" does not fit the source encoding %3; converting anyway")
-                .arg(in, s.fontBox(), varnel::EncodingCode(from))
+                .arg(in, s.doc.fontBox(), varnel::EncodingCode(from))
                 .toStdString());
-    s.setSourceChoice(varnel::EncodingIndex(from));
-    s.setTargetChoice(varnel::EncodingIndex(to));
+    s.choices.setSource(from);
+    s.choices.setTarget(to);
     if (!varnel::RunRoute(s, from, to))
         return Failed(FileError::BadArguments, 2,
                       QStringLiteral("no route from %1 to %2").arg(varnel::EncodingCode(from), varnel::EncodingCode(to)));
-    if (!s.lastReport.isEmpty()) result.warnings.push_back((in + QStringLiteral(": ") + s.lastReport.summary()).toStdString());
+    if (!s.doc.lastReport.isEmpty()) result.warnings.push_back((in + QStringLiteral(": ") + s.doc.lastReport.summary()).toStdString());
 
     const varnel::OutputFormat format = fileOptions.format ? varnel::OutputFormat(int(*fileOptions.format))
                                                            : varnel::FormatFromPath(out);
@@ -297,7 +298,7 @@ FileResult convertFile(const std::string& inPath, const std::string& outPath, co
                 .arg(w.lostCharacters)
                 .toStdString());
     result.bytesWritten = QFileInfo(out).size();
-    result.report = Report(s.lastReport);
+    result.report = Report(s.doc.lastReport);
     return result;
 }
 

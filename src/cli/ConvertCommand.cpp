@@ -21,9 +21,9 @@ namespace varnel::cli {
 namespace {
 
 void ApplyMode(Session& s, const Options& o) {
-    s.setDedrisVariant(o.dedrisVariant);
-    s.setSeparateScripts(o.mode == u"scripts");
-    s.setSeparateEncodings(o.mode == u"encodings");
+    s.choices.setDedrisVariant(o.dedrisVariant == u"Dedris" ? DedrisVariant::Dedris : DedrisVariant::Ededris);
+    s.choices.setSeparateScripts(o.mode == u"scripts");
+    s.choices.setSeparateEncodings(o.mode == u"encodings");
 }
 
 // The confirmation the window asks for when the document's font does not fit the
@@ -31,11 +31,11 @@ void ApplyMode(Session& s, const Options& o) {
 // its own, so it is never warned about.
 void WarnOnFont(const Session& s, const Options& o, const QByteArray& input) {
     const Encoding from = *o.from;
-    if (ConfirmTest(from, s.fontBox())) return;
+    if (ConfirmTest(from, s.doc.fontBox())) return;
     const bool bzdToTy = from == Encoding::BZD && *o.to == Encoding::TY;
-    if (s.separateEncodings() && !bzdToTy) return;
+    if (s.choices.separateEncodings() && !bzdToTy) return;
     Error(QStringLiteral("%1: the document's font \"%2\" does not fit the source encoding %3; converting anyway")
-              .arg(InputName(input), s.fontBox(), EncodingCode(from)));
+              .arg(InputName(input), s.doc.fontBox(), EncodingCode(from)));
 }
 
 TextMode ModeOf(const Options& o) {
@@ -148,23 +148,23 @@ int ConvertInto(const Options& o, const QByteArray& input, OutputFile& out, cons
                                          .arg(o.selLength));
             return kExitUsage;
         }
-        s.selectionOnly = true;
+        s.choices.selectionOnly = true;
     } else {
-        s.selectionOnly = false;
+        s.choices.selectionOnly = false;
     }
     CaptureText(s, e);
     if (opened.rich) WarnOnFont(s, o, input);
-    s.setSourceChoice(EncodingIndex(*o.from));
-    s.setTargetChoice(EncodingIndex(*o.to));
+    s.choices.setSource(*o.from);
+    s.choices.setTarget(*o.to);
     if (!RunRoute(s, *o.from, *o.to)) {
         Error(QStringLiteral("no route from %1 to %2").arg(EncodingCode(*o.from), EncodingCode(*o.to)));
         return kExitUsage;
     }
-    if (!s.lastReport.isEmpty()) Error(InputName(input) + QStringLiteral(": ") + s.lastReport.summary());
+    if (!s.doc.lastReport.isEmpty()) Error(InputName(input) + QStringLiteral(": ") + s.doc.lastReport.summary());
     if (!o.reportPath.isEmpty()) {
         QFile report(QString::fromLocal8Bit(o.reportPath));
         if (!report.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            report.write(s.lastReport.toTsv().toUtf8()) < 0) {
+            report.write(s.doc.lastReport.toTsv().toUtf8()) < 0) {
             Error(QString::fromLocal8Bit(o.reportPath) + QStringLiteral(": cannot write the report: ") +
                   report.errorString());
             return kExitFailed;

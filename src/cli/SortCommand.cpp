@@ -7,9 +7,9 @@ namespace varnel::cli {
 // writes the editor's content as the window's Save would.
 int RunSort(const Options& o) {
     return RunOnOneDocument(o, [](Session& s, const OpenOutcome&) {
-        s.selectionOnly = false;
+        s.choices.selectionOnly = false;
         CaptureText(s, s.editor());
-        if (!s.workText.isEmpty()) px(s);
+        if (!s.doc.workText.isEmpty()) px(s);
         return kExitOk;
     });
 }

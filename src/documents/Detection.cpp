@@ -48,14 +48,10 @@ Detected FromEncoding(Encoding e) {
 
 // The encoding an outcome names; none for Empty, None and Chinese.
 std::optional<Encoding> OutcomeEncoding(Detected d) {
+    if (d == Detected::None) return std::nullopt;  // also what an encoding no font tells gives
     for (int i = 0; i < kAllEncodingCount; ++i)
         if (FromEncoding(EncodingByIndex(i)) == d) return EncodingByIndex(i);
     return std::nullopt;
-}
-
-int SourceIndex(Detected d) {
-    const auto e = OutcomeEncoding(d);
-    return e ? EncodingIndex(*e) : -1;
 }
 
 // Sambhota and the other font families: the document's own fonts carry the text.
@@ -91,11 +87,10 @@ int OutcomeSize(Detected d) {
 // font box to the caller.
 void ApplyOutcome(Session& s, Detected d, bool withSize) {
     if (!IsFamilyOutcome(d) && d != Detected::None) {
-        s.setFontBox(OutcomeFont(d));
-        if (withSize) s.setSizeBox(QString::number(OutcomeSize(d)));
+        s.doc.setFontBox(OutcomeFont(d));
+        if (withSize) s.doc.setSizeBox(QString::number(OutcomeSize(d)));
     }
-    const int i = SourceIndex(d);
-    if (i >= 0) s.setSourceChoice(i);
+    if (const auto e = OutcomeEncoding(d)) s.choices.setSource(*e);
 }
 
 // Sets the editor's selection font and size, then inserts the text as plain text.
@@ -103,7 +98,7 @@ void InsertIn(Session& s, const QString& font, double size) {
     DocumentBox& e = s.editor();
     e.setSelFontName(font);
     e.setSelFontSize(size);
-    e.setSelText(s.workText);
+    e.setSelText(s.doc.workText);
 }
 
 // The font family a font name belongs to (any name holding "dedris" is Sambhota's).
@@ -147,12 +142,12 @@ Detected Reconsider(Detected d, const QString& text, const DocumentBox* document
 void PlaceDecoded(Session& s, Detected d) {
     DocumentBox& e = s.editor();
     if (d == Detected::Himalaya) {
-        s.setFontBox(kHimalayaFont);
-        s.setSizeBox(QStringLiteral("24"));
+        s.doc.setFontBox(kHimalayaFont);
+        s.doc.setSizeBox(QStringLiteral("24"));
         e.setSelFontName(kHimalayaFont);
         e.setSelFontSize(24);
         ShowWorkText(s);
-        s.setSourceChoice(4);
+        s.choices.setSource(Encoding::Himalaya);
         return;
     }
     ApplyOutcome(s, d, true);
@@ -191,8 +186,8 @@ bool IsBzdMarker(char16_t c) { return c == 0xFE3D || c == 0xFE40; }
 bool IsChinesePunctuation(char16_t c) { return c == 0x3002 || c == 0xFF0C || c == 0xFF1B; }
 
 void ClearingStep(Session& s) {
-    s.setSourceChoice(-1);
-    s.setTargetChoice(-1);
+    s.choices.setSource(std::nullopt);
+    s.choices.setTarget(std::nullopt);
 }
 
 namespace {
@@ -201,7 +196,7 @@ namespace {
 // and TY in the prefix. BZD is found by "︽" anywhere in a loaded document, by either
 // BZD marker in pasted text's prefix.
 Detected SharedCascade(const Session& s, const QString& t, bool bzdAnywhere) {
-    if (const Detected family = FamilyOfFont(s.fontBox()); family != Detected::None) return family;
+    if (const Detected family = FamilyOfFont(s.doc.fontBox()); family != Detected::None) return family;
     if (PrefixHolds(t, IsTibetanUnit)) return Detected::Himalaya;
     if (PrefixHolds(t, kHgMarker)) return Detected::HG;
     if (PrefixHolds(t, kFzMarker)) return Detected::FZ;
@@ -212,51 +207,51 @@ Detected SharedCascade(const Session& s, const QString& t, bool bzdAnywhere) {
 }  // namespace
 
 Detected DetectLoadedDocument(Session& s) {
-    const QString& t = s.workText;
+    const QString& t = s.doc.workText;
     if (t.isEmpty()) {
-        s.fontCheckPending = false;
+        s.doc.fontCheckPending = false;
         return Detected::Empty;
     }
     ClearingStep(s);
     QString familyFont;
     const Detected d = Reconsider(SharedCascade(s, t, true), t, &s.editor(), &familyFont);
-    if (d == Detected::None) s.setFontBox(s.editor().selFontName());
-    if (IsFamilyOutcome(d) && !familyFont.isEmpty()) s.setFontBox(familyFont);
+    if (d == Detected::None) s.doc.setFontBox(s.editor().selFontName());
+    if (IsFamilyOutcome(d) && !familyFont.isEmpty()) s.doc.setFontBox(familyFont);
     ApplyOutcome(s, d, false);
-    s.fontCheckPending = false;
+    s.doc.fontCheckPending = false;
     return d;
 }
 
 Detected LoadDecodedText(Session& s) {
-    if (s.workText.isEmpty()) {
-        s.fontCheckPending = false;
+    if (s.doc.workText.isEmpty()) {
+        s.doc.fontCheckPending = false;
         return Detected::Empty;
     }
-    s.fontCheckPending = false;
+    s.doc.fontCheckPending = false;
     ClearingStep(s);
     DocumentBox& e = s.editor();
     e.clear();
-    s.setFontBox(e.selFontName());
-    if (const Detected family = FamilyOfFont(s.fontBox()); family != Detected::None) {
+    s.doc.setFontBox(e.selFontName());
+    if (const Detected family = FamilyOfFont(s.doc.fontBox()); family != Detected::None) {
         // The text goes into the editor in the family's font that is current.
-        e.setSelText(s.workText);
-        s.setSourceChoice(SourceIndex(family));
+        e.setSelText(s.doc.workText);
+        s.choices.setSource(OutcomeEncoding(family));
         return family;
     }
-    const Detected d = Reconsider(DecodedMarkers(s.workText), s.workText, nullptr);
+    const Detected d = Reconsider(DecodedMarkers(s.doc.workText), s.doc.workText, nullptr);
     if (d != Detected::None) {
         PlaceDecoded(s, d);
         return d;
     }
     // No marker: the font box keeps the editor's font; the text goes in as Chinese.
-    s.setSizeBox(QStringLiteral("12"));
+    s.doc.setSizeBox(QStringLiteral("12"));
     InsertIn(s, kSongTi, 12);
     return Detected::None;
 }
 
 Detected LoadPlainText(Session& s) {
-    if (s.workText.isEmpty()) {
-        s.fontCheckPending = false;
+    if (s.doc.workText.isEmpty()) {
+        s.doc.fontCheckPending = false;
         return Detected::Empty;
     }
     DocumentBox& e = s.editor();
@@ -264,22 +259,22 @@ Detected LoadPlainText(Session& s) {
     const QString font = e.selFontName();
     const Detected family = FamilyOfFont(font);
     const Detected marker =
-        family != Detected::None ? family : Reconsider(DecodedMarkers(s.workText), s.workText, nullptr);
+        family != Detected::None ? family : Reconsider(DecodedMarkers(s.doc.workText), s.doc.workText, nullptr);
     if (marker != Detected::None) {
         // The same tests and fonts as for decoded UTF-16 text.
         return LoadDecodedText(s);
     }
-    s.fontCheckPending = false;
+    s.doc.fontCheckPending = false;
     const auto rule = FontEncodingRule(font);
     if (rule && *rule != Encoding::Himalaya) {
         // A legacy font is current: the text is taken to be in its encoding and keeps it.
-        s.setFontBox(font);
-        e.setSelText(s.workText);
-        s.setSourceChoice(EncodingIndex(*rule));
+        s.doc.setFontBox(font);
+        e.setSelText(s.doc.workText);
+        s.choices.setSource(*rule);
         return FromEncoding(*rule);
     }
-    s.setFontBox(font);
-    s.setSizeBox(QStringLiteral("12"));
+    s.doc.setFontBox(font);
+    s.doc.setSizeBox(QStringLiteral("12"));
     InsertIn(s, kSongTi, 12);
     return Detected::None;
 }
@@ -287,36 +282,36 @@ Detected LoadPlainText(Session& s) {
 Detected Change(Session& s, const QString& pasteText) {
     const QString& t = pasteText;
     if (t.isEmpty()) {
-        s.fontCheckPending = false;
+        s.doc.fontCheckPending = false;
         return Detected::Empty;
     }
     ClearingStep(s);
     const Detected d = Reconsider(SharedCascade(s, t, false), t, nullptr);
     if (d == Detected::None) {
-        s.setFontBox(kSongTi);
-        s.setSizeBox(QStringLiteral("12"));
+        s.doc.setFontBox(kSongTi);
+        s.doc.setSizeBox(QStringLiteral("12"));
     } else {
         ApplyOutcome(s, d, true);
     }
-    s.fontCheckPending = false;
+    s.doc.fontCheckPending = false;
     return d;
 }
 
 Detected CheckEditorFont(Session& s) {
     DocumentBox& e = s.editor();
     if (e.length() == 0) {
-        s.fontCheckPending = false;
+        s.doc.fontCheckPending = false;
         return Detected::Empty;
     }
-    if (!s.fontCheckPending) return Detected::Empty;
+    if (!s.doc.fontCheckPending) return Detected::Empty;
     const QString font = e.selFontName();
-    s.setFontBox(font);
+    s.doc.setFontBox(font);
     Detected d = Detected::None;
     if (const auto rule = FontEncodingRule(font)) {
         d = FromEncoding(*rule);
-        s.setSourceChoice(EncodingIndex(*rule));
+        s.choices.setSource(*rule);
     }
-    s.fontCheckPending = false;
+    s.doc.fontCheckPending = false;
     return d;
 }
 

@@ -12,7 +12,7 @@
 //   Change                the plain text of a paste (the paste command calls it);
 //   CheckEditorFont       the editor's current font only; the window calls it on every
 //                         change of the editor's text, and it acts only while
-//                         Session::fontCheckPending is set.
+//                         DocumentState::fontCheckPending is set.
 // The first three start with the clearing step: the source and target choice of the
 // Session are cleared. Where their marker rules find nothing, or find Unicode Tibetan
 // that is less than half of the text, the text's own evidence decides when it can: the

@@ -11,6 +11,7 @@
 #include "documents/InputFile.h"
 #include "documents/LibreOffice.h"
 #include "documents/Messages.h"
+#include "text/InterfaceLines.h"
 #include "documents/OutputFile.h"
 #include "text/CodePage936.h"
 #include "text/rtf/Rtf.h"
@@ -79,7 +80,7 @@ struct Decoded {
 };
 
 struct Failure {
-    int line = 5;
+    int line = line::kCannotOpen;
     QString detail;
     QString error;
 };
@@ -87,11 +88,11 @@ struct Failure {
 bool ReadRich(const QByteArray& bytes, Decoded* d, Failure* f, const QString& name) {
     rtf::ReadResult r = rtf::ReadRtf(bytes);
     if (!r.ok) {
-        *f = {36, name, QStringLiteral("not a readable RTF file: ") + r.error};
+        *f = {line::kNotRtf, name, QStringLiteral("not a readable RTF file: ") + r.error};
         return false;
     }
     if (r.endedEarly && !HasText(r.text)) {
-        *f = {36, name, QStringLiteral("the document ends before any of its text")};
+        *f = {line::kNotRtf, name, QStringLiteral("the document ends before any of its text")};
         return false;
     }
     d->content = std::move(r.text);
@@ -102,7 +103,7 @@ bool ReadRich(const QByteArray& bytes, Decoded* d, Failure* f, const QString& na
 bool ReadThroughOffice(const QByteArray& bytes, NameKind k, int timeoutMs, Decoded* d, Failure* f,
                        const QString& name) {
     if (!OfficeCanRead(bytes, k)) {
-        *f = {55, name, QStringLiteral("not a Word or OpenDocument file (damaged, or another kind of file)")};
+        *f = {line::kCannotOpenKind, name, QStringLiteral("not a Word or OpenDocument file (damaged, or another kind of file)")};
         return false;
     }
     const QString ext = k == NameKind::Doc ? QStringLiteral("doc")
@@ -110,13 +111,13 @@ bool ReadThroughOffice(const QByteArray& bytes, NameKind k, int timeoutMs, Decod
     const OfficeRoundTrip office = RoundTripThroughOffice(
         ext, [&](OutputFile& out) { out.write(bytes); }, QStringLiteral("rtf"), timeoutMs);
     if (!office.ok) {
-        if (office.missing) *f = {31, QString(), office.error};
-        else *f = {32, office.error, office.error};
+        if (office.missing) *f = {line::kNoLibreOffice, QString(), office.error};
+        else *f = {line::kLibreOfficeFailed, office.error, office.error};
         return false;
     }
     rtf::ReadResult rr = rtf::ReadRtf(office.bytes);
     if (!rr.ok) {
-        *f = {32, rr.error, QStringLiteral("the converted document is not readable: ") + rr.error};
+        *f = {line::kLibreOfficeFailed, rr.error, QStringLiteral("the converted document is not readable: ") + rr.error};
         return false;
     }
     d->content = std::move(rr.text);
@@ -128,7 +129,7 @@ OpenOutcome Fail(Session& s, const Failure& f) {
     r.ok = false;
     r.error = f.error.isEmpty() ? f.detail : f.error;
     r.statusLine = f.line;
-    s.ShowStatusMessage(f.line, f.detail);
+    s.status.showMessage(f.line, f.detail);
     return r;
 }
 
@@ -137,15 +138,15 @@ OpenOutcome Fail(Session& s, const Failure& f) {
 // the result does not depend on when the editor reports its change.
 void LoadedFontCheck(Session& s) {
     s.editor().setSelection(0, 0);
-    s.fontCheckPending = true;
+    s.doc.fontCheckPending = true;
     CheckEditorFont(s);
 }
 
 // Puts a rich document into the editor and WorkText, as the editor's own load does.
 void PlaceRich(Session& s, const Decoded& d) {
-    s.fontCheckPending = false;
+    s.doc.fontCheckPending = false;
     s.editor().setContent(d.content);
-    s.workText = s.editor().text();
+    s.doc.workText = s.editor().text();
     LoadedFontCheck(s);
 }
 
@@ -155,8 +156,8 @@ void NoteRich(Session& s, const Decoded& d, const QString& name, OpenOutcome* r)
         r->endedEarly = true;
         r->warning = EndedEarlyText();
         // Until the interface tables carry this line, its English words stand in.
-        s.ShowStatusMessage(kEndedEarlyLine,
-                            s.InterfaceText(kEndedEarlyLine).isEmpty() ? EndedEarlyText() + QStringLiteral(": ") + name
+        s.status.showMessage(kEndedEarlyLine,
+                            s.status.text(kEndedEarlyLine).isEmpty() ? EndedEarlyText() + QStringLiteral(": ") + name
                                                                        : name);
     } else if (!HasText(d.content)) {
         r->warning = NoTextText();
@@ -177,14 +178,14 @@ NameKind KindByName(const QString& path) {
 OpenOutcome OpenDecodedText(Session& s, QString text, TextKind kind, qsizetype undecodableBytes) {
     OpenOutcome r;
     r.undecodableBytes = undecodableBytes;
-    s.fontCheckPending = true;
-    s.workText = std::move(text);
+    s.doc.fontCheckPending = true;
+    s.doc.workText = std::move(text);
     int line = TextKindStatusLine(kind);
     switch (kind) {
     case TextKind::Proof: {
         r.detected = LoadDecodedText(s);
-        const QString font = s.fontBox();
-        line = (font == u"A-Tibetan" || font == u"JBHGZWBZ") ? 51 : 52;
+        const QString font = s.doc.fontBox();
+        line = (font == u"A-Tibetan" || font == u"JBHGZWBZ") ? line::kHgProofOpened : line::kFzProofOpened;
         break;
     }
     case TextKind::Utf16LeMark:
@@ -196,13 +197,13 @@ OpenOutcome OpenDecodedText(Session& s, QString text, TextKind kind, qsizetype u
     case TextKind::Utf8Mark:
     case TextKind::Utf8: {
         DocumentBox& e = s.editor();
-        s.fontCheckPending = false;
-        e.setText(s.workText);
+        s.doc.fontCheckPending = false;
+        e.setText(s.doc.workText);
         LoadedFontCheck(s);
         r.detected = DetectLoadedDocument(s);
         e.setSelection(0, e.length());
         e.setSelFontSize(12);
-        e.setSelFontName(s.fontBox());
+        e.setSelFontName(s.doc.fontBox());
         e.setSelection(0, 0);
         break;
     }
@@ -210,8 +211,8 @@ OpenOutcome OpenDecodedText(Session& s, QString text, TextKind kind, qsizetype u
         r.detected = LoadPlainText(s);
         break;
     }
-    if (r.undecodableBytes > 0) s.ShowStatusMessage(kUndecodableBytesLine, QString::number(r.undecodableBytes));
-    else s.ShowStatusMessage(line);
+    if (r.undecodableBytes > 0) s.status.showMessage(kUndecodableBytesLine, QString::number(r.undecodableBytes));
+    else s.status.showMessage(line);
     r.ok = true;
     r.statusLine = line;
     return r;
@@ -219,8 +220,10 @@ OpenOutcome OpenDecodedText(Session& s, QString text, TextKind kind, qsizetype u
 
 OpenOutcome OpenDocumentBytes(Session& s, QByteArray bytes, const QString& name, const OpenOptions& options) {
     const QString shortName = QFileInfo(name).fileName();
-    if (bytes.isEmpty()) return Fail(s, {37, shortName, QStringLiteral("the file is empty")});
+    if (bytes.isEmpty()) return Fail(s, {line::kEmptyFile, shortName, QStringLiteral("the file is empty")});
 
+    // What an earlier conversion left unconverted stood in the document replaced now.
+    s.doc.lastReport = ConversionReport();
     OpenOutcome r;
     Decoded d;
     Failure failure;
@@ -235,8 +238,8 @@ OpenOutcome OpenDocumentBytes(Session& s, QByteArray bytes, const QString& name,
     if (byName == NameKind::Rtf || rtfContent) {
         if (!ReadRich(bytes, &d, &failure, shortName)) return Fail(s, failure);
         PlaceRich(s, d);
-        const int line = byName == NameKind::Rtf ? 57 : 56;
-        s.ShowStatusMessage(line);
+        const int line = byName == NameKind::Rtf ? line::kRtfFile : line::kDocFile;
+        s.status.showMessage(line);
         r.detected = DetectLoadedDocument(s);
         r.ok = true;
         r.rich = true;
@@ -250,12 +253,12 @@ OpenOutcome OpenDocumentBytes(Session& s, QByteArray bytes, const QString& name,
         // The document arrives as a paste would bring it: formatted content, then the
         // paste's detection on its plain text, then the document's own detection.
         PlaceRich(s, d);
-        Change(s, s.workText);
+        Change(s, s.doc.workText);
         r.detected = DetectLoadedDocument(s);
-        s.ShowStatusMessage(56);
+        s.status.showMessage(line::kDocFile);
         r.ok = true;
         r.rich = true;
-        r.statusLine = 56;
+        r.statusLine = line::kDocFile;
         NoteRich(s, d, shortName, &r);
         return r;
     }
@@ -272,11 +275,11 @@ OpenOutcome OpenDocumentFile(Session& s, const QString& path, const OpenOptions&
     const QString name = QFileInfo(path).fileName();
     const QByteArray native = QFile::encodeName(path);
     QString why;
-    if (!CheckInputFile(native, &why)) return Fail(s, {5, name, why});
+    if (!CheckInputFile(native, &why)) return Fail(s, {line::kCannotOpen, name, why});
     if (options.maxBytes > 0 && QFileInfo(path).size() > options.maxBytes)
-        return Fail(s, {30, name, QStringLiteral("larger than 100 MB; use varnel-convert")});
+        return Fail(s, {line::kTooLarge, name, QStringLiteral("larger than 100 MB; use varnel-convert")});
     QByteArray bytes;
-    if (!ReadInputFile(native, &bytes, &why)) return Fail(s, {5, name, why});
+    if (!ReadInputFile(native, &bytes, &why)) return Fail(s, {line::kCannotOpen, name, why});
     return OpenDocumentBytes(s, std::move(bytes), path, options);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include "text/InterfaceLines.h"
+
 namespace varnel {
 
 QString SetExtension(const QString& path, const QString& extension) {
@@ -22,50 +24,48 @@ OutputFormat SaveEntryFormat(int filterEntry) {
     }
 }
 
-QString SaveTargetPath(const QString& chosenPath, int filterEntry) {
-    // Code page 936 text keeps the name as chosen; every other entry gets its format's
+QString SaveTargetPath(const QString& chosenPath, OutputFormat f) {
+    // Code page 936 text keeps the name as chosen; every other format gets its
     // extension.
-    const OutputFormat f = SaveEntryFormat(filterEntry);
     return f == OutputFormat::Gbk ? chosenPath : SetExtension(chosenPath, u'.' + FormatExtension(f));
 }
 
-SaveOutcome SaveDocumentFile(Session& s, const QString& chosenPath, int filterEntry) {
+SaveOutcome SaveDocumentFile(Session& s, const QString& chosenPath, OutputFormat format) {
     SaveOutcome r;
-    const OutputFormat format = SaveEntryFormat(filterEntry);
-    r.path = SaveTargetPath(chosenPath, filterEntry);
+    r.path = SaveTargetPath(chosenPath, format);
     const bool office = format == OutputFormat::Doc || format == OutputFormat::Docx ||
                         format == OutputFormat::Odt;
     r.rememberPath = office ? r.path : chosenPath;
     const QString name = QFileInfo(r.path).fileName();
     if (name.isEmpty()) {
         r.error = QStringLiteral("no file name");
-        r.statusLine = 29;
-        s.ShowStatusMessage(29, chosenPath);
+        r.statusLine = line::kCannotSave;
+        s.status.showMessage(line::kCannotSave, chosenPath);
         return r;
     }
     const WriteOutcome w = WriteDocumentFile(r.path, format, s.editor().content());
     if (!w.ok) {
         r.error = w.error;
         if (w.officeMissing) {
-            r.statusLine = 31;
-            s.ShowStatusMessage(31);
+            r.statusLine = line::kNoLibreOffice;
+            s.status.showMessage(line::kNoLibreOffice);
         } else if (w.officeFailed) {
-            r.statusLine = 32;
-            s.ShowStatusMessage(32, w.error);
+            r.statusLine = line::kLibreOfficeFailed;
+            s.status.showMessage(line::kLibreOfficeFailed, w.error);
         } else {
-            r.statusLine = 29;
-            s.ShowStatusMessage(29, name + QStringLiteral(" (") + w.error + u')');
+            r.statusLine = line::kCannotSave;
+            s.status.showMessage(line::kCannotSave, name + QStringLiteral(" (") + w.error + u')');
         }
         return r;
     }
     r.ok = true;
     r.lostCharacters = w.lostCharacters;
     if (w.lostCharacters > 0) {
-        r.statusLine = 33;
-        s.ShowStatusMessage(33, QString::number(w.lostCharacters));
+        r.statusLine = line::kLostToGbk;
+        s.status.showMessage(line::kLostToGbk, QString::number(w.lostCharacters));
     } else {
-        r.statusLine = 35;
-        s.ShowStatusMessage(35, r.path);
+        r.statusLine = line::kSaved;
+        s.status.showMessage(line::kSaved, r.path);
     }
     return r;
 }

@@ -26,9 +26,11 @@ namespace varnel {
 
 // `extension` includes the dot: ".rtf".
 QString SetExtension(const QString& path, const QString& extension);
+// The format of a filter entry of the save dialog: the one place entry numbers mean
+// something.
 OutputFormat SaveEntryFormat(int filterEntry);
 // The path SaveDocumentFile will write for this choice.
-QString SaveTargetPath(const QString& chosenPath, int filterEntry);
+QString SaveTargetPath(const QString& chosenPath, OutputFormat format);
 
 struct SaveOutcome {
     bool ok = false;
@@ -39,10 +41,10 @@ struct SaveOutcome {
     QString rememberPath;    // the name the next dialog starts with
 };
 
-// Writes the editor's content (entry 3: the editor's current text) and says in the
+// Writes the editor's content (UTF-16: the editor's current text) and says in the
 // status line what happened: saved, characters lost to code page 936 with their
 // count, LibreOffice missing or failing, or the file not writable. Nothing in the
 // document, the editor or the detection state changes.
-SaveOutcome SaveDocumentFile(Session& s, const QString& chosenPath, int filterEntry);
+SaveOutcome SaveDocumentFile(Session& s, const QString& chosenPath, OutputFormat format);
 
 }  // namespace varnel

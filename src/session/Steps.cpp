@@ -1,5 +1,7 @@
 #include "Steps.h"
 
+#include <QSet>
+#include <algorithm>
 #include <cmath>
 
 #include "sort/TibetanSort.h"
@@ -9,13 +11,13 @@ namespace varnel {
 
 void SessionProgress::begin(qint64 total) {
     total_ = total;
-    s_.ProgressBegin(int(qMin<qint64>(total, INT32_MAX)), int(qMax<qint64>(1, qMin<qint64>(total, INT32_MAX))));
-    s_.progressPos = 0;
+    s_.progress.begin(int(qMin<qint64>(total, INT32_MAX)), int(qMax<qint64>(1, qMin<qint64>(total, INT32_MAX))));
+    s_.progress.pos = 0;
 }
 
 void SessionProgress::advance(qint64 done) {
-    s_.progressPos = int(qMin<qint64>(done, INT32_MAX));
-    s_.ProgressPercent(done, total_);
+    s_.progress.pos = int(qMin<qint64>(done, INT32_MAX));
+    s_.progress.percent(done, total_);
     s_.Yield();
 }
 
@@ -23,12 +25,8 @@ ConvertOptions SessionConvertOptions(const Session& s, Encoding source, Encoding
     ConvertOptions o;
     o.source = source;
     o.target = target;
-    o.mode = s.separateEncodings() ? ConversionMode::SeparateEncodings
-             : s.separateScripts() ? ConversionMode::SeparateScripts
-                                   : ConversionMode::Plain;
-    // The panel's text picks the Dedris family only when it reads exactly "Dedris";
-    // anything else (a typed "dedris" too) writes the Ededris family.
-    o.dedrisVariant = s.dedrisVariant() == u"Dedris" ? DedrisVariant::Dedris : DedrisVariant::Ededris;
+    o.mode = s.choices.mode();
+    o.dedrisVariant = s.choices.dedrisVariant();
     o.markerFont = CanonicalFont(source);
     o.fallback = s.editor().defaultFormat();
     return o;
@@ -42,44 +40,80 @@ bool RunRoute(Session& s, Encoding source, Encoding target) {
     const bool wasBusy = s.busy;
     s.busy = true;
     s.cancelRequested = false;
-    s.ShowStatusText(PairCode(source, target));
+    s.status.showText(PairCode(source, target));
     DocumentBox& e = s.editor();
     const ConvertOptions options = SessionConvertOptions(s, source, target);
-    const int selStart = s.selectionOnly ? e.selStart() : 0;
-    const int selLength = s.selectionOnly ? e.selLength() : e.length();
-    const StyledText input = s.selectionOnly ? e.selContent() : e.content();
+    const int selStart = s.choices.selectionOnly ? e.selStart() : 0;
+    const int selLength = s.choices.selectionOnly ? e.selLength() : e.length();
+    const StyledText input = s.choices.selectionOnly ? e.selContent() : e.content();
 
-    s.ShowProgressStrip();
+    s.progress.show();
     SessionProgress progress(s);
     ConversionResult r = Convert(input, options, &progress);
-    s.ProgressFinish(true);
-    s.HideProgressStrip();
+    s.progress.finish(true);
+    s.progress.hide();
     if (r.cancelled) {
         s.busy = wasBusy;
         return true;
     }
-    s.lastReport = r.report;
-    s.lastReport.shift(selStart);
+    s.doc.lastReport = r.report;
+    s.doc.lastReport.shift(selStart);
 
     // The converted text is set in the target's font; the boxes follow it.
     const bool separating = options.mode != ConversionMode::Plain;
     if (target == Encoding::Himalaya) {
-        if (!(IsFontFamily(source) && separating)) s.setFontBox(kHimalayaFont);
-        if (!IsFontFamily(source)) s.setSizeBox(QStringLiteral("24"));
+        if (!(IsFontFamily(source) && separating)) s.doc.setFontBox(kHimalayaFont);
+        if (!IsFontFamily(source)) s.doc.setSizeBox(QStringLiteral("24"));
     } else if (!IsFontFamily(target)) {
-        s.setFontBox(CanonicalFont(target));
-        if (!separating) s.setSizeBox(QStringLiteral("24"));
+        s.doc.setFontBox(CanonicalFont(target));
+        if (!separating) s.doc.setSizeBox(QStringLiteral("24"));
     }
     e.replaceRange(selStart, selLength, r.text);
     // A font family's text changes font from stack to stack: the box shows the first.
     if (IsFontFamily(target))
-        s.setFontBox(r.text.isEmpty() ? e.defaultFormat().font : r.text.runFormat(0).font);
-    s.workText = r.text.plainText();
-    s.setSourceChoice(EncodingIndex(target));
+        s.doc.setFontBox(r.text.isEmpty() ? e.defaultFormat().font : r.text.runFormat(0).font);
+    s.doc.workText = r.text.plainText();
+    s.choices.setSource(target);
     // What did not convert is counted in the status line.
-    if (!s.lastReport.isEmpty()) s.ShowStatusMessage(line::kUnconverted, QString::number(s.lastReport.occurrences()));
+    if (!s.doc.lastReport.isEmpty()) s.status.showMessage(line::kUnconverted, QString::number(s.doc.lastReport.occurrences()));
     s.busy = wasBusy;
     return true;
+}
+
+bool SelectNextUnconverted(Session& s) {
+    const std::vector<UnconvertedItem> items = s.doc.lastReport.items();
+    if (items.empty()) return false;
+    // Most characters start no item: a table of first units rejects them at once.
+    std::vector<bool> starts(0x10000, false);
+    QSet<QString> texts;
+    std::vector<qsizetype> lengths;
+    for (const UnconvertedItem& i : items) {
+        if (i.text.isEmpty()) continue;
+        starts[i.text.at(0).unicode()] = true;
+        texts.insert(i.text);
+        if (std::find(lengths.begin(), lengths.end(), i.text.size()) == lengths.end()) lengths.push_back(i.text.size());
+    }
+    std::sort(lengths.rbegin(), lengths.rend());
+    DocumentBox& e = s.editor();
+    const QString text = e.text();
+    const auto matchAt = [&](qsizetype p) -> qsizetype {
+        if (!starts[text.at(p).unicode()]) return 0;
+        for (qsizetype n : lengths)
+            if (p + n <= text.size() && texts.contains(QStringView(text).mid(p, n).toString())) return n;
+        return 0;
+    };
+    // From just after the selection's start, so that repeating the command moves on.
+    const qsizetype from = std::min<qsizetype>(text.size(), e.selLength() > 0 ? e.selStart() + 1 : e.selStart());
+    for (qsizetype pass = 0; pass < 2; ++pass) {
+        const qsizetype begin = pass == 0 ? from : 0, end = pass == 0 ? text.size() : from;
+        for (qsizetype p = begin; p < end; ++p) {
+            if (const qsizetype n = matchAt(p)) {
+                e.setSelection(int(p), int(n));
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 namespace {
@@ -95,7 +129,7 @@ public:
         const double whole = std::floor(left);
         if (!last && whole == lastWhole_) return;
         lastWhole_ = whole;
-        s_.PlaceProgressMarker(left);
+        s_.progress.placeMarker(left);
     }
     void restart() { lastWhole_ = -1e9; }
 
@@ -109,17 +143,17 @@ private:
 template <class Fn>
 void ConvertSelectionOrText(Session& s, Fn convert) {
     DocumentBox& e = s.editor();
-    s.selectionOnly = e.selLength() > 0 && !e.selText().isEmpty();
+    s.choices.selectionOnly = e.selLength() > 0 && !e.selText().isEmpty();
     CaptureText(s, e);
-    const QString text = convert(s.workText);
-    if (!s.selectionOnly) e.clear();
+    const QString text = convert(s.doc.workText);
+    if (!s.choices.selectionOnly) e.clear();
     BuildFontSwitchedRtf(s, text);
 }
 
 }  // namespace
 
 void px(Session& s) {
-    if (s.workText.isEmpty()) return;
+    if (s.doc.workText.isEmpty()) return;
     const bool wasBusy = s.busy;
     s.busy = true;
 
@@ -137,20 +171,20 @@ void px(Session& s) {
     };
     progress.entryWritten = [&](qsizetype j, qsizetype r) {
         s.Yield();
-        s.progressPos = int(j);
+        s.progress.pos = int(j);
         sweep.place(j, r, j == r);
     };
     // Held by its own reference: the sort reads it in place while events run.
-    const QString input = s.workText;
-    s.workText = SortTibetanLines(input, tables, &progress);
+    const QString input = s.doc.workText;
+    s.doc.workText = SortTibetanLines(input, tables, &progress);
 
-    if (s.selectionOnly) {
+    if (s.choices.selectionOnly) {
         // Only the captured selection is replaced; the rest of the document stays.
         s.editor().setSelection(selStart, selLength);
-        if (s.fontBox().toUpper().contains(u"HIMA"))
-            BuildFontSwitchedRtf(s, s.workText);
+        if (s.doc.fontBox().toUpper().contains(u"HIMA"))
+            BuildFontSwitchedRtf(s, s.doc.workText);
         else
-            s.editor().setSelText(s.workText);
+            s.editor().setSelText(s.doc.workText);
     } else {
         ShowWorkText(s);
     }

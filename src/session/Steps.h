@@ -31,6 +31,12 @@ ConvertOptions SessionConvertOptions(const Session& s, Encoding source, Encoding
 // what did not convert is kept in the session.
 bool RunRoute(Session& s, Encoding source, Encoding target);
 
+// Selects the next place after the selection's start where an item of the last
+// conversion's report of what did not convert stands in the editor, going round to
+// the document's start; the longest item wins where several start at one place.
+// False, changing nothing, when no such place is left.
+bool SelectNextUnconverted(Session& s);
+
 // Sorts the lines captured in WorkText into Tibetan dictionary order, leaves the
 // sorted text in WorkText and shows it: with SelectionOnly set it replaces only the
 // editor's selection, otherwise the whole content. The progress marker sweeps once over

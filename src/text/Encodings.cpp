@@ -1,5 +1,7 @@
 #include "Encodings.h"
 
+#include "InterfaceLines.h"
+
 #include <QHash>
 
 namespace varnel {
@@ -44,8 +46,21 @@ std::optional<Encoding> EncodingByCodeLoose(const QString& code) {
 }
 
 int EncodingDisplayLine(Encoding e) {
-    if (e == Encoding::Sambhota) return 45;
-    return EncodingIndex(e) < kEncodingCount ? 10 + EncodingIndex(e) : 0;
+    switch (e) {
+    case Encoding::BZD: return line::kBzd;
+    case Encoding::TY: return line::kTy;
+    case Encoding::FZ: return line::kFz;
+    case Encoding::HG: return line::kHg;
+    case Encoding::Himalaya: return line::kHimalaya;
+    case Encoding::Sambhota: return line::kSambhota;
+    case Encoding::TMW: return line::kTmw;
+    case Encoding::TM: return line::kTm;
+    case Encoding::Sambhota1: return line::kSambhota1;
+    case Encoding::LTibetan: return line::kLTibetan;
+    case Encoding::TCRC: return line::kTcrc;
+    case Encoding::EWTS: return line::kEwts;
+    }
+    return 0;
 }
 
 QString CanonicalFont(Encoding e) {

@@ -35,8 +35,7 @@ QString EncodingCode(Encoding e);
 std::optional<Encoding> EncodingByCode(const QString& code);
 // Case-insensitive match, for the command line.
 std::optional<Encoding> EncodingByCodeLoose(const QString& code);
-// Interface line of the display name (10..14, 45); 0 for the encodings that the panel
-// does not show yet (their code is their name).
+// Interface line of the display name.
 int EncodingDisplayLine(Encoding e);
 // BZDBT, CHINATIBET, 方正藏文新白体, HgFontName(), Microsoft Himalaya; Sambhota has a
 // per-character Dedris font and gives the family name "Dedris"; the other font

@@ -64,9 +64,9 @@ int Screenshot(int argc, char** argv, const ShotOptions& shot) {
     if (shot.panel == u"convert" || shot.panel == u"extension") {
         // A short document, so that the panel opens (an empty editor asks for a file).
         w.box().setText(QStringLiteral("བཀྲ་ཤིས་བདེ་ལེགས། ཕུན་སུམ་ཚོགས།\r\nVarnel 3.0"));
-        w.session().setSourceChoice(4);
+        w.session().choices.setSource(Encoding::Himalaya);
         w.RunSidebarCommand(shot.panel == u"convert" ? Command::Convert : Command::Extension);
-        if (shot.panel == u"convert") w.session().setTargetChoice(5);
+        if (shot.panel == u"convert") w.session().choices.setTarget(Encoding::Sambhota);
         if (shot.panel == u"extension") w.extensionPanel()->choose(0);
     }
     QApplication::processEvents();

@@ -35,8 +35,8 @@ void ConfirmDialog::setFontName(const QString& name) {
 }
 
 void ConfirmDialog::ApplyDialogCaptions() {
-    const bool tibetan = session_.interfaceLanguage() == u"zangwen";
-    const QFont f = InterfaceFont(session_.interfaceLanguage(), tibetan ? 14 : 12);
+    const bool tibetan = session_.status.language() == Language::Tibetan;
+    const QFont f = InterfaceFont(session_.status.language(), tibetan ? 14 : 12);
     QFont big = f;
     big.setBold(true);
     big.setPixelSize(f.pixelSize() + 4);
@@ -44,14 +44,14 @@ void ConfirmDialog::ApplyDialogCaptions() {
     for (CaptionLabel* l : {first_, font_, second_}) l->setCaptionFont(f);
     continue_->caption()->setCaptionFont(f);
     cancel_->caption()->setCaptionFont(f);
-    title_->setText(session_.InterfaceText(line::kProductName));
-    first_->setText(session_.InterfaceText(line::kConfirmFirst));
-    second_->setText(session_.InterfaceText(line::kConfirmSecond));
-    continue_->caption()->setText(session_.InterfaceText(line::kContinue));
-    cancel_->caption()->setText(session_.InterfaceText(line::kCancel));
-    continue_->area()->setAccessibleName(session_.InterfaceText(line::kContinue));
-    cancel_->area()->setAccessibleName(session_.InterfaceText(line::kCancel));
-    setWindowTitle(session_.InterfaceText(line::kProductName));
+    title_->setText(session_.status.text(line::kProductName));
+    first_->setText(session_.status.text(line::kConfirmFirst));
+    second_->setText(session_.status.text(line::kConfirmSecond));
+    continue_->caption()->setText(session_.status.text(line::kContinue));
+    cancel_->caption()->setText(session_.status.text(line::kCancel));
+    continue_->area()->setAccessibleName(session_.status.text(line::kContinue));
+    cancel_->area()->setAccessibleName(session_.status.text(line::kCancel));
+    setWindowTitle(session_.status.text(line::kProductName));
     for (QWidget* w : std::initializer_list<QWidget*>{title_, first_, font_, second_, continue_, cancel_}) w->show();
 }
 

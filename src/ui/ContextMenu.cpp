@@ -12,22 +12,22 @@ namespace varnel::ui {
 
 namespace {
 // Items top to bottom (undo, redo | cut, copy, paste, delete | select all | font and
-// size) with their tops in the panel, in twips. Every item is one caption high: a
+// size | next unconverted item) with their tops in the panel, in twips. Every item is one caption high: a
 // Tibetan caption at the sidebar's size fits it.
 struct ItemPlace {
     int item;
     int top;
 };
 constexpr ItemPlace kPlaces[ContextMenu::kItems] = {{7, 105},  {8, 585},  {1, 1155}, {2, 1635},
-                                                    {3, 2115}, {4, 2595}, {5, 3165}, {6, 3735}};
+                                                    {3, 2115}, {4, 2595}, {5, 3165}, {6, 3735}, {9, 4305}};
 constexpr int kItemLeft = 60;
 constexpr int kItemWidth = 2880;
 constexpr int kItemHeight = 480;
-constexpr QRect kBackground(0, 0, 2970, 4290);
+constexpr QRect kBackground(0, 0, 2970, 4860);
 constexpr int kBarWidth = 2895;
 constexpr int kBarHeight = 480;
 // Separators above these items.
-constexpr int kSeparated[3] = {1, 5, 6};
+constexpr int kSeparated[4] = {1, 5, 6, 9};
 // The lines take the light grey of a scroll bar.
 const QColor kLineColour(0xC8, 0xC8, 0xC8);
 
@@ -116,7 +116,7 @@ void ContextMenu::resetItems() {
 void ContextMenu::relayout() {
     // Each separator runs across its item just above it; the top line spans the
     // background at its top.
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < int(separators_.size()); ++i) {
         const QRect r = DesignItem(kSeparated[i]);
         separators_[i] = {r.left() + 60, r.left() + r.width() - 60, r.top() - 45};
     }

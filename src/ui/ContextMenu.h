@@ -1,6 +1,7 @@
 #pragma once
-// The editor's context menu, drawn by the program: eight items (undo, redo, cut,
-// copy, paste, delete, select all, font and size), three separators, a top line and a
+// The editor's context menu, drawn by the program: nine items (undo, redo, cut,
+// copy, paste, delete, select all, font and size, next unconverted item), four
+// separators, a top line and a
 // highlight bar behind the hovered item. Geometry is kept in design twips and scaled
 // to the widget's current size; the window scales the whole menu with its layout, and
 // the captions with it, never below their design size times the scale.
@@ -18,11 +19,12 @@ namespace varnel::ui {
 class ContextMenu : public QWidget {
     Q_OBJECT
 public:
-    // Items are numbered as the commands: 1 cut ... 6 font and size, 7 undo, 8 redo.
-    static constexpr int kItems = 8;
+    // Items are numbered as the commands: 1 cut ... 6 font and size, 7 undo, 8 redo,
+    // 9 next unconverted item.
+    static constexpr int kItems = 9;
     // Design size of the panel in twips (kTwipsPerPixel of Look.h make a pixel).
     static constexpr int kDesignWidth = 3000;
-    static constexpr int kDesignHeight = 4305;
+    static constexpr int kDesignHeight = 4875;
 
     explicit ContextMenu(QWidget* parent = nullptr);
 
@@ -57,8 +59,8 @@ public:
     QRect itemRect(int item) const;
     // The item under a point of the widget, 0 for none.
     int itemAt(const QPoint& p) const;
-    // Separator above cut (index 0), select all (1) or font and size (2), in design
-    // twips: x1, x2 and y.
+    // Separator above cut (index 0), select all (1), font and size (2) or the next
+    // unconverted item (3), in design twips: x1, x2 and y.
     struct Line { int x1, x2, y; };
     Line separator(int index) const { return separators_[index]; }
     // An item's place at the design size, in twips.
@@ -87,7 +89,7 @@ private:
     bool barVisible_ = false;
     int barItem_ = 0;
     QPoint barTopLeft_;  // twips
-    std::array<Line, 3> separators_{};
+    std::array<Line, 4> separators_{};
     Line topLine_{};
     QFont captionFont_;
     int pressedItem_ = 0;

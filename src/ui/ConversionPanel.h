@@ -1,13 +1,18 @@
 #pragma once
-// The conversion panel: the source and the target column of six encodings each, the
-// two exclusive options, the Dedris-variant box and the Continue button. The choices
-// live in the Session; the panel shows them and writes the user's clicks into it.
+// The conversion panel: the source and the target column, each with a row for the
+// six encodings of Chinese-market documents and Unicode, and a seventh row whose list
+// holds the encodings of the fonts used outside China and Extended Wylie; the two
+// exclusive options, the Dedris-variant box and the Continue button. The choices live
+// in the Session; the panel shows them and writes the user's clicks into it.
 #include <QComboBox>
 #include <QList>
 #include <QWidget>
 
+#include <optional>
+
 #include "Controls.h"
 #include "Layout.h"
+#include "text/Encodings.h"
 
 namespace varnel {
 class Session;
@@ -20,18 +25,30 @@ class ConversionPanel : public QWidget {
 public:
     ConversionPanel(Session& session, LayoutRecord& layout, QWidget* parent);
 
+    enum class Side { Source, Target };
     struct Row {
-        int option;  // 0..5 source, 10..15 target (Encoding index, plus 10 for targets)
+        Side side;
+        // The row's encoding; none for the row of the other encodings, whose list
+        // (`others`) says which of them the row stands for.
+        std::optional<Encoding> encoding;
         QWidget* column;
         OptionControl* radio;
-        CaptionLabel* caption;
+        CaptionLabel* caption;  // null in the row of the other encodings
+        QComboBox* others;      // only in the row of the other encodings
         ClickArea* area;
     };
     const QList<Row>& rows() const { return rows_; }
-    const Row* row(int option) const;
+    // The row that chooses the encoding in that column: its own row, or the row of the
+    // other encodings.
+    const Row* row(Side side, Encoding e) const;
+    // The encodings the list of other encodings offers, in its order.
+    static const QList<Encoding>& OtherEncodings();
+    // That list in a column, and its anchor in the column's twips.
+    QComboBox* otherList(Side side) const;
+    static QRectF OtherListAnchor(Side side);
 
-    // Selects an option of either column (what a click on its row does).
-    void clickOption(int option);
+    // Chooses an encoding in either column (what a click on its row does).
+    void choose(Side side, Encoding e);
     // Selected rows highlighted, the others grey; the Dedris-variant box shown exactly
     // while target Sambhota is selected.
     void RefreshEncodingRows();
@@ -51,7 +68,7 @@ public:
     QComboBox* dedrisBox() const { return dedris_; }
     PictureButton* continueButton() const { return continue_; }
     // The invisible anchor of the Dedris-variant box, in panel twips.
-    static QRectF DedrisAnchor() { return {4140, 4800, 1455, 435}; }
+    static QRectF DedrisAnchor() { return {4140, 5370, 1455, 435}; }
 
 Q_SIGNALS:
     void continueClicked();

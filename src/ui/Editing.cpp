@@ -27,16 +27,17 @@ namespace varnel::ui {
 
 namespace {
 
-const QString kChinese = QStringLiteral("zhongwen");
 
-// Per menu item (cut, copy, paste, delete, select all, font and size, undo, redo): the
+// Per menu item (cut, copy, paste, delete, select all, font and size, undo, redo, next
+// unconverted item): the
 // caption's line, the runs of spaces between the text and its shortcut by language,
 // and the shortcut.
 constexpr int kMenuLines[ContextMenu::kItems] = {line::kCut,       line::kCopy,        line::kPaste, line::kDelete,
-                                                 line::kSelectAll, line::kFontAndSize, line::kUndo,  line::kRedo};
-constexpr int kTibetanSpaces[ContextMenu::kItems] = {19, 16, 16, 15, 6, 0, 12, 12};
-constexpr int kChineseSpaces[ContextMenu::kItems] = {12, 12, 12, 12, 12, 0, 12, 12};
-const char* const kShortcuts[ContextMenu::kItems] = {"Ctrl+X", "Ctrl+C", "Ctrl+V", "Del", "Ctrl+A", "", "Ctrl+Z", "Ctrl+Y"};
+                                                 line::kSelectAll, line::kFontAndSize, line::kUndo,  line::kRedo,
+                                                 line::kNextUnconverted};
+constexpr int kTibetanSpaces[ContextMenu::kItems] = {19, 16, 16, 15, 6, 0, 12, 12, 6};
+constexpr int kChineseSpaces[ContextMenu::kItems] = {12, 12, 12, 12, 12, 0, 12, 12, 6};
+const char* const kShortcuts[ContextMenu::kItems] = {"Ctrl+X", "Ctrl+C", "Ctrl+V", "Del", "Ctrl+A", "", "Ctrl+Z", "Ctrl+Y", "F8"};
 
 bool IsUndoKey(const QKeyEvent* k) {
     return k->matches(QKeySequence::Undo) || k->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Z);
@@ -79,11 +80,15 @@ public:
                 RedoEdit(host_);
                 return true;
             }
+            if (k->keyCombination() == QKeyCombination(Qt::NoModifier, Qt::Key_F8)) {
+                SelectNextUnconvertedItem(host_);
+                return true;
+            }
             // Ctrl alone with V or C: our paste and copy; every other key, Ctrl+X and
             // Del among them, keeps the editor's behaviour.
             if (k->modifiers() == Qt::ControlModifier && k->key() == Qt::Key_V) {
                 PasteClipboard(host_);
-                if (host_.session) host_.session->fontCheckPending = true;
+                if (host_.session) host_.session->doc.fontCheckPending = true;
                 return true;
             }
             if (k->modifiers() == Qt::ControlModifier && k->key() == Qt::Key_C) {
@@ -173,16 +178,16 @@ public:
 
 QString MenuCaption(const Session& session, int item) {
     if (item < 1 || item > ContextMenu::kItems) return {};
-    const QString text = session.InterfaceText(kMenuLines[item - 1]);
+    const QString text = session.status.text(kMenuLines[item - 1]);
     if (item == kFontItem) return text;
-    const int spaces = (session.interfaceLanguage() == kChinese ? kChineseSpaces : kTibetanSpaces)[item - 1];
+    const int spaces = (session.status.language() == Language::Chinese ? kChineseSpaces : kTibetanSpaces)[item - 1];
     return text + QString(spaces, u' ') + QLatin1String(kShortcuts[item - 1]);
 }
 
-QFont MenuFont(const QString& language) {
+QFont MenuFont(Language language) {
     // The sidebar's caption font: a Tibetan caption in the menu is never smaller than
     // the sidebar's.
-    return InterfaceFont(language, language == kChinese ? kChineseCaptionPoints : kTibetanCaptionPoints);
+    return InterfaceFont(language, language == Language::Chinese ? kChineseCaptionPoints : kTibetanCaptionPoints);
 }
 
 void InstallEditing(EditorHost& host) {
@@ -198,20 +203,21 @@ void InstallEditing(EditorHost& host) {
 
     QObject::connect(menu, &ContextMenu::itemClicked, filter, [&h](int item) { RunMenuItem(h, item); });
     QObject::connect(menu, &ContextMenu::closeRequested, filter, [&h] { CloseContextMenu(h); });
-    QObject::connect(s, &Session::interfaceLanguageChanged, filter, [&h] { RetranslateEditing(h); });
+    QObject::connect(&s->status, &StatusLine::languageChanged, filter, [&h] { RetranslateEditing(h); });
 
     // The boxes show the session's font and size, and what the user types or picks
     // becomes the session's.
-    auto bind = [s, filter](QComboBox* box, auto changed, auto set) {
+    DocumentState* d = &s->doc;
+    auto bind = [d, filter](QComboBox* box, auto changed, auto set) {
         if (!box) return;
         box->setInsertPolicy(QComboBox::NoInsert);  // the lists keep their order
-        QObject::connect(s, changed, box, [box](const QString& t) {
+        QObject::connect(d, changed, box, [box](const QString& t) {
             if (box->currentText() != t) box->setEditText(t);
         });
-        QObject::connect(box, &QComboBox::editTextChanged, filter, [s, set](const QString& t) { (s->*set)(t); });
+        QObject::connect(box, &QComboBox::editTextChanged, filter, [d, set](const QString& t) { (d->*set)(t); });
     };
-    bind(host.fontBox, &Session::fontBoxChanged, &Session::setFontBox);
-    bind(host.sizeBox, &Session::sizeBoxChanged, &Session::setSizeBox);
+    bind(host.fontBox, &DocumentState::fontBoxChanged, &DocumentState::setFontBox);
+    bind(host.sizeBox, &DocumentState::sizeBoxChanged, &DocumentState::setSizeBox);
     if (host.fontBox)
         QObject::connect(host.fontBox, &QComboBox::activated, filter, [&h](int) { ApplyFontPick(h); });
     if (host.sizeBox)
@@ -227,7 +233,7 @@ void InstallEditing(EditorHost& host) {
     auto previous = box.onChange;
     box.onChange = [previous, s] {
         if (previous) previous();
-        if (s->fontCheckPending) CheckEditorFont(*s);
+        if (s->doc.fontCheckPending) CheckEditorFont(*s);
     };
 
     FillFontLists(h);
@@ -242,12 +248,12 @@ void RetranslateEditing(EditorHost& host) {
     ContextMenu* m = MenuOf(host);
     if (!m || !host.session) return;
     for (int i = 1; i <= ContextMenu::kItems; ++i) m->setCaption(i, MenuCaption(*host.session, i));
-    m->setCaptionFont(MenuFont(host.session->interfaceLanguage()));
-    if (host.editor) host.editor->setAccessibleName(host.session->InterfaceText(line::kDocument));
-    if (host.fontBox) host.fontBox->setAccessibleName(host.session->InterfaceText(line::kFontCaption));
-    if (host.sizeBox) host.sizeBox->setAccessibleName(host.session->InterfaceText(line::kSizeCaption));
-    if (host.growButton) host.growButton->setAccessibleName(host.session->InterfaceText(line::kGrow));
-    if (host.shrinkButton) host.shrinkButton->setAccessibleName(host.session->InterfaceText(line::kShrink));
+    m->setCaptionFont(MenuFont(host.session->status.language()));
+    if (host.editor) host.editor->setAccessibleName(host.session->status.text(line::kDocument));
+    if (host.fontBox) host.fontBox->setAccessibleName(host.session->status.text(line::kFontCaption));
+    if (host.sizeBox) host.sizeBox->setAccessibleName(host.session->status.text(line::kSizeCaption));
+    if (host.growButton) host.growButton->setAccessibleName(host.session->status.text(line::kGrow));
+    if (host.shrinkButton) host.shrinkButton->setAccessibleName(host.session->status.text(line::kShrink));
 }
 
 }  // namespace varnel::ui

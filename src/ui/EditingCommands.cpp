@@ -11,6 +11,7 @@
 #include "EditHistory.h"
 #include "FontBar.h"
 #include "session/Session.h"
+#include "session/Steps.h"
 #include "text/DocumentBox.h"
 #include "text/qt/RichTextBox.h"
 #include "text/rtf/RtfClipboard.h"
@@ -106,9 +107,9 @@ void ShowSelectionFormat(EditorHost& host) {
     const DocumentBox& box = Doc(host);
     // The boxes show the selection's font and size; a mixed selection leaves them.
     const QString font = box.selFontName();
-    if (!font.isEmpty()) s.setFontBox(font);
+    if (!font.isEmpty()) s.doc.setFontBox(font);
     const QString size = box.selFontSizeText();
-    if (!size.isEmpty()) s.setSizeBox(size);
+    if (!size.isEmpty()) s.doc.setSizeBox(size);
 }
 
 void EditorMouseUp(EditorHost& host, Qt::MouseButton button, const QPoint& pos) {
@@ -129,6 +130,7 @@ void EditorMouseUp(EditorHost& host, Qt::MouseButton button, const QPoint& pos) 
     m->setItemEnabled(kFontItem, true);
     m->setItemEnabled(kUndoItem, host.history && host.history->canUndo());
     m->setItemEnabled(kRedoItem, host.history && host.history->canRedo());
+    m->setItemEnabled(kNextUnconvertedItem, !s.doc.lastReport.isEmpty());
 
     // The pointer in the menu's parent, taking the editor area's corner as origin; the
     // menu opens to the left of it or above it where the area has no room.
@@ -173,6 +175,7 @@ void RunMenuItem(EditorHost& host, int item) {
     case kFontItem: ChooseSelectionFont(host); break;
     case kUndoItem: UndoEdit(host); break;
     case kRedoItem: RedoEdit(host); break;
+    case kNextUnconvertedItem: SelectNextUnconvertedItem(host); break;
     default: break;
     }
     CloseContextMenu(host);
@@ -196,7 +199,7 @@ void CopySelection(EditorHost& host) {
         DocumentBox& box = Doc(host);
         QGuiApplication::clipboard()->clear();
         if (box.selLength() > 0) PutOnClipboard(box.selContent());
-        host.session->fontCheckPending = true;
+        host.session->doc.fontCheckPending = true;
     }
     CloseContextMenu(host);
 }
@@ -216,7 +219,7 @@ void PasteClipboard(EditorHost& host) {
     Session& s = *host.session;
     PullSelection(host);
     DocumentBox& box = Doc(host);
-    s.fontCheckPending = true;
+    s.doc.fontCheckPending = true;
     const QMimeData* md = QGuiApplication::clipboard()->mimeData();
     // The paste buffer: the clipboard's plain text with paragraph breaks as CR LF.
     const QString pasteText = md && md->hasText() ? StyledText::NormaliseBreaks(md->text()) : QString();
@@ -228,7 +231,7 @@ void PasteClipboard(EditorHost& host) {
         const std::optional<StyledText> rich = rtf::ReadMimeData(*md);
         if (rich && !rich->isEmpty()) {
             box.insertStyled(*rich);
-            s.ShowStatusMessage(line::kRtfPasted);
+            s.status.showMessage(line::kRtfPasted);
             Change(s, pasteText);
             done = true;
         }
@@ -236,7 +239,7 @@ void PasteClipboard(EditorHost& host) {
     if (!done && !pasteText.isEmpty()) {
         if (NeedsFontSwitchedPaste(pasteText)) {
             BuildFontSwitchedRtf(s, pasteText);
-            s.ShowStatusMessage(line::kUnicodePasted);
+            s.status.showMessage(line::kUnicodePasted);
             Change(s, pasteText);
         } else {
             // Legacy or Latin text: detection names its font and size in the boxes, and
@@ -247,13 +250,13 @@ void PasteClipboard(EditorHost& host) {
             const int end = box.selStart();
             Change(s, pasteText);
             box.setSelection(start, end - start);
-            const QString font = s.fontBox();
+            const QString font = s.doc.fontBox();
             if (!font.isEmpty()) box.setSelFontName(font);
             double size = 0;
-            if (ParseFontSize(s.sizeBox(), &size)) box.setSelFontSize(size);
+            if (ParseFontSize(s.doc.sizeBox(), &size)) box.setSelFontSize(size);
             box.setSelection(end, 0);
-            s.ShowStatusMessage(line::kPlainPasted);
-            s.ShowStatusText(font + s.InterfaceText(line::kPlainPasted));
+            s.status.showMessage(line::kPlainPasted);
+            s.status.showText(font + s.status.text(line::kPlainPasted));
         }
         done = true;
     }
@@ -282,6 +285,18 @@ void SelectWholeText(EditorHost& host) {
     CloseContextMenu(host);
 }
 
+void SelectNextUnconvertedItem(EditorHost& host) {
+    if (host.session && !host.session->busy) {
+        PullSelection(host);
+        if (SelectNextUnconverted(*host.session)) {
+            PushSelection(host);
+            if (host.editor) host.editor->ensureCursorVisible();
+            ShowSelectionFormat(host);
+        }
+    }
+    CloseContextMenu(host);
+}
+
 void SetFontDialogRunner(FontDialogRunner runner) { DialogRunner() = std::move(runner); }
 
 void ChooseSelectionFont(EditorHost& host) {
@@ -299,7 +314,7 @@ void ChooseSelectionFont(EditorHost& host) {
         chosen = DialogRunner()(initial, host.window);
     } else {
         bool ok = false;
-        const QFont f = QFontDialog::getFont(&ok, initial, host.window, host.session->InterfaceText(line::kFontAndSize));
+        const QFont f = QFontDialog::getFont(&ok, initial, host.window, host.session->status.text(line::kFontAndSize));
         if (ok) chosen = f;
     }
     // A cancelled dialog changes nothing.

@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+#include "text/InterfaceTexts.h"
+
 #include "EditorHost.h"
 #include "text/StyledText.h"
 
@@ -22,7 +24,17 @@ namespace varnel::ui {
 class ContextMenu;
 
 // Items of the context menu.
-enum MenuItem { kCutItem = 1, kCopyItem, kPasteItem, kDeleteItem, kSelectAllItem, kFontItem, kUndoItem, kRedoItem };
+enum MenuItem {
+    kCutItem = 1,
+    kCopyItem,
+    kPasteItem,
+    kDeleteItem,
+    kSelectAllItem,
+    kFontItem,
+    kUndoItem,
+    kRedoItem,
+    kNextUnconvertedItem
+};
 
 ContextMenu* MenuOf(const EditorHost& host);
 
@@ -39,6 +51,8 @@ void CopySelection(EditorHost& host);
 void PasteClipboard(EditorHost& host);
 void DeleteSelection(EditorHost& host);
 void SelectWholeText(EditorHost& host);
+// Selects the next place where the last conversion left something unconverted (F8).
+void SelectNextUnconvertedItem(EditorHost& host);
 void ChooseSelectionFont(EditorHost& host);
 
 // The font dialog: given the starting font, returns the chosen font or nothing when
@@ -61,8 +75,8 @@ QString HtmlFromStyled(const StyledText& text);
 // Caption of a menu item in the session's interface language: the line's text, the
 // language's run of spaces and the shortcut (font and size has none).
 QString MenuCaption(const Session& session, int item);
-// The menu's caption font for "zangwen" (Tibetan) or "zhongwen" (Chinese).
-QFont MenuFont(const QString& language);
+// The menu's caption font in the interface language.
+QFont MenuFont(Language language);
 
 // Keeps the editor widget's cursor and the document box's selection in step when both
 // show the same document (the window's editor); otherwise they do nothing.

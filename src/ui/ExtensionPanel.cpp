@@ -35,21 +35,21 @@ void ExtensionPanel::choose(int option) {
 }
 
 void ExtensionPanel::retranslate() {
-    const QString lang = session_.interfaceLanguage();
-    const QFont f = InterfaceFont(lang, lang == u"zangwen" ? 14 : 12);
+    const Language lang = session_.status.language();
+    const QFont f = InterfaceFont(lang, lang == Language::Tibetan ? 14 : 12);
     QFont heading = f;
-    heading.setBold(lang != u"zangwen");  // bold Tibetan stacks grow too tall for the line
+    heading.setBold(lang != Language::Tibetan);  // bold Tibetan stacks grow too tall for the line
     heading_->setCaptionFont(heading);
     heading_->setColor(Bgr(0x800000));
-    heading_->setText(session_.InterfaceText(line::kExtension));
+    heading_->setText(session_.status.text(line::kExtension));
     for (int i = 0; i < options_.size(); ++i) {
         options_[i]->caption()->setCaptionFont(f);
-        options_[i]->caption()->setText(session_.InterfaceText(line::kExtensionAToBasic + i));
-        options_[i]->setAccessibleName(session_.InterfaceText(line::kExtensionAToBasic + i));
+        options_[i]->caption()->setText(session_.status.text(line::kExtensionAToBasic + i));
+        options_[i]->setAccessibleName(session_.status.text(line::kExtensionAToBasic + i));
     }
     run_->caption()->setCaptionFont(f);
-    run_->caption()->setText(session_.InterfaceText(line::kContinue));
-    run_->area()->setAccessibleName(session_.InterfaceText(line::kContinue));
+    run_->caption()->setText(session_.status.text(line::kContinue));
+    run_->area()->setAccessibleName(session_.status.text(line::kContinue));
 }
 
 void ExtensionPanel::mousePressEvent(QMouseEvent* e) { e->accept(); }

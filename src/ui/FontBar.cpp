@@ -17,10 +17,10 @@ namespace {
 const QString kJbhg = QStringLiteral("JBHGZWBZ");
 
 QString FontBoxText(const EditorHost& host) {
-    return host.fontBox ? host.fontBox->currentText() : host.session->fontBox();
+    return host.fontBox ? host.fontBox->currentText() : host.session->doc.fontBox();
 }
 QString SizeBoxText(const EditorHost& host) {
-    return host.sizeBox ? host.sizeBox->currentText() : host.session->sizeBox();
+    return host.sizeBox ? host.sizeBox->currentText() : host.session->doc.sizeBox();
 }
 }  // namespace
 
@@ -67,13 +67,13 @@ void FillFontLists(EditorHost& host) {
         host.fontBox->addItems(families);
         host.fontBox->setEditText(QString(kHimalayaFont));
     }
-    host.session->setFontBox(kHimalayaFont);
+    host.session->doc.setFontBox(kHimalayaFont);
     if (host.sizeBox) {
         host.sizeBox->clear();
         host.sizeBox->addItems(SizeList());
         host.sizeBox->setEditText(QStringLiteral("24"));
     }
-    host.session->setSizeBox(QStringLiteral("24"));
+    host.session->doc.setSizeBox(QStringLiteral("24"));
 }
 
 void ApplyFontPick(EditorHost& host) {
@@ -85,7 +85,7 @@ void ApplyFontPick(EditorHost& host) {
     const QString font = FontBoxText(host);
     if (!font.isEmpty()) {
         box.setSelFontName(font);
-        host.session->setFontBox(font);
+        host.session->doc.setFontBox(font);
     }
     PushSelection(host);
 }
@@ -98,7 +98,7 @@ void ApplySizePick(EditorHost& host) {
     double size = 0;
     if (ParseFontSize(text, &size)) {
         host.session->editor().setSelFontSize(size);
-        host.session->setSizeBox(text);
+        host.session->doc.setSizeBox(text);
     }
     PushSelection(host);
 }

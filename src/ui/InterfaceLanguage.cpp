@@ -18,10 +18,10 @@ bool& Installed() {
 }
 }  // namespace
 
-bool UseQtTranslations(const QString& language) {
+bool UseQtTranslations(Language language) {
     QTranslator* t = Chinese();
     if (!t) return false;
-    if (language != u"zhongwen") {
+    if (language != Language::Chinese) {
         if (Installed()) QCoreApplication::removeTranslator(t);
         Installed() = false;
         return true;

@@ -3,13 +3,13 @@
 // interface language: Qt's Chinese translations in the Chinese interface. Qt has no
 // Tibetan translation; in the Tibetan interface the program's own texts are Tibetan
 // and Qt's stay as Qt writes them.
-#include <QString>
+#include "text/InterfaceTexts.h"
 
 namespace varnel::ui {
 
-// "zhongwen" installs Qt's Chinese translations, anything else removes them. False
-// when they were asked for but are not installed (package qt6-translations-l10n).
-bool UseQtTranslations(const QString& language);
+// Chinese installs Qt's Chinese translations, Tibetan removes them. False when they
+// were asked for but are not installed (package qt6-translations-l10n).
+bool UseQtTranslations(Language language);
 // Whether Qt's Chinese translations are in use.
 bool QtTranslationsInUse();
 

@@ -45,9 +45,9 @@ QString TibetanCaptionFamily() {
     return family;
 }
 
-QFont InterfaceFont(const QString& language, double points) {
+QFont InterfaceFont(Language language, double points) {
     QFont f;
-    if (language == u"zangwen") {
+    if (language == Language::Tibetan) {
         // A compact Tibetan face; Latin and Chinese in a caption fall back by glyph.
         f.setFamilies({TibetanCaptionFamily(), QStringLiteral("Liberation Sans"), QStringLiteral("Noto Sans CJK SC")});
     } else {
@@ -74,7 +74,7 @@ void PaintFocusFrame(QPainter& p, const QRectF& r) {
 
 CaptionLabel::CaptionLabel(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
-    font_ = InterfaceFont(QStringLiteral("zhongwen"), 12);
+    font_ = InterfaceFont(Language::Chinese, 12);
 }
 
 void CaptionLabel::setText(const QString& t) {

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "text/InterfaceTexts.h"
+
 class QPainter;
 class QSvgRenderer;
 
@@ -29,9 +31,9 @@ inline QColor Bgr(unsigned v) { return QColor(int(v & 0xFF), int((v >> 8) & 0xFF
 void InstallFontSubstitutions();
 // The compact Tibetan font of the interface captions (installed family).
 QString TibetanCaptionFamily();
-// Interface font of a language: "zangwen" Tibetan, anything else Chinese. `points` is
-// the nominal size (Tibetan captions are fitted into their boxes anyway).
-QFont InterfaceFont(const QString& language, double points);
+// Interface font of a language. `points` is the nominal size (Tibetan captions are
+// fitted into their boxes anyway).
+QFont InterfaceFont(Language language, double points);
 // Nominal sizes of the sidebar's captions, the largest text of the window; the context
 // menu's captions take them too.
 inline constexpr double kTibetanCaptionPoints = 15;

@@ -78,7 +78,7 @@ CaptionLabel* ShowingCaption(QWidget* parent, const char* name, const QColor& co
 
 // The font of the combo boxes at the window's scale.
 QFont BoxFont(double scale) {
-    QFont f = InterfaceFont(QStringLiteral("zhongwen"), 9);
+    QFont f = InterfaceFont(Language::Chinese, 9);
     f.setPixelSize(std::max(9, int(std::lround(12 * scale))));
     return f;
 }
@@ -236,7 +236,7 @@ void MainWindow::buildLanguageSelector() {
         languages_.append(o);
         auto* fixed = new CaptionLabel(this);
         fixed->setText(i == 0 ? QStringLiteral("藏文") : QStringLiteral("中文"));
-        fixed->setCaptionFont(InterfaceFont(QStringLiteral("zhongwen"), 11.25));
+        fixed->setCaptionFont(InterfaceFont(Language::Chinese, 11.25));
         fixed->setColor(Bgr(0xC00000));
         fixed->setCursor(Qt::PointingHandCursor);
         Add(layout_, fixed, place::kLanguageFixed[i]);
@@ -321,14 +321,15 @@ void MainWindow::buildEditor() {
     // its encoding (the source choice) and its font and size.
     Session* s = session_.get();
     history_->captureState = [s] {
-        return QVariant(QVariantList{s->sourceChoice(), s->fontBox(), s->sizeBox()});
+        const std::optional<Encoding> source = s->choices.source();
+        return QVariant(QVariantList{source ? EncodingCode(*source) : QString(), s->doc.fontBox(), s->doc.sizeBox()});
     };
     history_->restoreState = [s](const QVariant& v) {
         const QVariantList l = v.toList();
         if (l.size() != 3) return;
-        s->setSourceChoice(l[0].toInt());
-        s->setFontBox(l[1].toString());
-        s->setSizeBox(l[2].toString());
+        s->choices.setSource(EncodingByCode(l[0].toString()));
+        s->doc.setFontBox(l[1].toString());
+        s->doc.setSizeBox(l[2].toString());
     };
 }
 
@@ -386,12 +387,12 @@ void MainWindow::installEditing() {
 
 void MainWindow::bindSession() {
     Session& s = *session_;
-    connect(&s, &Session::statusChanged, status_, [this](const QString& t) {
+    connect(&s.status, &StatusLine::changed, status_, [this](const QString& t) {
         status_->setText(t);
         status_->setToolTip(t.trimmed());
     });
-    connect(&s, &Session::progressChanged, this, &MainWindow::layoutFoot);
-    status_->setText(s.statusText());
+    connect(&s.progress, &ProgressState::changed, this, &MainWindow::layoutFoot);
+    status_->setText(s.status.shown());
 }
 
 // --- layout ------------------------------------------------------------------------
@@ -408,7 +409,9 @@ void MainWindow::ApplyLayout() {
     layout_.apply(wr, hr);
     // Combo boxes keep the height their font gives them: they sit on their anchors,
     // and their text grows with the window.
-    for (QComboBox* b : {fontBox_, sizeBox_, conversion_->dedrisBox()}) {
+    QComboBox* sourceList = conversion_->otherList(ConversionPanel::Side::Source);
+    QComboBox* targetList = conversion_->otherList(ConversionPanel::Side::Target);
+    for (QComboBox* b : {fontBox_, sizeBox_, conversion_->dedrisBox(), sourceList, targetList}) {
         b->setFont(BoxFont(scale));
         b->resize(b->width(), b->sizeHint().height());
     }
@@ -420,6 +423,11 @@ void MainWindow::ApplyLayout() {
     const QRect da = LayoutRecord::Scaled(ConversionPanel::DedrisAnchor(), wr, hr);
     QComboBox* dedris = conversion_->dedrisBox();
     dedris->move(da.left(), da.top() + (da.height() - dedris->height()) / 2);
+    for (auto side : {ConversionPanel::Side::Source, ConversionPanel::Side::Target}) {
+        QComboBox* list = side == ConversionPanel::Side::Source ? sourceList : targetList;
+        const QRect la = LayoutRecord::Scaled(ConversionPanel::OtherListAnchor(side), wr, hr);
+        list->move(la.left(), la.top() + (la.height() - list->height()) / 2);
+    }
     if (auto* menu = qobject_cast<ContextMenu*>(host_.contextMenu)) menu->setScale(scale);
     LayoutContextMenu(host_);
     // Caption buttons packed from the right by the close button's width.
@@ -447,7 +455,7 @@ void MainWindow::layoutFoot() {
     // where the strip begins.
     const double wr = width() / double(kDesignWidth), hr = height() / double(kDesignHeight);
     QRect r = LayoutRecord::Scaled(place::kStatusLine.rect(), wr, hr);
-    if (session_->progressVisible()) r.setRight(strip_->x() - 4);
+    if (session_->progress.visible()) r.setRight(strip_->x() - 4);
     if (status_->geometry() != r) status_->setGeometry(r);
 }
 
@@ -508,51 +516,51 @@ void MainWindow::selectLanguage(int index) {
 }
 
 void MainWindow::ApplyTibetanInterface() {
-    UseQtTranslations(QStringLiteral("zangwen"));
-    session_->setInterfaceLanguage(QStringLiteral("zangwen"));
+    UseQtTranslations(Language::Tibetan);
+    session_->status.setLanguage(Language::Tibetan);
     // The selector's first captions are always Tibetan: set from the Tibetan table.
-    const QFont tib = InterfaceFont(QStringLiteral("zangwen"), kTibetanCaptionPoints);
+    const QFont tib = InterfaceFont(Language::Tibetan, kTibetanCaptionPoints);
     for (int i = 0; i < 2; ++i) {
         languages_[i]->caption()->setCaptionFont(tib);
-        languages_[i]->caption()->setText(session_->InterfaceText(line::kTibetanOption + i));
+        languages_[i]->caption()->setText(session_->status.text(line::kTibetanOption + i));
     }
     retranslate();
 }
 
 void MainWindow::ApplyChineseInterface() {
-    UseQtTranslations(QStringLiteral("zhongwen"));
-    session_->setInterfaceLanguage(QStringLiteral("zhongwen"));
+    UseQtTranslations(Language::Chinese);
+    session_->status.setLanguage(Language::Chinese);
     retranslate();
 }
 
 void MainWindow::retranslate() {
-    const QString lang = session_->interfaceLanguage();
-    const bool tibetan = lang == u"zangwen";
+    const Language lang = session_->status.language();
+    const bool tibetan = lang == Language::Tibetan;
     const Session& s = *session_;
     const QFont f = InterfaceFont(lang, tibetan ? kTibetanCaptionPoints : kChineseCaptionPoints);
     for (int i = 0; i < kCommandCount; ++i) {
         rows_[i]->caption()->setCaptionFont(f);
-        rows_[i]->caption()->setText(s.InterfaceText(kCommands[i].line));
-        rows_[i]->setAccessibleName(s.InterfaceText(kCommands[i].line));
+        rows_[i]->caption()->setText(s.status.text(kCommands[i].line));
+        rows_[i]->setAccessibleName(s.status.text(kCommands[i].line));
     }
     const QFont bar = InterfaceFont(lang, tibetan ? 13 : 11);
     fontCaption_->setCaptionFont(bar);
-    fontCaption_->setText(s.InterfaceText(line::kFontCaption));
+    fontCaption_->setText(s.status.text(line::kFontCaption));
     sizeCaption_->setCaptionFont(bar);
-    sizeCaption_->setText(s.InterfaceText(line::kSizeCaption));
+    sizeCaption_->setText(s.status.text(line::kSizeCaption));
     status_->setCaptionFont(InterfaceFont(lang, tibetan ? 13 : 11));
-    status_->setText(s.statusText());
+    status_->setText(s.status.shown());
     subtitle_->setCaptionFont(InterfaceFont(lang, tibetan ? 13 : 10.5));
-    subtitle_->setText(s.InterfaceText(line::kSubtitle));
+    subtitle_->setText(s.status.text(line::kSubtitle));
     // File names are mostly Latin or Chinese: the Chinese interface's face suits them.
-    documentCaption_->setCaptionFont(InterfaceFont(QStringLiteral("zhongwen"), 11));
-    for (int i = 0; i < 3; ++i) captionButtons_[i]->setAccessibleName(s.InterfaceText(kCaptionLines[i]));
-    if (isMaximized()) captionButtons_[1]->setAccessibleName(s.InterfaceText(line::kRestore));
+    documentCaption_->setCaptionFont(InterfaceFont(Language::Chinese, 11));
+    for (int i = 0; i < 3; ++i) captionButtons_[i]->setAccessibleName(s.status.text(kCaptionLines[i]));
+    if (isMaximized()) captionButtons_[1]->setAccessibleName(s.status.text(line::kRestore));
     for (int i = 0; i < 2; ++i) {
-        languages_[i]->setAccessibleName(s.InterfaceText(line::kTibetanOption + i));
-        fixedCaptions_[i]->setAccessibleName(s.InterfaceText(line::kTibetanOption + i));
+        languages_[i]->setAccessibleName(s.status.text(line::kTibetanOption + i));
+        fixedCaptions_[i]->setAccessibleName(s.status.text(line::kTibetanOption + i));
     }
-    editorClose_->setAccessibleName(s.InterfaceText(line::kClose));
+    editorClose_->setAccessibleName(s.status.text(line::kClose));
     conversion_->retranslate();
     extension_->retranslate();
     RetranslateEditing(host_);
@@ -565,7 +573,7 @@ void MainWindow::updateTitle() {
     QString title = QStringLiteral("Varnel");
     if (!documentPath_.isEmpty() || modified) {
         const QString name =
-            documentPath_.isEmpty() ? session_->InterfaceText(line::kUntitled) : QFileInfo(documentPath_).fileName();
+            documentPath_.isEmpty() ? session_->status.text(line::kUntitled) : QFileInfo(documentPath_).fileName();
         title = name + (modified ? QStringLiteral("*") : QString()) + QStringLiteral(" — Varnel");
     }
     if (windowTitle() != title) setWindowTitle(title);

@@ -27,6 +27,7 @@
 #include "Layout.h"
 #include "Look.h"
 #include "ProgressStrip.h"
+#include "documents/WriteFile.h"
 #include "session/Session.h"
 #include "text/Encodings.h"
 #include "text/qt/RichTextBox.h"
@@ -152,7 +153,7 @@ public:
     // Settings written when the window closes (the program sets them; tests leave none).
     void setSettings(QSettings* settings) { settings_ = settings; }
     // The target last converted to; the conversion panel starts with it.
-    int rememberedTarget() const { return lastTarget_; }
+    std::optional<Encoding> rememberedTarget() const { return lastTarget_; }
 
     // The desktop session is ending: the unsaved-changes question, then the settings.
     void commitData(QSessionManager& manager);
@@ -253,8 +254,8 @@ private:
     Encoding pendingSource_ = Encoding::BZD, pendingTarget_ = Encoding::BZD;
     QString documentPath_;
     QString savedPath_;      // where Ctrl+S writes again, with its filter entry
-    int savedEntry_ = 0;
-    int lastTarget_ = -1;
+    OutputFormat savedFormat_ = OutputFormat::Gbk;  // of the last save in this run
+    std::optional<Encoding> lastTarget_;
     QSettings* settings_ = nullptr;
     // Manual move or resize where the window manager refuses an interactive one.
     bool dragging_ = false;

@@ -17,7 +17,7 @@ namespace varnel::ui {
 
 void MainWindow::refuseWhileBusy() {
     refusedWhileBusy_ = true;
-    session_->ShowStatusMessage(line::kBusy);
+    session_->status.showMessage(line::kBusy);
 }
 
 bool MainWindow::runBusy(const std::function<void()>& work) {
@@ -36,8 +36,8 @@ bool MainWindow::runBusy(const std::function<void()>& work) {
     if (refusedWhileBusy_) {
         // The refusal message gives way to what the command showed.
         refusedWhileBusy_ = false;
-        if (!runningPair_.isEmpty()) session_->ShowStatusText(runningPair_);
-        else session_->BlankStatus();
+        if (!runningPair_.isEmpty()) session_->status.showText(runningPair_);
+        else session_->status.blank();
     }
     runningPair_.clear();
     Q_EMIT commandFinished();
@@ -67,7 +67,7 @@ void MainWindow::showDocumentStart() {
 }
 
 void MainWindow::showMessage(const QString& text) {
-    const QString title = session_->InterfaceText(line::kNotice);
+    const QString title = session_->status.text(line::kNotice);
     if (informationBox) informationBox(title, text);
     else QMessageBox::information(this, title, text);
 }
@@ -80,17 +80,17 @@ void MainWindow::RunSidebarCommand(Command c) {
         refuseWhileBusy();
         return;
     }
-    session_->BlankStatus();
+    session_->status.blank();
     showConversionPanel(false);
     extension_->hide();
     CloseContextMenu(host_);
     // Help and font download say in the status line when no program could show the
     // manual, with its path.
     auto opened = [this](bool ok) {
-        if (!ok) session_->ShowStatusMessage(line::kNoHandler, ManualIndexPath());
+        if (!ok) session_->status.showMessage(line::kNoHandler, ManualIndexPath());
     };
     if (c == Command::Help) OpenHelpFile(opened);
-    session_->ResetProgress();
+    session_->progress.reset();
     conversion_->useCommandHeadingFont();
     switch (c) {
     case Command::Open:
@@ -104,27 +104,27 @@ void MainWindow::RunSidebarCommand(Command c) {
             if (maybeKeepChanges()) runOpen();
             break;
         }
-        session_->selectionOnly = box_->selLength() > 0;
+        session_->choices.selectionOnly = box_->selLength() > 0;
         CaptureText(*session_, *box_);
         showConversionPanel(true);
         // The target converted to last is chosen again; the user changes it with a click.
-        session_->setTargetChoice(lastTarget_);
+        session_->choices.setTarget(lastTarget_);
         break;
     case Command::Extension:
         extension_->show();
         extension_->raise();
         break;
     case Command::Sort: {
-        session_->ShowProgressStrip();
-        session_->selectionOnly = box_->selLength() > 0;
+        session_->progress.show();
+        session_->choices.selectionOnly = box_->selLength() > 0;
         const int selStart = box_->selStart(), selLength = box_->selLength(), before = box_->length();
         CaptureText(*session_, *box_);
-        if (session_->workText.isEmpty()) break;
+        if (session_->doc.workText.isEmpty()) break;
         runBusy([this] {
             HistoryStep step(history_, EditHistory::Scope::WholeDocument);
             px(*session_);
         });
-        if (session_->selectionOnly) {
+        if (session_->choices.selectionOnly) {
             box_->setSelection(selStart, std::max(0, selLength + box_->length() - before));
             editor_->ensureCursorVisible();
         } else {
@@ -150,28 +150,30 @@ void MainWindow::ConvertCommand() {
         refuseWhileBusy();
         return;
     }
-    if (session_->targetChoice() < 0) {
-        showMessage(session_->InterfaceText(line::kChooseTarget));
+    if (!session_->choices.target()) {
+        showMessage(session_->status.text(line::kChooseTarget));
         return;
     }
-    session_->ShowStatusText(QString());
+    session_->status.showText(QString());
     if (session_->eventPump) session_->eventPump();
     showConversionPanel(false);
     status_->show();
-    const int source = session_->sourceChoice(), target = session_->targetChoice();
+    const std::optional<Encoding> source = session_->choices.source();
+    const Encoding target = *session_->choices.target();
     if (source == target) {
-        session_->ShowStatusMessage(line::kSameEncoding);
+        session_->status.showMessage(line::kSameEncoding);
         return;
     }
     box_->setMousePointer(11);
-    if (source >= 0) {
-        const Encoding src = EncodingByIndex(source), tgt = EncodingByIndex(target);
-        const QString pair = PairCode(src, tgt);
-        session_->ShowStatusText(pair);
-        const bool fits = ConfirmTest(src, session_->fontBox());
-        const bool ask = !fits && (!session_->separateEncodings() || pair == u"BZD-TY");
+    if (source) {
+        const Encoding src = *source, tgt = target;
+        session_->status.showText(PairCode(src, tgt));
+        const bool fits = ConfirmTest(src, session_->doc.fontBox());
+        // BZD -> TY asks even when the document mixes encodings.
+        const bool bzdToTy = src == Encoding::BZD && tgt == Encoding::TY;
+        const bool ask = !fits && (!session_->choices.separateEncodings() || bzdToTy);
         if (ask) {
-            if (pair == u"Sambhota-BZD") session_->setFontBox(box_->selFontName());
+            if (src == Encoding::Sambhota && tgt == Encoding::BZD) session_->doc.setFontBox(box_->selFontName());
             askConfirmation(src, tgt);
         } else {
             runRoute(src, tgt);
@@ -183,11 +185,11 @@ void MainWindow::ConvertCommand() {
 
 void MainWindow::runRoute(Encoding source, Encoding target) {
     runningPair_ = PairCode(source, target);
-    session_->ShowStatusText(runningPair_);
-    lastTarget_ = int(target);
+    session_->status.showText(runningPair_);
+    lastTarget_ = target;
     // A conversion of the selection keeps the converted text selected and in view; a
     // whole-document one shows the document's start.
-    const bool selection = session_->selectionOnly;
+    const bool selection = session_->choices.selectionOnly;
     const int selStart = box_->selStart(), selLength = box_->selLength(), before = box_->length();
     runBusy([&] {
         HistoryStep step(history_, EditHistory::Scope::WholeDocument);
@@ -222,7 +224,7 @@ void MainWindow::askConfirmation(Encoding source, Encoding target) {
         });
     }
     confirm_->ApplyDialogCaptions();
-    confirm_->setFontName(session_->fontBox());
+    confirm_->setFontName(session_->doc.fontBox());
     const QRect g = geometry();
     confirm_->move(g.center() - QPoint(confirm_->width() / 2, confirm_->height() / 2));
     confirm_->show();

@@ -32,7 +32,7 @@ void PrepareFileDialog(QFileDialog& dlg, const QString& name, const QStringList&
 // The extension a save in this filter entry gives the file (plain text keeps the name
 // the user typed; ".txt" is proposed for it).
 QString EntryExtension(int entry) {
-    const QString probe = SaveTargetPath(QStringLiteral("x.probe"), entry);
+    const QString probe = SaveTargetPath(QStringLiteral("x.probe"), SaveEntryFormat(entry));
     return probe == u"x.probe" ? QStringLiteral(".txt") : probe.mid(1);
 }
 
@@ -58,11 +58,11 @@ int Ask(QWidget* parent, const char* name, const QString& title, const QString& 
 MainWindow::UnsavedAnswer MainWindow::askUnsavedQuestion() {
     if (askUnsaved) return askUnsaved();
     const Session& s = *session_;
-    const int answer = Ask(this, "unsavedQuestion", s.InterfaceText(line::kProductName),
-                           s.InterfaceText(line::kUnsavedQuestion),
-                           {{s.InterfaceText(line::kSave), QMessageBox::AcceptRole},
-                            {s.InterfaceText(line::kDiscard), QMessageBox::DestructiveRole},
-                            {s.InterfaceText(line::kCancel), QMessageBox::RejectRole}},
+    const int answer = Ask(this, "unsavedQuestion", s.status.text(line::kProductName),
+                           s.status.text(line::kUnsavedQuestion),
+                           {{s.status.text(line::kSave), QMessageBox::AcceptRole},
+                            {s.status.text(line::kDiscard), QMessageBox::DestructiveRole},
+                            {s.status.text(line::kCancel), QMessageBox::RejectRole}},
                            0, 2);
     return answer == 0 ? UnsavedAnswer::Save : answer == 1 ? UnsavedAnswer::Discard : UnsavedAnswer::Cancel;
 }
@@ -83,10 +83,10 @@ bool MainWindow::maybeKeepChanges() {
 bool MainWindow::askReplace(const QString& path) {
     if (confirmReplace) return confirmReplace(path);
     const Session& s = *session_;
-    return Ask(this, "replaceQuestion", s.InterfaceText(line::kProductName),
-               s.InterfaceText(line::kReplaceQuestion).arg(QDir::toNativeSeparators(path)),
-               {{s.InterfaceText(line::kReplace), QMessageBox::AcceptRole},
-                {s.InterfaceText(line::kCancel), QMessageBox::RejectRole}},
+    return Ask(this, "replaceQuestion", s.status.text(line::kProductName),
+               s.status.text(line::kReplaceQuestion).arg(QDir::toNativeSeparators(path)),
+               {{s.status.text(line::kReplace), QMessageBox::AcceptRole},
+                {s.status.text(line::kCancel), QMessageBox::RejectRole}},
                1, 1) == 0;
 }
 
@@ -95,7 +95,7 @@ bool MainWindow::askReplace(const QString& path) {
 void MainWindow::runOpen() {
     DialogState& state = SharedDialogState();
     const QStringList filters = OpenNameFilters();
-    QFileDialog dlg(this, session_->InterfaceText(line::kOpen));
+    QFileDialog dlg(this, session_->status.text(line::kOpen));
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
     PrepareFileDialog(dlg, QStringLiteral("openDialog"), filters, state);
@@ -118,7 +118,7 @@ bool MainWindow::openPath(const QString& path) {
         history_->clear();
         documentPath_ = QFileInfo(path).absoluteFilePath();
         savedPath_.clear();
-        savedEntry_ = 0;
+        savedFormat_ = OutputFormat::Gbk;
         SharedDialogState().remember(documentPath_, 0);
         showDocumentStart();
     } else if (!isModified()) {
@@ -140,7 +140,7 @@ bool MainWindow::openDropped(const QMimeData* data) {
             return true;
         }
         if (!maybeKeepChanges()) return true;
-        session_->BlankStatus();
+        session_->status.blank();
         openPath(url.toLocalFile());
         return true;
     }
@@ -152,7 +152,7 @@ bool MainWindow::openDropped(const QMimeData* data) {
 bool MainWindow::runSave() {
     DialogState& state = SharedDialogState();
     const QStringList filters = SaveNameFilters();
-    QFileDialog dlg(this, session_->InterfaceText(line::kSave));
+    QFileDialog dlg(this, session_->status.text(line::kSave));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     // The replacement is asked about once, below, for the file that will be written.
     dlg.setOption(QFileDialog::DontConfirmOverwrite);
@@ -180,16 +180,17 @@ bool MainWindow::runSave() {
 }
 
 bool MainWindow::saveTo(const QString& chosen, int entry) {
-    const QString target = SaveTargetPath(chosen, entry);
+    const OutputFormat format = SaveEntryFormat(entry);
+    const QString target = SaveTargetPath(chosen, format);
     if (QFileInfo::exists(target) && !askReplace(target)) return false;
     SaveOutcome out;
-    runBusy([&] { out = SaveDocumentFile(*session_, chosen, entry); });
+    runBusy([&] { out = SaveDocumentFile(*session_, chosen, format); });
     SharedDialogState().remember(out.rememberPath.isEmpty() ? target : out.rememberPath, entry);
     if (!out.ok) return false;
     history_->markClean();
     documentPath_ = out.path.isEmpty() ? target : out.path;
     savedPath_ = chosen;
-    savedEntry_ = entry;
+    savedFormat_ = format;
     updateTitle();
     return true;
 }
@@ -204,7 +205,7 @@ bool MainWindow::quickSave() {
     // never replaced unasked.
     if (!savedPath_.isEmpty()) {
         SaveOutcome out;
-        runBusy([&] { out = SaveDocumentFile(*session_, savedPath_, savedEntry_); });
+        runBusy([&] { out = SaveDocumentFile(*session_, savedPath_, savedFormat_); });
         if (!out.ok) return false;
         history_->markClean();
         updateTitle();

@@ -21,6 +21,18 @@
 namespace varnel::ui {
 
 namespace {
+
+// The settings name an encoding by its code ("BZD"); older settings by its number.
+std::optional<Encoding> StoredEncoding(const QVariant& v) {
+    if (!v.isValid()) return std::nullopt;
+    if (const auto byCode = EncodingByCode(v.toString())) return byCode;
+    bool number = false;
+    const int i = v.toInt(&number);
+    if (number && i >= 0 && i < kEncodingCount) return EncodingByIndex(i);
+    return std::nullopt;
+}
+
+QVariant StoredValue(std::optional<Encoding> e) { return e ? QVariant(EncodingCode(*e)) : QVariant(QString()); }
 // Width of the band along the window's edges that resizes it, in pixels.
 constexpr int kEdgeBand = 6;
 
@@ -155,7 +167,7 @@ void MainWindow::changeEvent(QEvent* e) {
         const QString name = max ? QStringLiteral("restore") : QStringLiteral("maximise");
         captionButtons_[1]->setResource(QStringLiteral(":/ui/") + name + QStringLiteral(".svg"),
                                         QStringLiteral(":/ui/") + name + QStringLiteral("-hover.svg"));
-        captionButtons_[1]->setAccessibleName(session_->InterfaceText(max ? line::kRestore : line::kMaximise));
+        captionButtons_[1]->setAccessibleName(session_->status.text(max ? line::kRestore : line::kMaximise));
     }
     QWidget::changeEvent(e);
 }
@@ -184,10 +196,10 @@ void MainWindow::installShortcuts() {
     auto* menuKey = new QShortcut(QKeySequence(QStringLiteral("Alt+Space")), this);
     connect(menuKey, &QShortcut::activated, this, [this] {
         QMenu menu(this);
-        menu.addAction(session_->InterfaceText(line::kMinimise), this, [this] { CaptionButtonCommand(0); });
-        menu.addAction(session_->InterfaceText(isMaximized() ? line::kRestore : line::kMaximise), this,
+        menu.addAction(session_->status.text(line::kMinimise), this, [this] { CaptionButtonCommand(0); });
+        menu.addAction(session_->status.text(isMaximized() ? line::kRestore : line::kMaximise), this,
                        [this] { CaptionButtonCommand(1); });
-        menu.addAction(session_->InterfaceText(line::kClose), this, [this] { CaptionButtonCommand(2); });
+        menu.addAction(session_->status.text(line::kClose), this, [this] { CaptionButtonCommand(2); });
         menu.exec(mapToGlobal(QPoint(8, 8)));
     });
 }
@@ -281,11 +293,10 @@ void MainWindow::restoreSettings(QSettings& s) {
     s.endGroup();
 
     s.beginGroup(QStringLiteral("conversion"));
-    const int source = s.value(QStringLiteral("source"), -1).toInt();
-    const int target = s.value(QStringLiteral("target"), -1).toInt();
+    const std::optional<Encoding> source = StoredEncoding(s.value(QStringLiteral("source")));
+    lastTarget_ = StoredEncoding(s.value(QStringLiteral("target")));
     s.endGroup();
-    if (source >= 0 && source <= 5) session_->setSourceChoice(source);
-    if (target >= 0 && target <= 5) lastTarget_ = target;
+    if (source) session_->choices.setSource(source);
 }
 
 void MainWindow::saveSettings(QSettings& s) const {
@@ -299,8 +310,8 @@ void MainWindow::saveSettings(QSettings& s) const {
     s.setValue(QStringLiteral("filterEntry"), state.filterEntry);
     s.endGroup();
     s.beginGroup(QStringLiteral("conversion"));
-    s.setValue(QStringLiteral("source"), session_->sourceChoice());
-    s.setValue(QStringLiteral("target"), lastTarget_);
+    s.setValue(QStringLiteral("source"), StoredValue(session_->choices.source()));
+    s.setValue(QStringLiteral("target"), StoredValue(lastTarget_));
     s.endGroup();
     s.sync();
 }

@@ -15,25 +15,25 @@ ProgressStrip::ProgressStrip(Session& session, QWidget* parent) : QWidget(parent
     caption_ = new CaptionLabel(this);
     caption_->setColor(Bgr(0x800000));
     caption_->setAlignment(Qt::AlignCenter);
-    caption_->setCaptionFont(InterfaceFont(QStringLiteral("zhongwen"), 8));
+    caption_->setCaptionFont(InterfaceFont(Language::Chinese, 8));
     timer_.setInterval(500);
     connect(&timer_, &QTimer::timeout, this, [this] {
-        session_.ProgressTimerTick();
-        if (!session_.progressTimerRunning()) timer_.stop();
+        session_.progress.timerTick();
+        if (!session_.progress.timerRunning()) timer_.stop();
     });
-    connect(&session_, &Session::progressChanged, this, &ProgressStrip::refresh);
+    connect(&session_.progress, &ProgressState::changed, this, &ProgressStrip::refresh);
     hide();
     refresh();
 }
 
 void ProgressStrip::refresh() {
-    setVisible(session_.progressVisible());
-    caption_->setText(session_.progressCaption());
+    setVisible(session_.progress.visible());
+    caption_->setText(session_.progress.caption());
     const double unit = width() / double(kStripWidth);  // pixels per twip of the strip
-    marker_->setGeometry(int(std::lround(session_.markerLeft() * unit)), 0,
+    marker_->setGeometry(int(std::lround(session_.progress.markerLeft() * unit)), 0,
                          std::max(1, int(std::lround(kMarkerWidth * unit))), height());
-    if (session_.progressTimerRunning() && !timer_.isActive()) timer_.start();
-    if (!session_.progressTimerRunning() && timer_.isActive()) timer_.stop();
+    if (session_.progress.timerRunning() && !timer_.isActive()) timer_.start();
+    if (!session_.progress.timerRunning() && timer_.isActive()) timer_.stop();
 }
 
 void ProgressStrip::resizeEvent(QResizeEvent*) {

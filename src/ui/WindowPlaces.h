@@ -49,7 +49,7 @@ inline constexpr Place kSidebarCaption{765, 30, 1845, 465};
 inline constexpr Place kEditorArea{3120, 1920, 8655, 6075};
 inline constexpr Place kEditor{150, 90, 8475, 5970};
 inline constexpr Place kEditorCloseIcon{8190, 90, 240, 240};  // moved clear of the scroll bar
-inline constexpr Place kConversionPanel{3990, 2340, 7035, 5355};
+inline constexpr Place kConversionPanel{3990, 2000, 7035, 5925};
 inline constexpr Place kExtensionPanel{2880, 3930, 5745, 2805};
 
 // --- foot: status line and progress strip ----------------------------------------------

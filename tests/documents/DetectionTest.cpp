@@ -103,24 +103,24 @@ TEST(Detection, TableOfCases) {
         start.size = 24;
         StyledBox editor(start);
         Session s(&editor);
-        s.setFontBox(c.fontBox);
-        s.setSizeBox(QStringLiteral("30"));
-        s.setSourceChoice(2);
-        s.setTargetChoice(3);
-        s.fontCheckPending = true;
+        s.doc.setFontBox(c.fontBox);
+        s.doc.setSizeBox(QStringLiteral("30"));
+        s.choices.setSource(Encoding::FZ);
+        s.choices.setTarget(Encoding::HG);
+        s.doc.fontCheckPending = true;
         Detected d = Detected::Empty;
         switch (c.op) {
         case Op::Detect:
             editor.setText(c.text);
-            s.workText = c.text;
+            s.doc.workText = c.text;
             d = DetectLoadedDocument(s);
             break;
         case Op::Load:
-            s.workText = c.text;
+            s.doc.workText = c.text;
             d = LoadDecodedText(s);
             break;
         case Op::Plain:
-            s.workText = c.text;
+            s.doc.workText = c.text;
             d = LoadPlainText(s);
             break;
         case Op::Change:
@@ -132,16 +132,16 @@ TEST(Detection, TableOfCases) {
             break;
         }
         EXPECT_EQ(DetectedName(d), DetectedName(c.detected));
-        EXPECT_EQ(s.sourceChoice(), c.source);
+        EXPECT_EQ(s.choices.source(), Choice(c.source));
         // The font check, and the plain-text load where it falls back to the font,
         // keep the target choice; every other detection clears it.
         const bool fontOnly = c.op == Op::FontCheck || (c.op == Op::Plain && QByteArray(c.what).contains("no marker"));
         const bool clears = !fontOnly;
-        EXPECT_EQ(s.targetChoice(), clears ? -1 : 3);
-        EXPECT_FALSE(s.fontCheckPending);
-        if (!c.fontBoxAfter.isEmpty()) EXPECT_EQ(s.fontBox(), c.fontBoxAfter);
-        if (!c.sizeBoxAfter.isEmpty()) EXPECT_EQ(s.sizeBox(), c.sizeBoxAfter);
-        if (c.op == Op::Detect) EXPECT_EQ(s.sizeBox(), QStringLiteral("30"));  // never touched
+        EXPECT_EQ(s.choices.target(), Choice(clears ? -1 : 3));
+        EXPECT_FALSE(s.doc.fontCheckPending);
+        if (!c.fontBoxAfter.isEmpty()) EXPECT_EQ(s.doc.fontBox(), c.fontBoxAfter);
+        if (!c.sizeBoxAfter.isEmpty()) EXPECT_EQ(s.doc.sizeBox(), c.sizeBoxAfter);
+        if (c.op == Op::Detect) EXPECT_EQ(s.doc.sizeBox(), QStringLiteral("30"));  // never touched
         if (c.op == Op::Load || c.op == Op::Plain) EXPECT_EQ(editor.text(), c.text);
         if (!c.textFont.isEmpty()) {
             const CharFormat f = editor.content().formatAt(0);
@@ -154,15 +154,15 @@ TEST(Detection, TableOfCases) {
 TEST(Detection, EmptyTextOnlyClearsThePendingCheck) {
     for (int op = 0; op < 3; ++op) {
         Session s;
-        s.setSourceChoice(2);
-        s.setTargetChoice(3);
-        s.fontCheckPending = true;
-        s.workText.clear();
+        s.choices.setSource(Encoding::FZ);
+        s.choices.setTarget(Encoding::HG);
+        s.doc.fontCheckPending = true;
+        s.doc.workText.clear();
         const Detected d = op == 0 ? DetectLoadedDocument(s) : op == 1 ? LoadDecodedText(s) : Change(s, QString());
         EXPECT_EQ(d, Detected::Empty);
-        EXPECT_EQ(s.sourceChoice(), 2);
-        EXPECT_EQ(s.targetChoice(), 3);
-        EXPECT_FALSE(s.fontCheckPending);
+        EXPECT_EQ(s.choices.source(), Encoding::FZ);
+        EXPECT_EQ(s.choices.target(), Encoding::HG);
+        EXPECT_FALSE(s.doc.fontCheckPending);
     }
 }
 
@@ -174,23 +174,23 @@ TEST(Detection, FontCheckActsOnceAfterAnOpenOrPaste) {
     Session s(&editor);
     editor.setText(QStringLiteral("abc"));
     EXPECT_EQ(CheckEditorFont(s), Detected::Empty);  // nothing pending: ordinary typing
-    EXPECT_EQ(s.sourceChoice(), -1);
-    s.fontCheckPending = true;
+    EXPECT_EQ(s.choices.source(), std::nullopt);
+    s.doc.fontCheckPending = true;
     EXPECT_EQ(CheckEditorFont(s), Detected::BZD);
-    EXPECT_EQ(s.sourceChoice(), 0);
-    EXPECT_FALSE(s.fontCheckPending);
+    EXPECT_EQ(s.choices.source(), Encoding::BZD);
+    EXPECT_FALSE(s.doc.fontCheckPending);
     // An empty editor consumes the flag without classifying.
     editor.clear();
-    s.fontCheckPending = true;
-    s.setSourceChoice(-1);
+    s.doc.fontCheckPending = true;
+    s.choices.setSource(std::nullopt);
     EXPECT_EQ(CheckEditorFont(s), Detected::Empty);
-    EXPECT_FALSE(s.fontCheckPending);
-    EXPECT_EQ(s.sourceChoice(), -1);
+    EXPECT_FALSE(s.doc.fontCheckPending);
+    EXPECT_EQ(s.choices.source(), std::nullopt);
 }
 
 TEST(Detection, DecodedTibetanIsShownInFontSwitchedRuns) {
     Session s;
-    s.workText = QStringLiteral("ཀ་中a");
+    s.doc.workText = QStringLiteral("ཀ་中a");
     ASSERT_EQ(LoadDecodedText(s), Detected::Himalaya);
     const StyledText t = s.editor().content();
     EXPECT_EQ(t.formatAt(0).font, kHimalayaFont);
@@ -213,7 +213,7 @@ QString Legacy(Encoding e) {
 
 Detected DetectIn(Op op, const QString& text) {
     Session s;
-    s.workText = text;
+    s.doc.workText = text;
     switch (op) {
     case Op::Detect:
         s.editor().setText(text);
@@ -262,10 +262,10 @@ TEST(Detection, TablesDecideWhereTheRulesFindLittle) {
     }
     // The decided encoding is applied as a marker's would be.
     Session s;
-    s.workText = fzAn;
+    s.doc.workText = fzAn;
     ASSERT_EQ(LoadDecodedText(s), Detected::FZ);
-    EXPECT_EQ(s.sourceChoice(), 2);
-    EXPECT_EQ(s.fontBox(), QStringLiteral("方正藏文新白体"));
+    EXPECT_EQ(s.choices.source(), Encoding::FZ);
+    EXPECT_EQ(s.doc.fontBox(), QStringLiteral("方正藏文新白体"));
     EXPECT_EQ(s.editor().content().formatAt(0).font, QStringLiteral("方正藏文新白体"));
 }
 
@@ -302,10 +302,10 @@ TEST(Detection, FontsDecideForADocument) {
         StyledText doc;
         for (const StyledRun& r : c.runs) doc.append(r.text, r.format);
         s.editor().setContent(doc);
-        s.workText = s.editor().text();
+        s.doc.workText = s.editor().text();
         EXPECT_EQ(DetectedName(DetectLoadedDocument(s)), DetectedName(c.detected));
-        EXPECT_EQ(s.fontBox(), c.fontBox);
-        EXPECT_EQ(s.sourceChoice(), c.detected == Detected::None ? -1 : EncodingIndex(*EncodingByCode(DetectedName(c.detected))));
+        EXPECT_EQ(s.doc.fontBox(), c.fontBox);
+        EXPECT_EQ(s.choices.source(), EncodingByCode(DetectedName(c.detected)));
     }
 }
 
@@ -316,6 +316,6 @@ TEST(Detection, WordDedrisDocumentOpensAsSambhota) {
     const OpenOutcome r = OpenDocumentFile(s, QStringLiteral(VARNEL_TEST_DATA "/rtf/word-dedris.rtf"));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(DetectedName(r.detected), QStringLiteral("Sambhota"));
-    EXPECT_EQ(s.sourceChoice(), 5);
-    EXPECT_EQ(s.fontBox(), QStringLiteral("Dedris-a"));
+    EXPECT_EQ(s.choices.source(), Encoding::Sambhota);
+    EXPECT_EQ(s.doc.fontBox(), QStringLiteral("Dedris-a"));
 }

@@ -3,7 +3,16 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <optional>
 #include <ostream>
+
+#include "text/Encodings.h"
+
+// A source or target choice written as a panel row number, -1 for none.
+inline std::optional<varnel::Encoding> Choice(int index) {
+    if (index < 0) return std::nullopt;
+    return varnel::EncodingByIndex(index);
+}
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 

@@ -47,21 +47,21 @@ TEST(FamilyDetection, TheFontsOfADocumentNameTheFamily) {
             if (latinFirst) doc.append(QStringLiteral(" "), Font("Calibri", 11));
             doc.append(QString::fromUtf16(f.text).repeated(3), Font(f.font));
             s.editor().setContent(doc);
-            s.setFontBox(s.editor().selFontName());
-            s.workText = s.editor().text();
+            s.doc.setFontBox(s.editor().selFontName());
+            s.doc.workText = s.editor().text();
             EXPECT_EQ(DetectedName(DetectLoadedDocument(s)), f.code) << latinFirst;
-            EXPECT_EQ(s.fontBox(), f.font);
+            EXPECT_EQ(s.doc.fontBox(), f.font);
         }
         // The editor's font alone.
         Session s;
         s.editor().setContent(StyledText(QStringLiteral("abc"), Font(f.font)));
-        s.fontCheckPending = true;
+        s.doc.fontCheckPending = true;
         EXPECT_EQ(DetectedName(CheckEditorFont(s)), f.code);
         // Pasted text while a font of the family is current.
         Session p;
-        p.setFontBox(QString::fromUtf8(f.font));
+        p.doc.setFontBox(QString::fromUtf8(f.font));
         EXPECT_EQ(DetectedName(Change(p, QStringLiteral("abc"))), f.code);
-        EXPECT_EQ(p.fontBox(), f.font);
+        EXPECT_EQ(p.doc.fontBox(), f.font);
     }
 }
 
@@ -77,7 +77,7 @@ TEST(FamilyDetection, AnRtfDocumentOpensAsItsFamily) {
         const OpenOutcome r = OpenDocumentFile(s, path);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(DetectedName(r.detected), f.code);
-        EXPECT_EQ(s.fontBox(), f.font) << f.code;
+        EXPECT_EQ(s.doc.fontBox(), f.font) << f.code;
     }
 }
 
@@ -85,7 +85,7 @@ TEST(FamilyDetection, OtherFontsAreNoFamily) {
     for (const char* font : {"Tibetan Machine Uni", "TibetanMachineWeb10", "Samd", "Arial"}) {
         Session s;
         s.editor().setContent(StyledText(QStringLiteral("abc"), Font(font)));
-        s.fontCheckPending = true;
+        s.doc.fontCheckPending = true;
         EXPECT_EQ(CheckEditorFont(s), Detected::None) << font;
     }
 }

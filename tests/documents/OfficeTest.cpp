@@ -49,7 +49,7 @@ TEST(Office, WordAndOpenDocumentFilesOpenWithTheirFonts) {
         const OpenOutcome r = OpenDocumentFile(s, Fixture(c.file));
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(r.statusLine, 56);
-        EXPECT_EQ(s.statusMessageLine(), 56);
+        EXPECT_EQ(s.status.messageLine(), 56);
         const StyledText t = s.editor().content();
         EXPECT_EQ(t.plainText().trimmed(), c.text) << Describe(t).toStdString();
         EXPECT_EQ(DetectedName(r.detected), DetectedName(c.detected));
@@ -78,11 +78,11 @@ TEST(Office, OfficeFormatsSaveOnlyTheTargetAndReopen) {
         SCOPED_TRACE(entry);
         Session s;
         s.editor().setContent(doc);
-        const SaveOutcome r = SaveDocumentFile(s, original, entry);
+        const SaveOutcome r = SaveDocumentFile(s, original, SaveEntryFormat(entry));
         ASSERT_TRUE(r.ok) << r.error.toStdString();
-        EXPECT_EQ(r.path, SaveTargetPath(original, entry));
+        EXPECT_EQ(r.path, SaveTargetPath(original, SaveEntryFormat(entry)));
         EXPECT_EQ(r.rememberPath, r.path);
-        EXPECT_EQ(s.statusMessageLine(), 35);
+        EXPECT_EQ(s.status.messageLine(), 35);
         EXPECT_EQ(ReadBytes(original), QByteArray("{\\rtf1 the user's own file}"));
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), ++files);
         Session back;

@@ -41,7 +41,7 @@ TEST(OpenDamaged, RtfCutAnywhereSaysWhatWasRead) {
             EXPECT_TRUE(r.endedEarly);
             EXPECT_EQ(r.warning, EndedEarlyText());
             EXPECT_EQ(r.statusLine, 57);
-            EXPECT_EQ(s.statusMessageLine(), kEndedEarlyLine);
+            EXPECT_EQ(s.status.messageLine(), kEndedEarlyLine);
             if (cut >= textStart + 7) {
                 EXPECT_TRUE(doc.plainText().startsWith(s.editor().text().chopped(1)));
             }
@@ -49,7 +49,7 @@ TEST(OpenDamaged, RtfCutAnywhereSaysWhatWasRead) {
             ASSERT_TRUE(r.ok);
             EXPECT_FALSE(r.endedEarly);
             EXPECT_TRUE(r.warning.isEmpty());
-            EXPECT_EQ(s.statusMessageLine(), 57);
+            EXPECT_EQ(s.status.messageLine(), 57);
         }
     }
     // A whole document without text opens, and says it holds none.

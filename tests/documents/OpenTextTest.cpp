@@ -54,21 +54,21 @@ TEST(OpenText, EveryKindOpensWithTextMessageAndEncoding) {
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.file);
         Session s;
-        s.setTargetChoice(5);
+        s.choices.setTarget(Encoding::Sambhota);
         const OpenOutcome r = OpenDocumentFile(s, Fixture(c.file));
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_EQ(r.statusLine, c.statusLine);
-        EXPECT_EQ(s.statusMessageLine(), c.statusLine);
+        EXPECT_EQ(s.status.messageLine(), c.statusLine);
         EXPECT_EQ(s.editor().text(), c.text);
-        EXPECT_EQ(s.workText, c.text);
+        EXPECT_EQ(s.doc.workText, c.text);
         EXPECT_EQ(DetectedName(r.detected), DetectedName(c.detected));
-        EXPECT_EQ(s.sourceChoice(), c.source);
+        EXPECT_EQ(s.choices.source(), Choice(c.source));
         // Plain text that no marker decides takes its encoding from the font alone,
         // which keeps the target; every other detection clears it.
         const bool fontOnly = c.statusLine == 63 && c.detected == Detected::None;
-        EXPECT_EQ(s.targetChoice(), fontOnly ? 5 : -1);
-        EXPECT_EQ(s.fontBox(), c.fontBox);
-        EXPECT_FALSE(s.fontCheckPending);
+        EXPECT_EQ(s.choices.target(), Choice(fontOnly ? 5 : -1));
+        EXPECT_EQ(s.doc.fontBox(), c.fontBox);
+        EXPECT_FALSE(s.doc.fontCheckPending);
         const CharFormat f = s.editor().content().formatAt(0);
         EXPECT_EQ(f.font, c.firstFont);
         EXPECT_EQ(f.size, c.firstSize);
@@ -114,13 +114,13 @@ TEST(OpenText, UndecodableBytesAreCountedAndShown) {
         ASSERT_TRUE(r.ok);
         EXPECT_EQ(r.statusLine, c.kindLine);
         EXPECT_EQ(r.undecodableBytes, c.undecodable);
-        EXPECT_EQ(s.workText, c.text);
+        EXPECT_EQ(s.doc.workText, c.text);
         EXPECT_EQ(DetectedName(r.detected), DetectedName(c.detected));
         if (c.undecodable > 0) {
-            EXPECT_EQ(s.statusMessageLine(), kUndecodableBytesLine);
-            EXPECT_EQ(s.statusText(), s.InterfaceText(kUndecodableBytesLine) + QString::number(c.undecodable));
+            EXPECT_EQ(s.status.messageLine(), kUndecodableBytesLine);
+            EXPECT_EQ(s.status.shown(), s.status.text(kUndecodableBytesLine) + QString::number(c.undecodable));
         } else {
-            EXPECT_EQ(s.statusMessageLine(), c.kindLine);
+            EXPECT_EQ(s.status.messageLine(), c.kindLine);
         }
     }
 }
@@ -227,21 +227,21 @@ TEST(OpenText, FailuresKeepTheDocumentAndSayWhy) {
         SCOPED_TRACE(c.path.toStdString());
         Session s;
         s.editor().setText(QStringLiteral("my document"));
-        s.workText = QStringLiteral("my work text");
-        s.setSourceChoice(1);
-        s.setTargetChoice(4);
-        s.setFontBox(QStringLiteral("CHINATIBET"));
+        s.doc.workText = QStringLiteral("my work text");
+        s.choices.setSource(Encoding::TY);
+        s.choices.setTarget(Encoding::Himalaya);
+        s.doc.setFontBox(QStringLiteral("CHINATIBET"));
         const OpenOutcome r = OpenDocumentFile(s, c.path);
         EXPECT_FALSE(r.ok);
         EXPECT_FALSE(r.error.isEmpty());
         EXPECT_EQ(r.statusLine, c.line);
-        EXPECT_EQ(s.statusMessageLine(), c.line);
-        EXPECT_TRUE(s.statusText().startsWith(s.InterfaceText(c.line)));
+        EXPECT_EQ(s.status.messageLine(), c.line);
+        EXPECT_TRUE(s.status.shown().startsWith(s.status.text(c.line)));
         EXPECT_EQ(s.editor().text(), QStringLiteral("my document"));
-        EXPECT_EQ(s.workText, QStringLiteral("my work text"));
-        EXPECT_EQ(s.sourceChoice(), 1);
-        EXPECT_EQ(s.targetChoice(), 4);
-        EXPECT_EQ(s.fontBox(), QStringLiteral("CHINATIBET"));
+        EXPECT_EQ(s.doc.workText, QStringLiteral("my work text"));
+        EXPECT_EQ(s.choices.source(), Encoding::TY);
+        EXPECT_EQ(s.choices.target(), Encoding::Himalaya);
+        EXPECT_EQ(s.doc.fontBox(), QStringLiteral("CHINATIBET"));
     }
 }
 

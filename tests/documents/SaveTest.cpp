@@ -35,7 +35,7 @@ TEST(Save, TargetNameFollowsTheFilterEntry) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.chosen) + " entry " + std::to_string(c.entry));
-        EXPECT_EQ(SaveTargetPath(QString::fromUtf8(c.chosen), c.entry), QString::fromUtf8(c.target));
+        EXPECT_EQ(SaveTargetPath(QString::fromUtf8(c.chosen), SaveEntryFormat(c.entry)), QString::fromUtf8(c.target));
     }
     EXPECT_EQ(int(SaveEntryFormat(3)), int(OutputFormat::Utf16));
     EXPECT_EQ(int(SaveEntryFormat(7)), int(OutputFormat::Gbk));
@@ -45,11 +45,11 @@ TEST(Save, UnicodeWritesTheEditorsCurrentText) {
     QTemporaryDir dir;
     Session s;
     s.editor().setText(QStringLiteral("ཀ་ཁ\r\nabc"));
-    s.workText = QStringLiteral("stale text from before a conversion");
+    s.doc.workText = QStringLiteral("stale text from before a conversion");
     const QString target = dir.filePath(QStringLiteral("out.txt"));
     // A longer file of that name is replaced entirely.
     ASSERT_TRUE(WriteBytes(target, QByteArray(500, 'z')));
-    const SaveOutcome r = SaveDocumentFile(s, dir.filePath(QStringLiteral("out")), 3);
+    const SaveOutcome r = SaveDocumentFile(s, dir.filePath(QStringLiteral("out")), SaveEntryFormat(3));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.path, target);
     QByteArray expected("\xFF\xFE", 2);
@@ -57,7 +57,7 @@ TEST(Save, UnicodeWritesTheEditorsCurrentText) {
     expected.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     EXPECT_EQ(ReadBytes(target), expected);
     EXPECT_EQ(r.statusLine, 35);
-    EXPECT_EQ(s.statusMessageLine(), 35);
+    EXPECT_EQ(s.status.messageLine(), 35);
 }
 
 TEST(Save, CodePage936CountsWhatItCannotHold) {
@@ -65,13 +65,13 @@ TEST(Save, CodePage936CountsWhatItCannotHold) {
     Session s;
     s.editor().setText(QStringLiteral("中ཀཁa"));
     const QString chosen = dir.filePath(QStringLiteral("plain"));
-    const SaveOutcome r = SaveDocumentFile(s, chosen, 4);
+    const SaveOutcome r = SaveDocumentFile(s, chosen, SaveEntryFormat(4));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.path, chosen);
     EXPECT_EQ(r.lostCharacters, 2);
     EXPECT_EQ(ReadBytes(chosen), QByteArray::fromHex("d6d03f3f61"));
-    EXPECT_EQ(s.statusMessageLine(), 33);
-    EXPECT_TRUE(s.statusText().endsWith(u'2'));
+    EXPECT_EQ(s.status.messageLine(), 33);
+    EXPECT_TRUE(s.status.shown().endsWith(u'2'));
 }
 
 TEST(Save, TextFormatsReopenToTheSameText) {
@@ -82,7 +82,7 @@ TEST(Save, TextFormatsReopenToTheSameText) {
         Session s;
         s.editor().setText(entry == 4 ? QStringLiteral("俺︽中文 Latin") : text);
         const QString original = s.editor().text();
-        const SaveOutcome r = SaveDocumentFile(s, dir.filePath(QStringLiteral("t%1.txt").arg(entry)), entry);
+        const SaveOutcome r = SaveDocumentFile(s, dir.filePath(QStringLiteral("t%1.txt").arg(entry)), SaveEntryFormat(entry));
         ASSERT_TRUE(r.ok);
         Session back;
         ASSERT_TRUE(OpenDocumentFile(back, r.path).ok);
@@ -103,7 +103,7 @@ TEST(Save, RtfReopensWithTheSameTextFontsAndSizes) {
     doc.append(QStringLiteral("kha"), ded);
     doc.append(QStringLiteral(" Latin"), latin);
     s.editor().setContent(doc);
-    const SaveOutcome r = SaveDocumentFile(s, dir.filePath(QStringLiteral("doc")), 1);
+    const SaveOutcome r = SaveDocumentFile(s, dir.filePath(QStringLiteral("doc")), SaveEntryFormat(1));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(QFileInfo(r.path).fileName(), QStringLiteral("doc.rtf"));
     Session back;
@@ -117,7 +117,7 @@ TEST(Save, RtfReopensWithTheSameTextFontsAndSizes) {
         EXPECT_EQ(got.formatAt(pos).font, doc.formatAt(pos).font);
         EXPECT_EQ(got.formatAt(pos).size, doc.formatAt(pos).size);
     }
-    EXPECT_EQ(back.sourceChoice(), 4);  // Unicode Tibetan in the prefix
+    EXPECT_EQ(back.choices.source(), Encoding::Himalaya);  // Unicode Tibetan in the prefix
 }
 
 TEST(Save, FailedSaveSaysSoAndLeavesNothing) {
@@ -127,10 +127,10 @@ TEST(Save, FailedSaveSaysSoAndLeavesNothing) {
     const QString chosen = dir.filePath(QStringLiteral("no/such/folder/out"));
     for (int entry : {1, 3, 4}) {
         SCOPED_TRACE(entry);
-        const SaveOutcome r = SaveDocumentFile(s, chosen, entry);
+        const SaveOutcome r = SaveDocumentFile(s, chosen, SaveEntryFormat(entry));
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.statusLine, 29);
-        EXPECT_EQ(s.statusMessageLine(), 29);
+        EXPECT_EQ(s.status.messageLine(), 29);
         EXPECT_FALSE(QFileInfo::exists(r.path));
     }
     EXPECT_EQ(s.editor().text(), QStringLiteral("text"));

@@ -83,14 +83,14 @@ TEST(TextStream, GivesTheKindTextAndDetectionOfTheWholeFile) {
             QString text, piece;
             while (stream.next(&piece)) text += piece;
             EXPECT_TRUE(stream.error().isEmpty());
-            EXPECT_EQ(text, whole.workText);
+            EXPECT_EQ(text, whole.doc.workText);
 
             Session sampled;
             const OpenOutcome r = OpenDecodedText(sampled, stream.detectionSample(), stream.kind());
             EXPECT_EQ(DetectedName(r.detected), DetectedName(expected.detected));
             EXPECT_EQ(r.statusLine, expected.statusLine);
-            EXPECT_EQ(sampled.fontBox(), whole.fontBox());
-            EXPECT_EQ(sampled.sourceChoice(), whole.sourceChoice());
+            EXPECT_EQ(sampled.doc.fontBox(), whole.doc.fontBox());
+            EXPECT_EQ(sampled.choices.source(), whole.choices.source());
         }
     }
 }

@@ -162,8 +162,36 @@ TEST(ConversionReport, PositionsOfASelectionCountFromTheDocumentsStart) {
         Session s;
         LoadDocument(s, doc, 4, int(text.size()));
         ASSERT_TRUE(RunRoute(s, Encoding::Himalaya, target));
-        ExpectItems(s.lastReport, s.editor().text(), {{thka, 1, 6}}, EncodingCode(target).toStdString());
+        ExpectItems(s.doc.lastReport, s.editor().text(), {{thka, 1, 6}}, EncodingCode(target).toStdString());
     }
+}
+
+// The window's command walks the places the report lists, the longest item at a place,
+// going round to the start, and moves nothing when the report is empty.
+TEST(ConversionReport, SelectNextUnconvertedWalksThePlacesAndGoesRound) {
+    const QString thka = u"ཐྐ"_qs, rsha = u"རྵ"_qs;
+    Session s;
+    LoadDocument(s, Runs({{u"ཀ་"_qs + thka + u"་ཁ་"_qs + rsha + u"་"_qs + thka, Fmt(kHimalayaFont, 24)}}));
+    ASSERT_TRUE(RunRoute(s, Encoding::Himalaya, Encoding::BZD));
+    const QString out = s.editor().text();
+    ASSERT_EQ(s.doc.lastReport.occurrences(), 3);
+    std::vector<std::pair<int, int>> seen;
+    s.editor().setSelection(0, 0);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(SelectNextUnconverted(s));
+        seen.push_back({s.editor().selStart(), s.editor().selLength()});
+    }
+    const int first = int(out.indexOf(thka)), second = int(out.indexOf(rsha)), third = int(out.lastIndexOf(thka));
+    ASSERT_LT(first, second);
+    ASSERT_LT(second, third);
+    const std::vector<std::pair<int, int>> expected = {
+        {first, int(thka.size())}, {second, int(rsha.size())}, {third, int(thka.size())}, {first, int(thka.size())}};
+    EXPECT_EQ(seen, expected);
+
+    s.doc.lastReport = ConversionReport();
+    s.editor().setSelection(1, 0);
+    EXPECT_FALSE(SelectNextUnconverted(s));
+    EXPECT_EQ(s.editor().selStart(), 1);
 }
 
 // Into Unicode the report lists what the source's table does not map: a legacy code

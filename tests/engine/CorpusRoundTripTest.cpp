@@ -63,8 +63,8 @@ TEST(CorpusRoundTrip, WholeSampleThroughTheRoutes) {
     for (Encoding e : {Encoding::BZD, Encoding::TY, Encoding::FZ, Encoding::HG}) {
         for (int mode = 0; mode < 3; ++mode) {
             Session s;
-            s.setSeparateScripts(mode == 1);
-            s.setSeparateEncodings(mode == 2);
+            s.choices.setSeparateScripts(mode == 1);
+            s.choices.setSeparateEncodings(mode == 2);
             LoadDocument(s, StyledText(text, Fmt(kHimalayaFont, 24)));
             ASSERT_TRUE(RunRoute(s, Encoding::Himalaya, e));
             CaptureText(s, s.editor());

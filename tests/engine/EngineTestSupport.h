@@ -68,10 +68,10 @@ inline ConvertOptions Options(Encoding from, Encoding to, ConversionMode mode = 
 // Puts `content` in the editor and captures it (or the selection) into WorkText.
 inline void LoadDocument(Session& s, const StyledText& content, int selStart = -1, int selLength = 0) {
     s.editor().setContent(content);
-    s.selectionOnly = false;
+    s.choices.selectionOnly = false;
     if (selStart >= 0) {
         s.editor().setSelection(selStart, selLength);
-        s.selectionOnly = s.editor().selLength() > 0;
+        s.choices.selectionOnly = s.editor().selLength() > 0;
     }
     CaptureText(s, s.editor());
 }

@@ -66,12 +66,12 @@ TEST(Extension, WholeDocumentIsRewrittenInTheFontSwitchedForm) {
     doc.append(QStringLiteral(" x"), Fmt(QStringLiteral("Arial"), 9));
     s.editor().setContent(doc);
     ExtensionToBasic(s);
-    EXPECT_FALSE(s.selectionOnly);
+    EXPECT_FALSE(s.choices.selectionOnly);
     const QString result = QStringLiteral("\u0F40\u0FB1\u0F72 x");
     EXPECT_EQ(s.editor().text(), result);
     EXPECT_EQ(s.editor().content(), FontSwitchedRuns(result, s.editor().defaultFormat()));
     // WorkText keeps the text that was captured.
-    EXPECT_EQ(s.workText, QStringLiteral("\uF30C x"));
+    EXPECT_EQ(s.doc.workText, QStringLiteral("\uF30C x"));
 }
 
 TEST(Extension, SelectionIsConvertedAndTheRestKeepsItsFormat) {
@@ -82,7 +82,7 @@ TEST(Extension, SelectionIsConvertedAndTheRestKeepsItsFormat) {
     s.editor().setContent(doc);
     s.editor().setSelection(2, 3);
     BasicToExtension(s);
-    EXPECT_TRUE(s.selectionOnly);
+    EXPECT_TRUE(s.choices.selectionOnly);
     const StyledText out = s.editor().content();
     EXPECT_EQ(out.plainText(), QStringLiteral("ab\uF30Ccd"));
     EXPECT_EQ(out.mid(0, 2).runs().first().format, Fmt(QStringLiteral("Arial"), 9));
@@ -93,7 +93,7 @@ TEST(Extension, SelectionIsConvertedAndTheRestKeepsItsFormat) {
 
 TEST(Extension, EmptyEditorConvertsTheTextLastPlacedInWorkText) {
     Session s;
-    s.workText = QStringLiteral("\uF30C");
+    s.doc.workText = QStringLiteral("\uF30C");
     ExtensionToBasic(s);
     EXPECT_EQ(s.editor().text(), QStringLiteral("\u0F40\u0FB1\u0F72"));
 }

@@ -56,6 +56,7 @@ TEST(FontFamilies, FontNamesCodesAndCanonicalFonts) {
 
     const char* codes[] = {"TMW", "TM", "Sambhota1", "LTibetan", "TCRC", "EWTS"};
     const char* fonts[] = {"TibetanMachineWeb", "TibetanMachine", "Sama", "LTibetan", "TCRC Bod-Yig", "Tahoma"};
+    const int displayLines[] = {15, 16, 17, 18, 19, 39};  // the names the panel's list shows
     for (int i = 0; i < 6; ++i) {
         const Encoding e = EncodingByIndex(kEncodingCount + i);
         EXPECT_EQ(EncodingCode(e), codes[i]);
@@ -64,7 +65,7 @@ TEST(FontFamilies, FontNamesCodesAndCanonicalFonts) {
         EXPECT_EQ(CanonicalFont(e), fonts[i]);
         EXPECT_EQ(IsFontFamily(e), e != Encoding::EWTS);
         EXPECT_TRUE(HasRoute(e, Encoding::BZD));
-        EXPECT_EQ(EncodingDisplayLine(e), 0);  // not in the window's panel yet
+        EXPECT_EQ(EncodingDisplayLine(e), displayLines[i]);
     }
     EXPECT_EQ(PairCode(Encoding::TMW, Encoding::EWTS), "TMW-EWTS");
     EXPECT_FALSE(EncodingByCode(QStringLiteral("ewts")).has_value());
@@ -303,14 +304,14 @@ TEST(FontFamilies, RouteSetsTheFontBoxToTheFirstFontAndConvertsBetweenFamilies) 
     Session s;
     LoadDocument(s, StyledText(u"\u0F62\u0F90\u0FB1\u0F0B\u0F40"_qs, Fmt(kHimalayaFont, 24)));
     ASSERT_TRUE(RunRoute(s, Encoding::Himalaya, Encoding::TMW));
-    EXPECT_EQ(s.fontBox(), "TibetanMachineWeb1");
+    EXPECT_EQ(s.doc.fontBox(), "TibetanMachineWeb1");
     EXPECT_EQ(s.editor().text(), "V-!");
     CaptureText(s, s.editor());
     ASSERT_TRUE(RunRoute(s, Encoding::TMW, Encoding::TCRC));
     EXPECT_EQ(s.editor().text(), "A-;");
-    EXPECT_EQ(s.fontBox(), "TCRC Bod-Yig");
+    EXPECT_EQ(s.doc.fontBox(), "TCRC Bod-Yig");
     CaptureText(s, s.editor());
     ASSERT_TRUE(RunRoute(s, Encoding::TCRC, Encoding::Himalaya));
     EXPECT_EQ(s.editor().text(), u"\u0F62\u0F90\u0FB1\u0F0B\u0F40"_qs);
-    EXPECT_EQ(s.fontBox(), kHimalayaFont);
+    EXPECT_EQ(s.doc.fontBox(), kHimalayaFont);
 }

@@ -23,8 +23,8 @@ QString Legacy(Encoding e, const QString& unicode) {
 }
 
 StyledText ToUnicode(Session& s, Encoding source, const StyledText& doc, int mode = 0) {
-    s.setSeparateScripts(mode == 1);
-    s.setSeparateEncodings(mode == 2);
+    s.choices.setSeparateScripts(mode == 1);
+    s.choices.setSeparateEncodings(mode == 2);
     LoadDocument(s, doc);
     RunRoute(s, source, Encoding::Himalaya);
     return s.editor().content();
@@ -34,14 +34,14 @@ StyledText ToUnicode(Session& s, Encoding source, const StyledText& doc, int mod
 
 TEST(LegacyToUnicode, PlainModeConvertsEveryCharacterWhateverItsFont) {
     Session s;
-    s.setSourceChoice(0);
-    s.setSizeBox("12");
+    s.choices.setSource(Encoding::BZD);
+    s.doc.setSizeBox("12");
     const StyledText doc = Runs({{kBkraShisBzd.left(6), Fmt("BZDBT", 12)}, {kBkraShisBzd.mid(6), Fmt("Arial", 9)}});
     const StyledText out = ToUnicode(s, Encoding::BZD, doc);
     EXPECT_EQ(out, StyledText(kBkraShis, Navy(kHimalayaFont, 24)));
-    EXPECT_EQ(s.fontBox(), kHimalayaFont);
-    EXPECT_EQ(s.sizeBox(), u"24");
-    EXPECT_EQ(s.sourceChoice(), EncodingIndex(Encoding::Himalaya));
+    EXPECT_EQ(s.doc.fontBox(), kHimalayaFont);
+    EXPECT_EQ(s.doc.sizeBox(), u"24");
+    EXPECT_EQ(s.choices.source(), Encoding::Himalaya);
 }
 
 TEST(LegacyToUnicode, SeparateScriptsConvertsOnlyTheMarkerFont) {
@@ -58,7 +58,7 @@ TEST(LegacyToUnicode, SeparateScriptsConvertsOnlyTheMarkerFont) {
                          {u"abc"_qs, Navy("Arial", 12)},
                          {u"བཀྲ་"_qs, Navy(kHimalayaFont, 24)},
                          {bzd, Navy("BZDXKT", 14)}}));
-    EXPECT_EQ(s.fontBox(), kHimalayaFont);
+    EXPECT_EQ(s.doc.fontBox(), kHimalayaFont);
 }
 
 TEST(LegacyToUnicode, SizeDoublingOnlyForBzdAndTyMarkers) {
@@ -110,8 +110,8 @@ TEST(LegacyToUnicode, UnmappedCharactersStay) {
 TEST(LegacyToUnicode, SelectionOnlyReplacesTheSelectionInEveryMode) {
     for (int mode = 0; mode < 3; ++mode) {
         Session s;
-        s.setSeparateScripts(mode == 1);
-        s.setSeparateEncodings(mode == 2);
+        s.choices.setSeparateScripts(mode == 1);
+        s.choices.setSeparateEncodings(mode == 2);
         const StyledText doc = Runs({{u"head "_qs, Fmt("Arial", 10)},
                                      {kBkraShisBzd, Fmt("BZDBT", 12)},
                                      {u" tail"_qs, Fmt("Arial", 10)}});
@@ -166,7 +166,7 @@ TEST(LegacyToUnicode, BlocksAndProgress) {
     // The window's strip follows the same units and ends at the total.
     Session s;
     ToUnicode(s, Encoding::BZD, StyledText(QString(2500, QChar(0x642C)), Fmt("BZDBT", 12)));
-    EXPECT_EQ(s.progressTotal, 2500);
-    EXPECT_EQ(s.progressPos, 2500);
-    EXPECT_FALSE(s.progressVisible());
+    EXPECT_EQ(s.progress.total, 2500);
+    EXPECT_EQ(s.progress.pos, 2500);
+    EXPECT_FALSE(s.progress.visible());
 }

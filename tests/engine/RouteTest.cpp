@@ -19,8 +19,8 @@ QString Legacy(Encoding e, const QString& unicode) {
 }
 
 void SetMode(Session& s, int mode) {
-    s.setSeparateScripts(mode == 1);
-    s.setSeparateEncodings(mode == 2);
+    s.choices.setSeparateScripts(mode == 1);
+    s.choices.setSeparateEncodings(mode == 2);
 }
 
 double TibetanSize(Encoding target, int mode) {
@@ -67,9 +67,9 @@ TEST(Route, BzdToTyAndFzWithAndWithoutSelectionInEveryMode) {
                 expected = Runs({{u"head"_qs, latin}, {u" "_qs, space}, {legacy, t}, {u" "_qs, space}, {u"tail"_qs, latin}});
             }
             EXPECT_EQ(whole.editor().content(), expected) << what;
-            EXPECT_EQ(whole.sourceChoice(), EncodingIndex(target)) << what;
-            EXPECT_EQ(whole.fontBox(), CanonicalFont(target)) << what;
-            EXPECT_EQ(whole.statusText(), u"BZD-"_qs + EncodingCode(target)) << what;
+            EXPECT_EQ(whole.choices.source(), target) << what;
+            EXPECT_EQ(whole.doc.fontBox(), CanonicalFont(target)) << what;
+            EXPECT_EQ(whole.status.shown(), u"BZD-"_qs + EncodingCode(target)) << what;
         }
     }
 }
@@ -95,16 +95,16 @@ TEST(Route, OneStepRoutesAndStateAfterwards) {
     LoadDocument(s, StyledText(kBkraShis, Fmt(kHimalayaFont, 24)));
     ASSERT_TRUE(RunRoute(s, Encoding::Himalaya, Encoding::HG));
     EXPECT_EQ(s.editor().content(), StyledText(Legacy(Encoding::HG, kBkraShis), Navy("JBHGZWBZ", 22)));
-    EXPECT_EQ(s.statusText(), u"Himalaya-HG");
-    EXPECT_EQ(s.sourceChoice(), EncodingIndex(Encoding::HG));
-    EXPECT_EQ(s.workText, s.editor().text());  // WorkText holds the result after every route
+    EXPECT_EQ(s.status.shown(), u"Himalaya-HG");
+    EXPECT_EQ(s.choices.source(), Encoding::HG);
+    EXPECT_EQ(s.doc.workText, s.editor().text());  // WorkText holds the result after every route
 
     CaptureText(s, s.editor());
     ASSERT_TRUE(RunRoute(s, Encoding::HG, Encoding::Himalaya));
     EXPECT_EQ(s.editor().content(), StyledText(kBkraShis, Navy(kHimalayaFont, 24)));
-    EXPECT_EQ(s.sourceChoice(), EncodingIndex(Encoding::Himalaya));
-    EXPECT_EQ(s.fontBox(), kHimalayaFont);
-    EXPECT_EQ(s.workText, kBkraShis);
+    EXPECT_EQ(s.choices.source(), Encoding::Himalaya);
+    EXPECT_EQ(s.doc.fontBox(), kHimalayaFont);
+    EXPECT_EQ(s.doc.workText, kBkraShis);
     EXPECT_FALSE(s.busy);
 
     EXPECT_FALSE(RunRoute(s, Encoding::TY, Encoding::TY));
@@ -119,7 +119,7 @@ TEST(Route, EveryLegacyPairRoundTripsThroughUnicode) {
             LoadDocument(s, StyledText(Legacy(from, kBkraShis), Fmt(CanonicalFont(from), 12)));
             ASSERT_TRUE(RunRoute(s, from, to));
             EXPECT_EQ(s.editor().text(), Legacy(to, kBkraShis)) << PairCode(from, to).toStdString();
-            EXPECT_EQ(s.fontBox(), CanonicalFont(to));
+            EXPECT_EQ(s.doc.fontBox(), CanonicalFont(to));
         }
 }
 

@@ -32,7 +32,7 @@ StyledText Runs(std::initializer_list<Run> runs, bool navy) {
 
 StyledText Convert(Session& s, const StyledText& source) {
     s.editor().setContent(source);
-    s.selectionOnly = false;
+    s.choices.selectionOnly = false;
     CaptureText(s, s.editor());
     RunRoute(s, Encoding::Himalaya, Encoding::Sambhota);
     return s.editor().content();
@@ -40,8 +40,8 @@ StyledText Convert(Session& s, const StyledText& source) {
 
 StyledText Convert(const StyledText& source, bool separate = false, const QString& variant = "Ededris") {
     Session s;
-    s.setSeparateEncodings(separate);
-    s.setDedrisVariant(variant);
+    s.choices.setSeparateEncodings(separate);
+    s.choices.setDedrisVariant(variant == u"Dedris" ? DedrisVariant::Dedris : DedrisVariant::Ededris);
     return Convert(s, source);
 }
 
@@ -114,25 +114,25 @@ TEST(SambhotaFromUnicode, LatinWordKeepsItsFontAndTheModeDecidesTheSize) {
 
 TEST(SambhotaFromUnicode, SeparateScriptsGivesThePlainConversion) {
     Session s;
-    s.setSeparateScripts(true);
+    s.choices.setSeparateScripts(true);
     const StyledText out = Convert(s, StyledText(QStringLiteral("\u0F40"), Fmt(kHimalayaFont, 40)));
     EXPECT_EQ(out, Runs({{"!", "ededris-a", 24}}, true));
 }
 
 TEST(SambhotaFromUnicode, StateAfterwards) {
     Session s;
-    s.setSourceChoice(4);
-    s.workText = QStringLiteral("\u0F40\u0F0B\r\n");
+    s.choices.setSource(Encoding::Himalaya);
+    s.doc.workText = QStringLiteral("\u0F40\u0F0B\r\n");
     s.editor().setContent(StyledText(QStringLiteral("\u0F40\u0F0B\r\n"), Fmt(kHimalayaFont)));
     RunRoute(s, Encoding::Himalaya, Encoding::Sambhota);
     EXPECT_EQ(s.editor().text(), QStringLiteral("!-\r\n"));  // the trailing break is kept
-    EXPECT_EQ(s.workText, s.editor().text());
-    EXPECT_EQ(s.fontBox(), "ededris-a");
-    EXPECT_EQ(s.sourceChoice(), 5);
+    EXPECT_EQ(s.doc.workText, s.editor().text());
+    EXPECT_EQ(s.doc.fontBox(), "ededris-a");
+    EXPECT_EQ(s.choices.source(), Encoding::Sambhota);
     // The caret follows the inserted result.
     EXPECT_EQ(s.editor().selStart(), s.editor().length());
     EXPECT_EQ(s.editor().selLength(), 0);
-    EXPECT_FALSE(s.progressVisible());
+    EXPECT_FALSE(s.progress.visible());
 }
 
 TEST(SambhotaFromUnicode, SelectionOnlyReplacesTheSelectionAndShowsTheResultsFirstFont) {
@@ -141,13 +141,13 @@ TEST(SambhotaFromUnicode, SelectionOnlyReplacesTheSelectionAndShowsTheResultsFir
     doc.append(QStringLiteral("\u0F40\u0F0B"), Fmt(kHimalayaFont));
     s.editor().setContent(doc);
     s.editor().setSelection(2, 2);
-    s.selectionOnly = true;
+    s.choices.selectionOnly = true;
     CaptureText(s, s.editor());
     RunRoute(s, Encoding::Himalaya, Encoding::Sambhota);
     StyledText expected(QStringLiteral("xx"), Fmt(QStringLiteral("Arial"), 10));
     expected.append(QStringLiteral("!-"), Out(QStringLiteral("ededris-a"), 24));
     EXPECT_EQ(s.editor().content(), expected);
-    EXPECT_EQ(s.fontBox(), "ededris-a");  // the converted result's, not the editor's "Arial"
+    EXPECT_EQ(s.doc.fontBox(), "ededris-a");  // the converted result's, not the editor's "Arial"
 }
 
 TEST(SambhotaFromUnicode, SeparatingStepReadsFormatsFromItsInput) {
@@ -185,8 +185,8 @@ TEST(SambhotaFromUnicode, BlocksEndAfterATshegAtOrBeyondThe1000thUnit) {
     s.editor().setContent(StyledText(QString(2500, QChar(0x0F40)), Fmt(kHimalayaFont)));
     RunRoute(s, Encoding::Himalaya, Encoding::Sambhota);
     EXPECT_EQ(s.editor().text(), QString(2500, u'!'));
-    EXPECT_EQ(s.progressTotal, 2500);
-    EXPECT_EQ(s.progressPos, 2500);
+    EXPECT_EQ(s.progress.total, 2500);
+    EXPECT_EQ(s.progress.pos, 2500);
 }
 
 TEST(SambhotaFromUnicode, AStackIsNotSplitByABlockCut) {

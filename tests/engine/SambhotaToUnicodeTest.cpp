@@ -18,7 +18,7 @@ void Load(Session& s, const StyledText& t) { test::LoadDocument(s, t); }
 
 StyledText Convert(const StyledText& source, bool separate = false) {
     Session s;
-    s.setSeparateEncodings(separate);
+    s.choices.setSeparateEncodings(separate);
     Load(s, source);
     RunRoute(s, Encoding::Sambhota, Encoding::Himalaya);
     return s.editor().content();
@@ -100,7 +100,7 @@ TEST(SambhotaToUnicode, SeparatingConversionUnmatchedFamilyCharacterContinuesThe
 
 TEST(SambhotaToUnicode, SeparateScriptsGivesThePlainConversion) {
     Session s;
-    s.setSeparateScripts(true);
+    s.choices.setSeparateScripts(true);
     StyledText src(QStringLiteral("!"), Fmt(QStringLiteral("Dedris-a")));
     src.append(QStringLiteral("藏"), Fmt(kSongTi, 12));
     Load(s, src);
@@ -110,25 +110,25 @@ TEST(SambhotaToUnicode, SeparateScriptsGivesThePlainConversion) {
 
 TEST(SambhotaToUnicode, StateAfterwards) {
     Session s;
-    s.setFontBox(QStringLiteral("Dedris-a"));
-    s.setSourceChoice(5);
+    s.doc.setFontBox(QStringLiteral("Dedris-a"));
+    s.choices.setSource(Encoding::Sambhota);
     Load(s, StyledText(QStringLiteral("!-\r\n"), Fmt(QStringLiteral("Dedris-a"))));
     RunRoute(s, Encoding::Sambhota, Encoding::Himalaya);
     // The trailing paragraph break is kept as it was.
     EXPECT_EQ(s.editor().text(), QStringLiteral("\u0F40\u0F0B\r\n"));
-    EXPECT_EQ(s.workText, QStringLiteral("\u0F40\u0F0B\r\n"));
-    EXPECT_EQ(s.fontBox(), kHimalayaFont);
-    EXPECT_EQ(s.sourceChoice(), 4);
-    EXPECT_FALSE(s.progressVisible());
-    EXPECT_EQ(s.progressCaption(), "100%");
+    EXPECT_EQ(s.doc.workText, QStringLiteral("\u0F40\u0F0B\r\n"));
+    EXPECT_EQ(s.doc.fontBox(), kHimalayaFont);
+    EXPECT_EQ(s.choices.source(), Encoding::Himalaya);
+    EXPECT_FALSE(s.progress.visible());
+    EXPECT_EQ(s.progress.caption(), "100%");
 }
 
 TEST(SambhotaToUnicode, SeparatingConversionLeavesTheResultInWorkText) {
     Session s;
-    s.setSeparateEncodings(true);
+    s.choices.setSeparateEncodings(true);
     Load(s, StyledText(QStringLiteral("!"), Fmt(QStringLiteral("Ededris-a"))));
     RunRoute(s, Encoding::Sambhota, Encoding::Himalaya);
-    EXPECT_EQ(s.workText, QStringLiteral("\u0F40"));
+    EXPECT_EQ(s.doc.workText, QStringLiteral("\u0F40"));
 }
 
 TEST(SambhotaToUnicode, SelectionOnlyReplacesJustTheSelection) {
@@ -138,7 +138,7 @@ TEST(SambhotaToUnicode, SelectionOnlyReplacesJustTheSelection) {
     doc.append(QStringLiteral("yy"), Fmt(QStringLiteral("Arial"), 10));
     s.editor().setContent(doc);
     s.editor().setSelection(2, 2);
-    s.selectionOnly = true;
+    s.choices.selectionOnly = true;
     CaptureText(s, s.editor());
     RunRoute(s, Encoding::Sambhota, Encoding::Himalaya);
     StyledText expected(QStringLiteral("xx"), Fmt(QStringLiteral("Arial"), 10));
@@ -158,11 +158,11 @@ TEST(SambhotaToUnicode, EngineStepLeavesItsInputAlone) {
 
 TEST(SambhotaToUnicode, EmptyDocumentIsNotTouched) {
     Session s;
-    s.workText = QStringLiteral("stale");
-    s.setSourceChoice(5);
+    s.doc.workText = QStringLiteral("stale");
+    s.choices.setSource(Encoding::Sambhota);
     RunRoute(s, Encoding::Sambhota, Encoding::Himalaya);
-    EXPECT_EQ(s.workText, "stale");
-    EXPECT_EQ(s.sourceChoice(), 5);
+    EXPECT_EQ(s.doc.workText, "stale");
+    EXPECT_EQ(s.choices.source(), Encoding::Sambhota);
 }
 
 TEST(SambhotaToUnicode, BlocksOf1000Or1001AtACr) {
@@ -190,8 +190,8 @@ TEST(SambhotaToUnicode, BlocksOf1000Or1001AtACr) {
     Session s;
     Load(s, StyledText(text, Fmt(QStringLiteral("Dedris-a"))));
     RunRoute(s, Encoding::Sambhota, Encoding::Himalaya);
-    EXPECT_EQ(s.progressTotal, 2500);
-    EXPECT_EQ(s.progressPos, 2500);
+    EXPECT_EQ(s.progress.total, 2500);
+    EXPECT_EQ(s.progress.pos, 2500);
     EXPECT_EQ(s.editor().text().size(), 2500);
     EXPECT_EQ(s.editor().text().count(QChar(0x0F40)), 2498);
 }
@@ -206,8 +206,8 @@ TEST(SambhotaToUnicode, ShortTextIsOneBlock) {
     Session s;
     Load(s, StyledText(QStringLiteral("!!!!"), Fmt(QStringLiteral("Dedris-a"))));
     RunRoute(s, Encoding::Sambhota, Encoding::Himalaya);
-    EXPECT_EQ(s.progressTotal, 4);
-    EXPECT_EQ(s.progressPos, 4);
+    EXPECT_EQ(s.progress.total, 4);
+    EXPECT_EQ(s.progress.pos, 4);
 }
 
 // Typists put a space after every tsheg so that a word processor may break the line;

@@ -15,8 +15,8 @@ namespace {
 const QString kBkraShis = QStringLiteral("བཀྲ་ཤིས་བདེ་ལེགས།");
 
 StyledText Convert(Session& s, Encoding target, const QString& text, bool scripts = false, bool encodings = false) {
-    s.setSeparateScripts(scripts);
-    s.setSeparateEncodings(encodings);
+    s.choices.setSeparateScripts(scripts);
+    s.choices.setSeparateEncodings(encodings);
     LoadDocument(s, StyledText(text, Fmt(kHimalayaFont, 24)));
     RunRoute(s, Encoding::Himalaya, target);
     return s.editor().content();
@@ -34,10 +34,10 @@ TEST(UnicodeToLegacy, BzdPlainSyllablesGiveExactCodesInBzdbt12Navy) {
     EXPECT_EQ(out.runs()[0].format, Navy("BZDBT", 12));
     // After the step: the font box names the target, plain mode sets the size box to 24
     // and the target becomes the source choice.
-    EXPECT_EQ(s.fontBox(), u"BZDBT");
-    EXPECT_EQ(s.sizeBox(), u"24");
-    EXPECT_EQ(s.sourceChoice(), EncodingIndex(Encoding::BZD));
-    EXPECT_FALSE(s.progressVisible());
+    EXPECT_EQ(s.doc.fontBox(), u"BZDBT");
+    EXPECT_EQ(s.doc.sizeBox(), u"24");
+    EXPECT_EQ(s.choices.source(), Encoding::BZD);
+    EXPECT_FALSE(s.progress.visible());
 }
 
 TEST(UnicodeToLegacy, LongestMatchStopsAtSevenUnitsAndAnUnfinishedStackStaysWhole) {
@@ -48,9 +48,9 @@ TEST(UnicodeToLegacy, LongestMatchStopsAtSevenUnitsAndAnUnfinishedStackStaysWhol
     const QString out = Convert(s, Encoding::FZ, stack).plainText();
     EXPECT_FALSE(out.contains(QChar(0x5F95)));
     EXPECT_EQ(Hex(out), Hex(stack));
-    ASSERT_EQ(s.lastReport.distinct(), 1);
-    EXPECT_EQ(s.lastReport.items()[0].text, stack);
-    EXPECT_EQ(s.lastReport.items()[0].firstPosition, 0);
+    ASSERT_EQ(s.doc.lastReport.distinct(), 1);
+    EXPECT_EQ(s.doc.lastReport.items()[0].text, stack);
+    EXPECT_EQ(s.doc.lastReport.items()[0].firstPosition, 0);
 }
 
 TEST(UnicodeToLegacy, FirstRowWinsAndUnmappedUnitsStay) {
@@ -70,10 +70,10 @@ TEST(UnicodeToLegacy, TyThreeRunsInBothSeparatingModes) {
               Runs({{Units({0x7E71}), Navy("CHINATIBET", 12)},
                     {u"A"_qs, Navy(kTahoma, 12)},
                     {Units({0x0020, 0x4E00}), Navy(kSongTi, 12)}}));
-    EXPECT_EQ(s.sizeBox(), u"24");  // untouched by the separating modes (start value)
+    EXPECT_EQ(s.doc.sizeBox(), u"24");  // untouched by the separating modes (start value)
     EXPECT_EQ(Convert(s, Encoding::TY, text, false, true),
               Runs({{Units({0x7E71}), Navy("CHINATIBET", 12)}, {Units({0x41, 0x20, 0x4E00}), Navy(kSongTi, 12)}}));
-    EXPECT_EQ(s.workText, s.editor().text());  // WorkText holds the result
+    EXPECT_EQ(s.doc.workText, s.editor().text());  // WorkText holds the result
 }
 
 TEST(UnicodeToLegacy, SeparatingModesSortOtherScriptsByCodeRange) {
@@ -135,7 +135,7 @@ TEST(UnicodeToLegacy, SelectionOnlyReplacesJustTheSelection) {
     Session s;
     const StyledText doc = Runs({{u"abc "_qs, Fmt("Arial", 10)}, {u"ཀ"_qs, Fmt(kHimalayaFont, 24)}, {u" xyz"_qs, Fmt("Arial", 10)}});
     LoadDocument(s, doc, 4, 1);
-    ASSERT_EQ(s.workText, u"ཀ");
+    ASSERT_EQ(s.doc.workText, u"ཀ");
     RunRoute(s, Encoding::Himalaya, Encoding::BZD);
     EXPECT_EQ(s.editor().content(), Runs({{u"abc "_qs, Fmt("Arial", 10)},
                                           {Units({0x575D}), Navy("BZDBT", 12)},

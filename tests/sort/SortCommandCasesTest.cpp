@@ -37,10 +37,10 @@ struct SortCase {
 
 QString RunSortCommand(Session& s, const SortCase& c) {
     s.editor().setText(c.document);
-    s.selectionOnly = c.selection.has_value();
+    s.choices.selectionOnly = c.selection.has_value();
     if (c.selection) s.editor().setSelection(c.selection->first, c.selection->second);
     CaptureText(s, s.editor());
-    if (!s.workText.isEmpty()) px(s);
+    if (!s.doc.workText.isEmpty()) px(s);
     return s.editor().text();
 }
 
@@ -86,10 +86,10 @@ TEST(SortCommand, CasesInBothEditorModes) {
     for (const char* font : {"Microsoft Himalaya", "Tahoma"}) {
         for (const SortCase& c : cases) {
             Session s;
-            s.setFontBox(QString::fromLatin1(font));
+            s.doc.setFontBox(QString::fromLatin1(font));
             const QString got = RunSortCommand(s, c);
             EXPECT_EQ(got, c.expected) << font << ": " << c.name;
-            if (!c.selection) EXPECT_EQ(s.workText, c.expected) << font << ": " << c.name;
+            if (!c.selection) EXPECT_EQ(s.doc.workText, c.expected) << font << ": " << c.name;
             EXPECT_FALSE(s.busy);
         }
     }
@@ -107,7 +107,7 @@ TEST(SortCommand, SelectionKeepsTheFormatOfTheTextAround) {
     doc.append(QStringLiteral("ཁ་\r\nཀ་\r\n"), tibetan);
     doc.append(QStringLiteral("Y"), latin);
     s.editor().setContent(doc);
-    s.selectionOnly = true;
+    s.choices.selectionOnly = true;
     s.editor().setSelection(3, 6);
     CaptureText(s, s.editor());
     px(s);
@@ -123,7 +123,7 @@ TEST(SortCommand, SelectionKeepsTheFormatOfTheTextAround) {
 TEST(SortCommand, EmptyWorkTextChangesNothing) {
     Session s;
     s.editor().setText(QStringLiteral("ཁ་\r\nཀ་"));
-    s.workText.clear();
+    s.doc.workText.clear();
     px(s);
     EXPECT_EQ(s.editor().text(), QStringLiteral("ཁ་\r\nཀ་"));
 }
@@ -136,7 +136,7 @@ TEST(SortCommand, MarkerSweepsOverLinesThenOverEntries) {
     s.editor().setText(text);
     CaptureText(s, s.editor());
     QList<double> lefts;
-    QObject::connect(&s, &Session::progressChanged, [&] { lefts << s.markerLeft(); });
+    QObject::connect(&s.progress, &ProgressState::changed, [&] { lefts << s.progress.markerLeft(); });
     px(s);
     ASSERT_GE(lefts.size(), 4);
     // First sweep: line 0 places the marker at −marker width, the last line at
@@ -152,14 +152,14 @@ TEST(SortCommand, MarkerSweepsOverLinesThenOverEntries) {
     }
     EXPECT_EQ(drops, 1);
     EXPECT_NEAR(firstSweepEnd, (lines - 1) * (double(kStripWidth) / lines) - kMarkerWidth, 1e-6);
-    EXPECT_NEAR(s.markerLeft(), double(kStripWidth - kMarkerWidth), 1e-6);
-    EXPECT_EQ(s.progressPos, lines);
+    EXPECT_NEAR(s.progress.markerLeft(), double(kStripWidth - kMarkerWidth), 1e-6);
+    EXPECT_EQ(s.progress.pos, lines);
 }
 
 TEST(SortCommand, SelectionMovedWhileEventsRunStillGetsTheSortedLines) {
     Session s;
     s.editor().setText(QStringLiteral("Z\r\nཁ་\r\nཀ་\r\nY"));
-    s.selectionOnly = true;
+    s.choices.selectionOnly = true;
     s.editor().setSelection(3, 6);
     CaptureText(s, s.editor());
     int pumped = 0;

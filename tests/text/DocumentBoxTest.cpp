@@ -82,69 +82,69 @@ TEST(DocumentBox, ChangeNotificationIsSynchronous) {
 
 TEST(Session, CaptureTextTakesSelectionOrWholeText) {
     Session s;
-    s.workText = QStringLiteral("old");
+    s.doc.workText = QStringLiteral("old");
     CaptureText(s, s.editor());  // empty box: nothing happens
-    EXPECT_EQ(s.workText, QStringLiteral("old"));
+    EXPECT_EQ(s.doc.workText, QStringLiteral("old"));
 
     s.editor().setText(QStringLiteral("line one\r\nline two"));
     s.editor().setSelection(5, 3);
-    s.selectionOnly = true;
+    s.choices.selectionOnly = true;
     CaptureText(s, s.editor());
-    EXPECT_EQ(s.workText, QStringLiteral("one"));
+    EXPECT_EQ(s.doc.workText, QStringLiteral("one"));
 
-    s.selectionOnly = false;
+    s.choices.selectionOnly = false;
     CaptureText(s, s.editor());
-    EXPECT_EQ(s.workText, QStringLiteral("line one\r\nline two"));
+    EXPECT_EQ(s.doc.workText, QStringLiteral("line one\r\nline two"));
     EXPECT_EQ(s.editor().selStart(), 0);
     EXPECT_EQ(s.editor().selLength(), 0);
 }
 
 TEST(Session, ShowWorkTextUsesTheFontBox) {
     Session s;
-    s.workText = QStringLiteral("ཀ a");
-    s.setFontBox(QStringLiteral("Microsoft Himalaya"));
+    s.doc.workText = QStringLiteral("ཀ a");
+    s.doc.setFontBox(QStringLiteral("Microsoft Himalaya"));
     ShowWorkText(s);
     ASSERT_EQ(s.editor().content().runs().size(), 2);
     EXPECT_EQ(s.editor().content().runs()[0].format.font, "Microsoft Himalaya");
     EXPECT_EQ(s.editor().content().runs()[1].format.font, "Tahoma");
 
-    s.setFontBox(QStringLiteral("BZDBT"));
+    s.doc.setFontBox(QStringLiteral("BZDBT"));
     ShowWorkText(s);
-    EXPECT_EQ(s.editor().text(), s.workText);
+    EXPECT_EQ(s.editor().text(), s.doc.workText);
     EXPECT_EQ(s.editor().content().runs().size(), 1);
 }
 
 TEST(Session, StatusMessagesFollowTheLanguage) {
     Session s;
-    EXPECT_EQ(s.interfaceLanguage(), "zangwen");
-    s.ShowStatusMessage(49);
-    EXPECT_EQ(s.statusText(), QStringLiteral("ཡིག་ཆ་གཅིག་པས་སྒྱུར་མི་དགོས།"));
-    s.setInterfaceLanguage(QStringLiteral("zhongwen"));
-    EXPECT_EQ(s.statusText(), QStringLiteral("文件格式相同，不必转换！"));
-    s.ShowStatusText(QStringLiteral("BZD-TY"));
-    EXPECT_EQ(s.statusMessageLine(), 49);
-    s.setInterfaceLanguage(QStringLiteral("zangwen"));
-    EXPECT_EQ(s.statusText(), s.InterfaceText(49));  // a pair code is replaced by the last message
-    s.BlankStatus();
-    s.setInterfaceLanguage(QStringLiteral("zhongwen"));
-    EXPECT_EQ(s.statusText(), QStringLiteral(" "));  // blank stays blank
+    EXPECT_EQ(s.status.language(), Language::Tibetan);
+    s.status.showMessage(49);
+    EXPECT_EQ(s.status.shown(), QStringLiteral("ཡིག་ཆ་གཅིག་པས་སྒྱུར་མི་དགོས།"));
+    s.status.setLanguage(Language::Chinese);
+    EXPECT_EQ(s.status.shown(), QStringLiteral("文件格式相同，不必转换！"));
+    s.status.showText(QStringLiteral("BZD-TY"));
+    EXPECT_EQ(s.status.messageLine(), 49);
+    s.status.setLanguage(Language::Tibetan);
+    EXPECT_EQ(s.status.shown(), s.status.text(49));  // a pair code is replaced by the last message
+    s.status.blank();
+    s.status.setLanguage(Language::Chinese);
+    EXPECT_EQ(s.status.shown(), QStringLiteral(" "));  // blank stays blank
 }
 
 TEST(Session, ProgressPercentagesAndMarker) {
     Session s;
-    s.ProgressBegin(2500, 2);
-    EXPECT_EQ(s.progressCaption(), "0%");
-    s.ProgressPercent(1000, 2500);
-    EXPECT_EQ(s.progressCaption(), "40%");
-    s.ProgressPercent(2000, 2500);
-    EXPECT_EQ(s.progressCaption(), "80%");
-    s.ProgressPercent(3000, 2500);  // over 100 shows 100%
-    EXPECT_EQ(s.progressCaption(), "100%");
-    EXPECT_DOUBLE_EQ(s.markerLeft(), -330);
-    s.progressPos = 2;
-    s.ProgressTimerTick();
-    EXPECT_DOUBLE_EQ(s.markerLeft(), 5805 - 330);
-    EXPECT_FALSE(s.progressTimerRunning());  // stops once the centre reaches the end
+    s.progress.begin(2500, 2);
+    EXPECT_EQ(s.progress.caption(), "0%");
+    s.progress.percent(1000, 2500);
+    EXPECT_EQ(s.progress.caption(), "40%");
+    s.progress.percent(2000, 2500);
+    EXPECT_EQ(s.progress.caption(), "80%");
+    s.progress.percent(3000, 2500);  // over 100 shows 100%
+    EXPECT_EQ(s.progress.caption(), "100%");
+    EXPECT_DOUBLE_EQ(s.progress.markerLeft(), -330);
+    s.progress.pos = 2;
+    s.progress.timerTick();
+    EXPECT_DOUBLE_EQ(s.progress.markerLeft(), 5805 - 330);
+    EXPECT_FALSE(s.progress.timerRunning());  // stops once the centre reaches the end
 }
 
 #include "text/RtfEscapes.h"

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "EditingTest.h"
+#include "session/Steps.h"
 #include "ui/EditHistory.h"
 #include "ui/Look.h"
 
@@ -75,15 +76,15 @@ TEST(ContextMenu, LeftButtonShowsFontsButNoMenu) {
     w.box().setSelection(2, 2);
     EditorMouseUp(w.host, Qt::LeftButton, QPoint(5, 5));
     EXPECT_FALSE(w.menu()->isVisible());
-    EXPECT_EQ(w.session->fontBox(), QStringLiteral("Arial"));
-    EXPECT_EQ(w.session->sizeBox(), QStringLiteral("18"));
+    EXPECT_EQ(w.session->doc.fontBox(), QStringLiteral("Arial"));
+    EXPECT_EQ(w.session->doc.sizeBox(), QStringLiteral("18"));
     EXPECT_EQ(w.fontBox->currentText(), QStringLiteral("Arial"));
     EXPECT_EQ(w.sizeBox->currentText(), QStringLiteral("18"));
     // A selection over two fonts and sizes leaves both boxes as they were.
     w.box().setSelection(0, 4);
     EditorMouseUp(w.host, Qt::LeftButton, QPoint(5, 5));
-    EXPECT_EQ(w.session->fontBox(), QStringLiteral("Arial"));
-    EXPECT_EQ(w.session->sizeBox(), QStringLiteral("18"));
+    EXPECT_EQ(w.session->doc.fontBox(), QStringLiteral("Arial"));
+    EXPECT_EQ(w.session->doc.sizeBox(), QStringLiteral("18"));
 }
 
 TEST(ContextMenu, OpensAwayFromTheEditorAreaEdges) {
@@ -125,17 +126,17 @@ TEST(ContextMenu, CaptionsFollowTheInterfaceLanguage) {
     const QString cutTibetan = QStringLiteral("དྲ།") + QString(19, u' ') + QStringLiteral("Ctrl+X");
     EXPECT_EQ(m->caption(kCutItem), cutTibetan);
     EXPECT_EQ(m->caption(kSelectAllItem),
-              w.session->InterfaceText(24) + QString(6, u' ') + QStringLiteral("Ctrl+A"));
-    EXPECT_EQ(m->caption(kFontItem), w.session->InterfaceText(25));
-    EXPECT_EQ(m->caption(kUndoItem).left(w.session->InterfaceText(81).size()), w.session->InterfaceText(81));
+              w.session->status.text(24) + QString(6, u' ') + QStringLiteral("Ctrl+A"));
+    EXPECT_EQ(m->caption(kFontItem), w.session->status.text(25));
+    EXPECT_EQ(m->caption(kUndoItem).left(w.session->status.text(81).size()), w.session->status.text(81));
     EXPECT_TRUE(m->caption(kRedoItem).endsWith(QStringLiteral("Ctrl+Y")));
     // Tibetan captions in the sidebar's face and size.
     EXPECT_EQ(m->captionFont().families().value(0), TibetanCaptionFamily());
-    EXPECT_EQ(m->captionFont().pixelSize(), InterfaceFont(QStringLiteral("zangwen"), kTibetanCaptionPoints).pixelSize());
+    EXPECT_EQ(m->captionFont().pixelSize(), InterfaceFont(Language::Tibetan, kTibetanCaptionPoints).pixelSize());
 
     // The language switch re-captions the menu on its own; the window's explicit call
     // after it gives the same result.
-    w.session->setInterfaceLanguage(QStringLiteral("zhongwen"));
+    w.session->status.setLanguage(Language::Chinese);
     EXPECT_EQ(m->caption(kCutItem), QStringLiteral("剪切") + QString(12, u' ') + QStringLiteral("Ctrl+X"));
     EXPECT_EQ(m->caption(kDeleteItem), QStringLiteral("删除") + QString(12, u' ') + QStringLiteral("Del"));
     EXPECT_EQ(m->caption(kFontItem), QStringLiteral("字体字号"));
@@ -144,7 +145,7 @@ TEST(ContextMenu, CaptionsFollowTheInterfaceLanguage) {
     EXPECT_EQ(m->captionFont().families().value(0), QStringLiteral("Arial"));
     EXPECT_EQ(m->captionFont().pixelSize(), 16);  // 12 points
 
-    w.session->setInterfaceLanguage(QStringLiteral("zangwen"));
+    w.session->status.setLanguage(Language::Tibetan);
     EXPECT_EQ(m->caption(kCopyItem), QStringLiteral("བཤུ།") + QString(16, u' ') + QStringLiteral("Ctrl+C"));
 }
 
@@ -196,14 +197,13 @@ TEST(ContextMenu, CaptionsAreDrawnAtTheSidebarSizeAndFitTheirItems) {
     EditingWindow w;
     ContextMenu* m = w.menu();
     static const QRegularExpression shortcut(QStringLiteral("^(.*\\S)\\s{2,}(\\S+)$"));
-    for (const char* lang : {"zangwen", "zhongwen"}) {
-        w.session->setInterfaceLanguage(QLatin1String(lang));
+    for (Language lang : {Language::Tibetan, Language::Chinese}) {
+        w.session->status.setLanguage(lang);
         for (double scale : {1.0, 1.26, 1.89}) {
-            SCOPED_TRACE(std::string(lang) + " " + std::to_string(scale));
+            SCOPED_TRACE(LanguageCode(lang).toStdString() + " " + std::to_string(scale));
             m->setScale(scale);
-            const QFont sidebar = InterfaceFont(QLatin1String(lang), QLatin1String(lang) == u"zangwen"
-                                                                         ? kTibetanCaptionPoints
-                                                                         : kChineseCaptionPoints);
+            const QFont sidebar =
+                InterfaceFont(lang, lang == Language::Tibetan ? kTibetanCaptionPoints : kChineseCaptionPoints);
             EXPECT_GE(m->drawnFont().pixelSize(), int(sidebar.pixelSize() * scale) - 1);
             const QFontMetricsF fm(m->drawnFont());
             for (int i = 1; i <= ContextMenu::kItems; ++i) {
@@ -269,6 +269,32 @@ TEST(ContextMenu, UndoAndRedoItemsFollowTheHistory) {
     EXPECT_TRUE(m->isItemEnabled(kRedoItem));
     RunMenuItem(w.host, kRedoItem);
     EXPECT_EQ(w.box().text(), QStringLiteral("ac"));
+}
+
+// After a conversion that left something unconverted, the menu's last item and F8
+// select the places one after another in the editor widget.
+TEST(ContextMenu, NextUnconvertedItemSelectsWhatDidNotConvert) {
+    EditingWindow w;
+    const QString thka = QStringLiteral("ཐྐ");
+    w.box().setText(QStringLiteral("ཀ་") + thka + QStringLiteral("་ཁ་") + thka);
+    ContextMenu* m = w.menu();
+    EditorMouseUp(w.host, Qt::RightButton, QPoint(10, 10));
+    EXPECT_FALSE(m->isItemEnabled(kNextUnconvertedItem));
+    ASSERT_TRUE(RunRoute(*w.session, Encoding::Himalaya, Encoding::BZD));
+    const QString out = w.box().text();
+    const int first = int(out.indexOf(thka)), second = int(out.lastIndexOf(thka));
+    ASSERT_LT(first, second);
+    w.box().setSelection(0, 0);
+    EditorMouseUp(w.host, Qt::RightButton, QPoint(10, 10));
+    EXPECT_TRUE(m->isItemEnabled(kNextUnconvertedItem));
+    RunMenuItem(w.host, kNextUnconvertedItem);
+    EXPECT_FALSE(m->isVisible());
+    EXPECT_EQ(w.editor->textCursor().selectedText(), thka);
+    EXPECT_EQ(w.box().selStart(), first);
+    QKeyEvent f8(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+    QApplication::sendEvent(w.editor, &f8);
+    EXPECT_EQ(w.box().selStart(), second);
+    EXPECT_EQ(w.editor->textCursor().selectedText(), thka);
 }
 
 TEST(ContextMenu, ClickOnAnItemRunsItsCommandAndCloses) {

@@ -44,10 +44,10 @@ TEST(EditingCommands, PasteOfRichTextKeepsItsFormatsAndShowsLine66) {
     EXPECT_EQ(At(w.box(), 5).font, QStringLiteral("BZDBT"));
     EXPECT_EQ(At(w.box(), 5).size, 18);
     EXPECT_EQ(At(w.box(), 5).color, 0xFF0000);
-    EXPECT_EQ(w.session->statusMessageLine(), 66);
-    EXPECT_EQ(w.session->statusText(), w.session->InterfaceText(66));
+    EXPECT_EQ(w.session->status.messageLine(), 66);
+    EXPECT_EQ(w.session->status.shown(), w.session->status.text(66));
     // Detection ran on the plain text: Latin letters name no encoding.
-    EXPECT_FALSE(w.session->fontCheckPending);
+    EXPECT_FALSE(w.session->doc.fontCheckPending);
     EXPECT_EQ(w.box().selStart(), 8);  // caret after the pasted text
 }
 
@@ -60,9 +60,9 @@ TEST(EditingCommands, UnicodeTibetanPasteGoesThroughTheFontSwitchedRuns) {
     EXPECT_EQ(At(w.box(), 0).size, 24);
     EXPECT_EQ(At(w.box(), 3).font, QStringLiteral("Tahoma"));
     EXPECT_EQ(At(w.box(), 3).size, 12);
-    EXPECT_EQ(w.session->statusMessageLine(), 64);
-    EXPECT_EQ(w.session->statusText(), w.session->InterfaceText(64));
-    EXPECT_EQ(w.session->sourceChoice(), int(Encoding::Himalaya));
+    EXPECT_EQ(w.session->status.messageLine(), 64);
+    EXPECT_EQ(w.session->status.shown(), w.session->status.text(64));
+    EXPECT_EQ(w.session->choices.source(), Encoding::Himalaya);
 }
 
 TEST(EditingCommands, PlainPasteScansOnlyTheFirstThousandCharacters) {
@@ -87,7 +87,7 @@ TEST(EditingCommands, PlainPasteScansOnlyTheFirstThousandCharacters) {
         SetClipboard(c.text);
         PasteClipboard(w.host);
         EXPECT_EQ(w.box().text(), c.text);
-        EXPECT_EQ(w.session->statusMessageLine(), c.fontSwitched ? 64 : 65);
+        EXPECT_EQ(w.session->status.messageLine(), c.fontSwitched ? 64 : 65);
     }
 }
 
@@ -100,32 +100,32 @@ TEST(EditingCommands, PlainPasteOfLegacyTextTakesTheFontBarAndShowsLine65AfterTh
     SetClipboard(QStringLiteral("丂丄\n丅"));
     PasteClipboard(w.host);
     EXPECT_EQ(w.box().text(), QStringLiteral("ཀ") + ty);
-    EXPECT_EQ(w.session->sourceChoice(), int(Encoding::TY));
-    EXPECT_EQ(w.session->fontBox(), QStringLiteral("CHINATIBET"));
-    EXPECT_EQ(w.session->sizeBox(), QStringLiteral("12"));
+    EXPECT_EQ(w.session->choices.source(), Encoding::TY);
+    EXPECT_EQ(w.session->doc.fontBox(), QStringLiteral("CHINATIBET"));
+    EXPECT_EQ(w.session->doc.sizeBox(), QStringLiteral("12"));
     for (int pos : {1, 2, 5}) {
         EXPECT_EQ(At(w.box(), pos).font, QStringLiteral("CHINATIBET")) << pos;
         EXPECT_EQ(At(w.box(), pos).size, 12) << pos;
     }
     EXPECT_EQ(At(w.box(), 0).font, kHimalaya);
     EXPECT_EQ(At(w.box(), 0).size, 24);
-    EXPECT_EQ(w.session->statusText(), QStringLiteral("CHINATIBET") + w.session->InterfaceText(65));
-    EXPECT_EQ(w.session->statusMessageLine(), 65);
+    EXPECT_EQ(w.session->status.shown(), QStringLiteral("CHINATIBET") + w.session->status.text(65));
+    EXPECT_EQ(w.session->status.messageLine(), 65);
     EXPECT_EQ(w.box().selStart(), 1 + ty.size());
     EXPECT_EQ(w.box().selLength(), 0);
     // A language switch shows line 65 alone.
-    w.session->setInterfaceLanguage(QStringLiteral("zhongwen"));
-    EXPECT_EQ(w.session->statusText(), QStringLiteral("文本"));
+    w.session->status.setLanguage(Language::Chinese);
+    EXPECT_EQ(w.session->status.shown(), QStringLiteral("文本"));
 }
 
 TEST(EditingCommands, PasteWithNothingOnTheClipboardOnlyRunsDetection) {
     EditingWindow w;
     w.box().setText(QStringLiteral("abc"));
-    w.session->setSourceChoice(2);
+    w.session->choices.setSource(Encoding::FZ);
     PasteClipboard(w.host);
     EXPECT_EQ(w.box().text(), QStringLiteral("abc"));
-    EXPECT_FALSE(w.session->fontCheckPending);
-    EXPECT_EQ(w.session->sourceChoice(), 2);  // an empty paste text selects and clears nothing
+    EXPECT_FALSE(w.session->doc.fontCheckPending);
+    EXPECT_EQ(w.session->choices.source(), Encoding::FZ);  // an empty paste text selects and clears nothing
 }
 
 TEST(EditingCommands, CopyOffersRtfPlainTextAndHtmlAndArmsTheFontCheck) {
@@ -135,7 +135,7 @@ TEST(EditingCommands, CopyOffersRtfPlainTextAndHtmlAndArmsTheFontCheck) {
     w.setDocument(t);
     w.box().setSelection(0, w.box().length());
     CopySelection(w.host);
-    EXPECT_TRUE(w.session->fontCheckPending);
+    EXPECT_TRUE(w.session->doc.fontCheckPending);
     const QMimeData* md = QGuiApplication::clipboard()->mimeData();
     ASSERT_TRUE(md);
     EXPECT_EQ(md->text(), QStringLiteral("a<b\nཀ"));
@@ -149,12 +149,12 @@ TEST(EditingCommands, CopyOffersRtfPlainTextAndHtmlAndArmsTheFontCheck) {
     EXPECT_EQ(back.text.formatAt(5).size, 24);
 
     // The next change of the (non-empty) editor classifies its font once.
-    w.session->setSourceChoice(-1);
+    w.session->choices.setSource(std::nullopt);
     w.box().setSelection(0, 0);
     w.box().setSelText(QStringLiteral("x"));
-    EXPECT_FALSE(w.session->fontCheckPending);
-    EXPECT_EQ(w.session->fontBox(), QStringLiteral("BZDBT"));
-    EXPECT_EQ(w.session->sourceChoice(), int(Encoding::BZD));
+    EXPECT_FALSE(w.session->doc.fontCheckPending);
+    EXPECT_EQ(w.session->doc.fontBox(), QStringLiteral("BZDBT"));
+    EXPECT_EQ(w.session->choices.source(), Encoding::BZD);
 }
 
 TEST(EditingCommands, CopyOfNothingEmptiesTheClipboard) {
@@ -163,7 +163,7 @@ TEST(EditingCommands, CopyOfNothingEmptiesTheClipboard) {
     SetClipboard(QStringLiteral("old"));
     CopySelection(w.host);
     EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
-    EXPECT_TRUE(w.session->fontCheckPending);
+    EXPECT_TRUE(w.session->doc.fontCheckPending);
 }
 
 TEST(EditingCommands, CutDeleteAndSelectAll) {
@@ -173,7 +173,7 @@ TEST(EditingCommands, CutDeleteAndSelectAll) {
     CutSelection(w.host);
     EXPECT_EQ(w.box().text(), QStringLiteral("ad"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("bc"));
-    EXPECT_FALSE(w.session->fontCheckPending);
+    EXPECT_FALSE(w.session->doc.fontCheckPending);
     // Pasting the cut text back restores its two fonts.
     PasteClipboard(w.host);
     EXPECT_EQ(w.box().text(), QStringLiteral("abcd"));
@@ -240,15 +240,15 @@ TEST(EditingCommands, CtrlCAndCtrlVRunOurCommandsOtherKeysStayTheEditors) {
     SendKey(w.editor, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ab"));
     EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("text/rtf")));
-    EXPECT_TRUE(w.session->fontCheckPending);
+    EXPECT_TRUE(w.session->doc.fontCheckPending);
 
     w.box().setSelection(4, 0);
     SendKey(w.editor, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(w.box().text(), QStringLiteral("abcdab"));
     EXPECT_EQ(At(w.box(), 5).font, QStringLiteral("BZDBT"));
-    EXPECT_EQ(w.session->statusMessageLine(), 66);
+    EXPECT_EQ(w.session->status.messageLine(), 66);
     // The paste ran detection, and the key arms the font check again.
-    EXPECT_TRUE(w.session->fontCheckPending);
+    EXPECT_TRUE(w.session->doc.fontCheckPending);
 
     // Ctrl+Shift+V is not our paste; Ctrl+X is the widget's own cut.
     SendKey(w.editor, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);

@@ -137,7 +137,7 @@ TEST(EditingLibreOffice, LibreOfficeRtfPastesWithTextFontsAndSizes) {
                                      {n + 2, QStringLiteral("BZDBT"), 12},
                                      {n + 5, QStringLiteral("Arial"), 10},
                                      {n + 14, QStringLiteral("Arial"), 10}});
-    EXPECT_EQ(w.session->statusMessageLine(), 66);
+    EXPECT_EQ(w.session->status.messageLine(), 66);
     // Detection ran on the pasted plain text: Unicode Tibetan wins.
-    EXPECT_EQ(w.session->sourceChoice(), int(Encoding::Himalaya));
+    EXPECT_EQ(w.session->choices.source(), Encoding::Himalaya);
 }

@@ -22,7 +22,7 @@ TEST(FontBar, ListsHoldInstalledFamiliesWithoutAtNamesAndTwentySizes) {
     EXPECT_EQ(fonts, sorted);
     EXPECT_EQ(fonts.removeDuplicates(), 0);
     EXPECT_EQ(w.fontBox->currentText(), QStringLiteral("Microsoft Himalaya"));
-    EXPECT_EQ(w.session->fontBox(), QStringLiteral("Microsoft Himalaya"));
+    EXPECT_EQ(w.session->doc.fontBox(), QStringLiteral("Microsoft Himalaya"));
 
     QStringList sizes;
     for (int i = 0; i < w.sizeBox->count(); ++i) sizes << w.sizeBox->itemText(i);
@@ -96,7 +96,7 @@ TEST(FontBar, PicksChangeOnlyTheirOwnFormat) {
     EXPECT_EQ(w.box().content().formatAt(2).size, 20);
     EXPECT_EQ(w.box().content().formatAt(0).font, QStringLiteral("Arial"));
     EXPECT_EQ(w.box().content().formatAt(3).font, QStringLiteral("Arial"));
-    EXPECT_EQ(w.session->fontBox(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(w.session->doc.fontBox(), QStringLiteral("DejaVu Sans"));
 
     // Picking a size changes the size alone.
     w.box().setSelection(1, 3);
@@ -122,16 +122,16 @@ TEST(FontBar, BoxesFollowTheCaretMovedByKeys) {
         QCoreApplication::sendEvent(w.editor, &right);
     }
     QCoreApplication::processEvents();
-    EXPECT_EQ(w.session->fontBox(), QStringLiteral("DejaVu Sans"));
-    EXPECT_EQ(w.session->sizeBox(), QStringLiteral("20"));
+    EXPECT_EQ(w.session->doc.fontBox(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(w.session->doc.sizeBox(), QStringLiteral("20"));
     // Shift+Home selects back over both fonts: a mixed selection leaves the boxes.
     QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::ShiftModifier);
     QCoreApplication::sendEvent(w.editor, &home);
     QCoreApplication::processEvents();
-    EXPECT_EQ(w.session->fontBox(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(w.session->doc.fontBox(), QStringLiteral("DejaVu Sans"));
     QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
     QCoreApplication::sendEvent(w.editor, &left);
     QCoreApplication::processEvents();
-    EXPECT_EQ(w.session->fontBox(), QStringLiteral("Arial"));
-    EXPECT_EQ(w.session->sizeBox(), QStringLiteral("12"));
+    EXPECT_EQ(w.session->doc.fontBox(), QStringLiteral("Arial"));
+    EXPECT_EQ(w.session->doc.sizeBox(), QStringLiteral("12"));
 }

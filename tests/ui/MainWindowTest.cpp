@@ -10,7 +10,7 @@ TEST_F(MainWindowTest, StartsInTibetanWithPanelsHidden) {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Varnel"));
     EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(w->size(), QSize(797, 572));
-    EXPECT_EQ(s().interfaceLanguage(), QStringLiteral("zangwen"));
+    EXPECT_EQ(s().status.language(), Language::Tibetan);
     EXPECT_EQ(w->sidebarRow(Command::Open)->caption()->text(), QStringLiteral("ཡིག་ཆ་ཁ་ཕྱེ།"));
     EXPECT_EQ(w->languageOption(0)->caption()->text(), QStringLiteral("བོད་ཡིག"));
     EXPECT_EQ(w->languageOption(1)->caption()->text(), QStringLiteral("རྒྱ་ཡིག"));
@@ -30,7 +30,7 @@ TEST_F(MainWindowTest, ClipboardIsLeftAlone) {
     LoadUnicode(QStringLiteral("ཀ་ཁ་ག"));
     w->RunSidebarCommand(Command::Extension);
     w->RunSidebarCommand(Command::Convert);
-    s().setTargetChoice(int(Encoding::BZD));
+    s().choices.setTarget(Encoding::BZD);
     w->ConvertCommand();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("copied elsewhere"));
 }
@@ -42,7 +42,7 @@ TEST_F(MainWindowTest, ConvertWithEmptyEditorOpensADocument) {
         d->reject();
     });
     w->RunSidebarCommand(Command::Convert);
-    EXPECT_EQ(title, s().InterfaceText(1));
+    EXPECT_EQ(title, s().status.text(1));
     w->selectLanguage(1);
     AnswerNext<QFileDialog>([&](QFileDialog* d) {
         title = d->windowTitle();
@@ -56,13 +56,13 @@ TEST_F(MainWindowTest, ConvertWithEmptyEditorOpensADocument) {
 TEST_F(MainWindowTest, EveryCommandBlanksTheStatusAndHidesThePanels) {
     LoadUnicode(QStringLiteral("ཀ་ཁ་ག\r\nང་ཅ"));
     for (Command c : {Command::Convert, Command::Extension, Command::Sort, Command::Open, Command::Save}) {
-        s().ShowStatusMessage(49);
+        s().status.showMessage(49);
         w->conversionPanel()->show();
         w->extensionPanel()->show();
-        s().ShowProgressStrip();
+        s().progress.show();
         if (c == Command::Open || c == Command::Save) AnswerNext<QFileDialog>([](QFileDialog* d) { d->reject(); });
         w->RunSidebarCommand(c);
-        EXPECT_EQ(s().statusText(), QStringLiteral(" ")) << int(c);
+        EXPECT_EQ(s().status.shown(), QStringLiteral(" ")) << int(c);
         EXPECT_EQ(w->conversionPanel()->isVisible(), c == Command::Convert) << int(c);
         EXPECT_EQ(w->extensionPanel()->isVisible(), c == Command::Extension) << int(c);
         // The strip stays only after a sort.
@@ -72,22 +72,23 @@ TEST_F(MainWindowTest, EveryCommandBlanksTheStatusAndHidesThePanels) {
 
 TEST_F(MainWindowTest, ConvertRecordsTheSelectionAndClearsTheTarget) {
     LoadUnicode(QStringLiteral("ཀ་ཁ་ག་ང"));
-    s().setTargetChoice(int(Encoding::TY));
+    s().choices.setTarget(Encoding::TY);
     w->box().setSelection(2, 3);
     w->RunSidebarCommand(Command::Convert);
-    EXPECT_TRUE(s().selectionOnly);
-    EXPECT_EQ(s().workText, QStringLiteral("ཁ་ག"));
-    EXPECT_EQ(s().targetChoice(), -1);
-    EXPECT_EQ(s().sourceChoice(), int(Encoding::Himalaya));
+    EXPECT_TRUE(s().choices.selectionOnly);
+    EXPECT_EQ(s().doc.workText, QStringLiteral("ཁ་ག"));
+    EXPECT_EQ(s().choices.target(), std::nullopt);
+    EXPECT_EQ(s().choices.source(), Encoding::Himalaya);
     const ConversionPanel* p = w->conversionPanel();
-    EXPECT_TRUE(p->row(4)->radio->isChecked());
-    EXPECT_NE(p->row(4)->caption->background(), Bgr(0xE0E0E0));
-    for (int t = 10; t < 16; ++t) EXPECT_EQ(p->row(t)->caption->background(), Bgr(0xE0E0E0)) << t;
+    EXPECT_TRUE(p->row(ConversionPanel::Side::Source, Encoding::Himalaya)->radio->isChecked());
+    EXPECT_NE(p->row(ConversionPanel::Side::Source, Encoding::Himalaya)->caption->background(), Bgr(0xE0E0E0));
+    for (const ConversionPanel::Row& r : p->rows())
+        if (r.side == ConversionPanel::Side::Target && r.caption) EXPECT_EQ(r.caption->background(), Bgr(0xE0E0E0));
 
     w->box().setSelection(0, 0);
     w->RunSidebarCommand(Command::Convert);
-    EXPECT_FALSE(s().selectionOnly);
-    EXPECT_EQ(s().workText, QStringLiteral("ཀ་ཁ་ག་ང"));
+    EXPECT_FALSE(s().choices.selectionOnly);
+    EXPECT_EQ(s().doc.workText, QStringLiteral("ཀ་ཁ་ག་ང"));
 }
 
 TEST_F(MainWindowTest, RowClicksCheckBoxesAndTheDedrisBox) {
@@ -95,32 +96,52 @@ TEST_F(MainWindowTest, RowClicksCheckBoxesAndTheDedrisBox) {
     w->RunSidebarCommand(Command::Convert);
     ConversionPanel* p = w->conversionPanel();
     // A click anywhere on a row selects its option.
-    Click(p->row(15)->area, QPoint(5, 5));
-    EXPECT_EQ(s().targetChoice(), int(Encoding::Sambhota));
+    Click(p->row(ConversionPanel::Side::Target, Encoding::Sambhota)->area, QPoint(5, 5));
+    EXPECT_EQ(s().choices.target(), Encoding::Sambhota);
     EXPECT_TRUE(p->dedrisBox()->isVisible());
-    Click(p->row(10)->area);
-    EXPECT_EQ(s().targetChoice(), int(Encoding::BZD));
+    Click(p->row(ConversionPanel::Side::Target, Encoding::BZD)->area);
+    EXPECT_EQ(s().choices.target(), Encoding::BZD);
     EXPECT_FALSE(p->dedrisBox()->isVisible());
-    EXPECT_TRUE(p->row(10)->radio->isChecked());
-    EXPECT_FALSE(p->row(15)->radio->isChecked());
-    Click(p->row(1)->area);
-    EXPECT_EQ(s().sourceChoice(), int(Encoding::TY));
+    EXPECT_TRUE(p->row(ConversionPanel::Side::Target, Encoding::BZD)->radio->isChecked());
+    EXPECT_FALSE(p->row(ConversionPanel::Side::Target, Encoding::Sambhota)->radio->isChecked());
+    Click(p->row(ConversionPanel::Side::Source, Encoding::TY)->area);
+    EXPECT_EQ(s().choices.source(), Encoding::TY);
+    // The seventh row's list offers the other encodings; picking one chooses it, and a
+    // click on the row chooses the one the list shows.
+    const ConversionPanel::Row* other = p->row(ConversionPanel::Side::Target, Encoding::EWTS);
+    ASSERT_TRUE(other && other->others);
+    EXPECT_EQ(other->others->count(), 6);
+    EXPECT_EQ(other->others->itemText(5), s().status.text(EncodingDisplayLine(Encoding::EWTS)));
+    other->others->setCurrentIndex(5);
+    Q_EMIT other->others->activated(5);
+    EXPECT_EQ(s().choices.target(), Encoding::EWTS);
+    EXPECT_TRUE(other->radio->isChecked());
+    EXPECT_FALSE(p->row(ConversionPanel::Side::Target, Encoding::BZD)->radio->isChecked());
+    Click(p->row(ConversionPanel::Side::Target, Encoding::BZD)->area);
+    other->others->setCurrentIndex(2);
+    Click(other->area, QPoint(5, 5));
+    EXPECT_EQ(s().choices.target(), Encoding::Sambhota1);
+    s().choices.setSource(Encoding::TCRC);
+    const ConversionPanel::Row* otherSource = p->row(ConversionPanel::Side::Source, Encoding::TCRC);
+    EXPECT_TRUE(otherSource->radio->isChecked());
+    EXPECT_EQ(otherSource->others->currentIndex(), 4);
+    Click(p->row(ConversionPanel::Side::Source, Encoding::TY)->area);
     // Ticking the second option while the first is ticked leaves only the second.
     Click(p->separateScripts());
-    EXPECT_TRUE(s().separateScripts());
+    EXPECT_TRUE(s().choices.separateScripts());
     Click(p->separateEncodings());
-    EXPECT_TRUE(s().separateEncodings());
-    EXPECT_FALSE(s().separateScripts());
+    EXPECT_TRUE(s().choices.separateEncodings());
+    EXPECT_FALSE(s().choices.separateScripts());
     EXPECT_FALSE(p->separateScripts()->isChecked());
     EXPECT_TRUE(p->separateEncodings()->isChecked());
     Click(p->separateEncodings());  // unticking changes nothing else
-    EXPECT_FALSE(s().separateEncodings());
-    EXPECT_FALSE(s().separateScripts());
+    EXPECT_FALSE(s().choices.separateEncodings());
+    EXPECT_FALSE(s().choices.separateScripts());
     // The variant box writes the Session.
-    s().setTargetChoice(int(Encoding::Sambhota));
+    s().choices.setTarget(Encoding::Sambhota);
     p->dedrisBox()->setCurrentIndex(1);
     Q_EMIT p->dedrisBox()->textActivated(p->dedrisBox()->currentText());
-    EXPECT_EQ(s().dedrisVariant(), QStringLiteral("Dedris"));
+    EXPECT_EQ(s().choices.dedrisVariant(), DedrisVariant::Dedris);
     // Either close icon hides the panel.
     Click(p->closeIcon());
     EXPECT_FALSE(p->isVisible());
@@ -131,18 +152,18 @@ TEST_F(MainWindowTest, NoTargetOrSameEncoding) {
     w->RunSidebarCommand(Command::Convert);
     Click(w->conversionPanel()->continueButton()->area());
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0], s().InterfaceText(74) + u'|' + s().InterfaceText(75));
+    EXPECT_EQ(boxes[0], s().status.text(74) + u'|' + s().status.text(75));
     EXPECT_EQ(boxes[0], QStringLiteral("གསལ་བརྡ།|དགོས་པའི་ཡི་གེའི་རིགས་འདེམས་རོགས།"));
     w->selectLanguage(1);
     Click(w->conversionPanel()->continueButton()->area());
     ASSERT_EQ(boxes.size(), 2);
     EXPECT_EQ(boxes[1], QStringLiteral("提示|请选择目标编码类型！"));
     EXPECT_TRUE(w->conversionPanel()->isVisible());
-    s().setTargetChoice(int(Encoding::Himalaya));
+    s().choices.setTarget(Encoding::Himalaya);
     w->ConvertCommand();
     EXPECT_FALSE(w->conversionPanel()->isVisible());
-    EXPECT_EQ(s().statusMessageLine(), 49);
-    EXPECT_EQ(w->statusLine()->text(), s().InterfaceText(49));
+    EXPECT_EQ(s().status.messageLine(), 49);
+    EXPECT_EQ(w->statusLine()->text(), s().status.text(49));
     EXPECT_EQ(w->box().text(), QStringLiteral("ཀ་ཁ"));
 }
 
@@ -162,22 +183,22 @@ TEST_F(MainWindowTest, ConfirmationFlow) {
         const QString doc = QStringLiteral("abc\r\nxyz");
         w->box().setText(doc);
         w->RunSidebarCommand(Command::Convert);
-        s().setSourceChoice(int(c.source));
-        s().setTargetChoice(int(c.target));
-        s().setSeparateEncodings(c.separateEncodings);
-        s().setFontBox(QStringLiteral("Microsoft Himalaya"));
+        s().choices.setSource(c.source);
+        s().choices.setTarget(c.target);
+        s().choices.setSeparateEncodings(c.separateEncodings);
+        s().doc.setFontBox(QStringLiteral("Microsoft Himalaya"));
         w->ConvertCommand();
         const bool shown = w->confirmDialog() && w->confirmDialog()->isVisible();
         EXPECT_EQ(shown, c.asks) << PairCode(c.source, c.target).toStdString() << " " << c.separateEncodings;
         EXPECT_FALSE(w->conversionPanel()->isVisible());
         if (shown) {
             ConfirmDialog* d = w->confirmDialog();
-            EXPECT_EQ(d->windowTitle(), s().InterfaceText(28));
+            EXPECT_EQ(d->windowTitle(), s().status.text(28));
             EXPECT_TRUE(d->windowFlags() & Qt::WindowStaysOnTopHint);
             EXPECT_EQ(d->fontLabel()->text(), QStringLiteral("\"Microsoft Himalaya\""));
-            EXPECT_EQ(d->questionFirst()->text(), s().InterfaceText(43));
-            EXPECT_EQ(d->continueButton()->caption()->text(), s().InterfaceText(47));
-            EXPECT_EQ(d->cancelButton()->caption()->text(), s().InterfaceText(50));
+            EXPECT_EQ(d->questionFirst()->text(), s().status.text(43));
+            EXPECT_EQ(d->continueButton()->caption()->text(), s().status.text(47));
+            EXPECT_EQ(d->cancelButton()->caption()->text(), s().status.text(50));
             Click(d->cancelButton()->area());
             EXPECT_FALSE(d->isVisible());
             EXPECT_EQ(w->box().text(), doc);
@@ -190,14 +211,14 @@ TEST_F(MainWindowTest, ConfirmationContinueRunsTheRouteOnce) {
     const QString doc = QStringLiteral("ཀ་ཁ་ག");
     w->box().setText(doc);
     w->RunSidebarCommand(Command::Convert);
-    s().setSourceChoice(int(Encoding::Himalaya));
-    s().setTargetChoice(int(Encoding::BZD));
-    s().setFontBox(QStringLiteral("Arial"));  // not a Unicode Tibetan font
+    s().choices.setSource(Encoding::Himalaya);
+    s().choices.setTarget(Encoding::BZD);
+    s().doc.setFontBox(QStringLiteral("Arial"));  // not a Unicode Tibetan font
     w->ConvertCommand();
     ASSERT_TRUE(w->confirmDialog() && w->confirmDialog()->isVisible());
     // A second Convert while the question is open asks again; nothing runs yet.
     w->RunSidebarCommand(Command::Convert);
-    s().setTargetChoice(int(Encoding::BZD));
+    s().choices.setTarget(Encoding::BZD);
     w->ConvertCommand();
     EXPECT_EQ(w->box().text(), doc);
     int finished = 0;
@@ -207,7 +228,7 @@ TEST_F(MainWindowTest, ConfirmationContinueRunsTheRouteOnce) {
     EXPECT_FALSE(w->confirmDialog() && w->confirmDialog()->isVisible());
     EXPECT_NE(w->box().text(), doc);
     EXPECT_FALSE(HasTibetan(w->box().text()));
-    EXPECT_EQ(s().statusText(), QStringLiteral("Himalaya-BZD"));
+    EXPECT_EQ(s().status.shown(), QStringLiteral("Himalaya-BZD"));
 }
 
 TEST_F(MainWindowTest, FullConvertOfARealDocument) {
@@ -221,24 +242,24 @@ TEST_F(MainWindowTest, FullConvertOfARealDocument) {
     f.close();
     const OpenOutcome opened = OpenDocumentFile(s(), path);
     ASSERT_TRUE(opened.ok) << opened.error.toStdString();
-    EXPECT_EQ(s().sourceChoice(), int(Encoding::Himalaya));
+    EXPECT_EQ(s().choices.source(), Encoding::Himalaya);
     // To Sambhota through the panel, then back to Unicode.
     w->RunSidebarCommand(Command::Convert);
-    Click(w->conversionPanel()->row(15)->area);
+    Click(w->conversionPanel()->row(ConversionPanel::Side::Target, Encoding::Sambhota)->area);
     Click(w->conversionPanel()->continueButton()->area());
-    EXPECT_EQ(s().statusText(), QStringLiteral("Himalaya-Sambhota"));
+    EXPECT_EQ(s().status.shown(), QStringLiteral("Himalaya-Sambhota"));
     const QString dedris = w->box().text();
     // A stack the table lacks stays as it was; the rest is Sambhota's ASCII.
     EXPECT_LT(TibetanCount(dedris), text.size() / 200) << dedris.left(200).toStdString();
-    EXPECT_EQ(s().sourceChoice(), int(Encoding::Sambhota));
+    EXPECT_EQ(s().choices.source(), Encoding::Sambhota);
     w->box().setSelection(0, 1);
     EXPECT_TRUE(w->box().selFontName().contains(QStringLiteral("dedris"), Qt::CaseInsensitive))
         << w->box().selFontName().toStdString();
     w->box().setSelection(0, 0);
     w->RunSidebarCommand(Command::Convert);
-    Click(w->conversionPanel()->row(14)->area);
+    Click(w->conversionPanel()->row(ConversionPanel::Side::Target, Encoding::Himalaya)->area);
     Click(w->conversionPanel()->continueButton()->area());
-    EXPECT_EQ(s().statusText(), QStringLiteral("Sambhota-Himalaya"));
+    EXPECT_EQ(s().status.shown(), QStringLiteral("Sambhota-Himalaya"));
     EXPECT_TRUE(HasTibetan(w->box().text()));
     EXPECT_FALSE(w->progressStrip()->isVisible());
 }
@@ -248,12 +269,12 @@ TEST_F(MainWindowTest, ProgressOfA2500CharacterConversion) {
     while (text.size() < 2500) text += QStringLiteral("ཀ་ཁ་ག་ང་");
     LoadUnicode(text.left(2500));
     w->RunSidebarCommand(Command::Convert);
-    s().setTargetChoice(int(Encoding::BZD));
+    s().choices.setTarget(Encoding::BZD);
     // What the strip's caption shows while the conversion runs: the share of the units
     // done after each block (blocks end at the first tsheg from their 1000th unit on).
     QStringList shown;
     QObject watcher;
-    QObject::connect(&s(), &Session::progressChanged, &watcher, [&] {
+    QObject::connect(&s().progress, &ProgressState::changed, &watcher, [&] {
         const QString c = w->progressStrip()->caption()->text();
         if (!c.isEmpty() && (shown.isEmpty() || shown.last() != c)) shown << c;
     });
@@ -265,24 +286,24 @@ TEST_F(MainWindowTest, ProgressOfA2500CharacterConversion) {
 
 TEST_F(MainWindowTest, StripFollowsTheSession) {
     ProgressStrip* strip = w->progressStrip();
-    s().ShowProgressStrip();
-    s().ProgressBegin(2500, 2);
+    s().progress.show();
+    s().progress.begin(2500, 2);
     EXPECT_TRUE(strip->isVisible());
     EXPECT_TRUE(strip->timer().isActive());
     EXPECT_EQ(strip->timer().interval(), 500);
     // The marker starts with its centre on the left edge...
     EXPECT_NEAR(strip->marker()->x() + strip->marker()->width() / 2.0, 0, 1);
-    s().progressPos = 1;
-    s().ProgressTimerTick();
+    s().progress.pos = 1;
+    s().progress.timerTick();
     EXPECT_NEAR(strip->marker()->x() + strip->marker()->width() / 2.0, strip->width() / 2.0, 1);
-    s().progressPos = 2;
-    s().ProgressTimerTick();
+    s().progress.pos = 2;
+    s().progress.timerTick();
     EXPECT_NEAR(strip->marker()->x() + strip->marker()->width() / 2.0, strip->width(), 1);
     // ...and the timer stops once it reaches the right end.
     EXPECT_FALSE(strip->timer().isActive());
-    s().ProgressPercent(3000, 2500);
+    s().progress.percent(3000, 2500);
     EXPECT_EQ(strip->caption()->text(), QStringLiteral("100%"));
-    s().ProgressBegin(2500, 2);
+    s().progress.begin(2500, 2);
     w->RunSidebarCommand(Command::Extension);
     EXPECT_FALSE(strip->isVisible());
     EXPECT_FALSE(strip->timer().isActive());
@@ -293,7 +314,7 @@ TEST_F(MainWindowTest, CommandsDuringALongConversionAreRefused) {
     LoadUnicode(CorpusText(300000, "kangyur-D1-vinaya-prose.txt"));
     s().yieldIntervalMs = 0;  // events run at every yield, however fast the machine
     w->RunSidebarCommand(Command::Convert);
-    s().setTargetChoice(int(Encoding::Sambhota));
+    s().choices.setTarget(Encoding::Sambhota);
     bool sawBusy = false, dialogOpened = false;
     QString statusDuring;
     // Acts at the first event pump inside the route (the command lets events run once
@@ -308,7 +329,7 @@ TEST_F(MainWindowTest, CommandsDuringALongConversionAreRefused) {
         for (QWidget* t : QApplication::topLevelWidgets())
             if (qobject_cast<QFileDialog*>(t) && t->isVisible()) dialogOpened = true;
         w->ConvertCommand();  // no second route
-        statusDuring = s().statusText();
+        statusDuring = s().status.shown();
         w->close();  // deferred until the conversion ends
         EXPECT_TRUE(w->isVisible());
     });
@@ -325,21 +346,21 @@ TEST_F(MainWindowTest, CommandsDuringALongConversionAreRefused) {
     poll.stop();
     EXPECT_TRUE(sawBusy) << pumps << " pumps";
     EXPECT_FALSE(dialogOpened);
-    EXPECT_EQ(statusDuring, s().InterfaceText(34));
+    EXPECT_EQ(statusDuring, s().status.text(34));
     EXPECT_EQ(finished, 1);
-    EXPECT_EQ(s().statusText(), QStringLiteral("Himalaya-Sambhota"));
+    EXPECT_EQ(s().status.shown(), QStringLiteral("Himalaya-Sambhota"));
     EXPECT_LT(TibetanCount(w->box().text()), w->box().length() / 100);
     EXPECT_FALSE(w->isVisible());  // the deferred close happened
 }
 
 TEST_F(MainWindowTest, LanguageSwitchReshowsTheStatus) {
-    s().ShowStatusMessage(49);
+    s().status.showMessage(49);
     Click(w->languageFixedCaption(1));  // "中文"
-    EXPECT_EQ(s().interfaceLanguage(), QStringLiteral("zhongwen"));
+    EXPECT_EQ(s().status.language(), Language::Chinese);
     EXPECT_EQ(w->statusLine()->text(), QStringLiteral("文件格式相同，不必转换！"));
     EXPECT_EQ(w->sidebarRow(Command::Convert)->caption()->text(), QStringLiteral("藏文转换"));
     EXPECT_EQ(w->sidebarRow(Command::Extension)->caption()->text(), QStringLiteral("转换扩展"));
-    EXPECT_EQ(w->conversionPanel()->row(0)->caption->text(), QStringLiteral("班智达"));
+    EXPECT_EQ(w->conversionPanel()->row(ConversionPanel::Side::Source, Encoding::BZD)->caption->text(), QStringLiteral("班智达"));
     EXPECT_EQ(w->conversionPanel()->separateScripts()->caption()->text(), QStringLiteral("区分藏汉英编码"));
     EXPECT_EQ(w->extensionPanel()->options()[2]->caption()->text(), QStringLiteral("华光A-Tibetan-->JBHGZWBZ"));
     EXPECT_EQ(w->fontCaption()->text(), QStringLiteral("字体"));
@@ -347,17 +368,17 @@ TEST_F(MainWindowTest, LanguageSwitchReshowsTheStatus) {
     EXPECT_EQ(w->languageOption(0)->caption()->text(), QStringLiteral("བོད་ཡིག"));
     EXPECT_EQ(w->languageOption(1)->caption()->text(), QStringLiteral("རྒྱ་ཡིག"));
     // A pair code on display gives way to the remembered line; a blank line stays blank.
-    s().ShowStatusText(QStringLiteral("BZD-TY"));
+    s().status.showText(QStringLiteral("BZD-TY"));
     Click(w->languageOption(0));
     EXPECT_EQ(w->statusLine()->text(), QStringLiteral("ཡིག་ཆ་གཅིག་པས་སྒྱུར་མི་དགོས།"));
-    s().BlankStatus();
+    s().status.blank();
     w->selectLanguage(1);
-    EXPECT_EQ(s().statusText(), QStringLiteral(" "));
+    EXPECT_EQ(s().status.shown(), QStringLiteral(" "));
     // Clicking the first caption of the selected option unselects it; the language stays.
     Click(w->languageOption(1), QPoint(w->languageOption(1)->width() - 3, 5));
     EXPECT_EQ(w->selectedLanguage(), -1);
     EXPECT_FALSE(w->languageOption(1)->isChecked());
-    EXPECT_EQ(s().interfaceLanguage(), QStringLiteral("zhongwen"));
+    EXPECT_EQ(s().status.language(), Language::Chinese);
     Click(w->languageOption(1), QPoint(w->languageOption(1)->width() - 3, 5));
     EXPECT_EQ(w->selectedLanguage(), 1);
 }
@@ -367,19 +388,19 @@ TEST_F(MainWindowTest, ColumnHeadingsFollowTheInterfaceLanguage) {
     // sidebar command gives the headings that language's face.
     const CaptionLabel* heading = w->conversionPanel()->sourceHeading();
     w->selectLanguage(-1);
-    ASSERT_EQ(s().interfaceLanguage(), QStringLiteral("zangwen"));
+    ASSERT_EQ(s().status.language(), Language::Tibetan);
     w->RunSidebarCommand(Command::Extension);
-    const QFont tibetan = InterfaceFont(QStringLiteral("zangwen"), 14);
+    const QFont tibetan = InterfaceFont(Language::Tibetan, 14);
     EXPECT_EQ(heading->captionFont().families(), tibetan.families());
     EXPECT_EQ(heading->captionFont().pixelSize(), tibetan.pixelSize());
     EXPECT_TRUE(heading->captionFont().bold());
 
     w->selectLanguage(1);
     w->selectLanguage(-1);
-    ASSERT_EQ(s().interfaceLanguage(), QStringLiteral("zhongwen"));
+    ASSERT_EQ(s().status.language(), Language::Chinese);
     w->RunSidebarCommand(Command::Extension);
     EXPECT_EQ(heading->captionFont().families().value(0), kSongTi);
-    EXPECT_EQ(heading->captionFont().pixelSize(), InterfaceFont(QStringLiteral("zhongwen"), 11).pixelSize());
+    EXPECT_EQ(heading->captionFont().pixelSize(), InterfaceFont(Language::Chinese, 11).pixelSize());
 }
 
 TEST_F(MainWindowTest, CaptionsFitTheirBoxesInBothLanguages) {
@@ -387,8 +408,8 @@ TEST_F(MainWindowTest, CaptionsFitTheirBoxesInBothLanguages) {
     LoadUnicode(QStringLiteral("ཀ"));
     w->RunSidebarCommand(Command::Convert);
     w->extensionPanel()->show();
-    s().setSourceChoice(int(Encoding::BZD));
-    s().setTargetChoice(int(Encoding::Himalaya));
+    s().choices.setSource(Encoding::BZD);
+    s().choices.setTarget(Encoding::Himalaya);
     w->ConvertCommand();
     ASSERT_TRUE(w->confirmDialog());
     w->showConversionPanel(true);

@@ -114,7 +114,7 @@ TEST_F(MainWindowTest, NoControlCoversAnotherInEitherLanguageAtAnySize) {
     LoadUnicode(QStringLiteral("ཀ་ཁ་ག\r\n") .repeated(200));
     // Both panels' controls visible, the Dedris box among them.
     w->RunSidebarCommand(Command::Convert);
-    s().setTargetChoice(int(Encoding::Sambhota));
+    s().choices.setTarget(Encoding::Sambhota);
     const QList<const QWidget*> overlays = {w->conversionPanel(), w->extensionPanel(), w->contextMenu(),
                                             w->editorCloseIcon()};
     for (int lang : {0, 1}) {
@@ -161,9 +161,9 @@ TEST_F(MainWindowTest, NoControlCoversAnotherInEitherLanguageAtAnySize) {
 TEST_F(MainWindowTest, TheConfirmationsControlsKeepClearOfEachOther) {
     w->box().setText(QStringLiteral("abc"));
     w->RunSidebarCommand(Command::Convert);
-    s().setSourceChoice(int(Encoding::BZD));
-    s().setTargetChoice(int(Encoding::Himalaya));
-    s().setFontBox(QStringLiteral("Arial"));
+    s().choices.setSource(Encoding::BZD);
+    s().choices.setTarget(Encoding::Himalaya);
+    s().doc.setFontBox(QStringLiteral("Arial"));
     w->ConvertCommand();
     ASSERT_TRUE(w->confirmDialog() && w->confirmDialog()->isVisible());
     for (int lang : {0, 1}) {
@@ -257,7 +257,7 @@ TEST_F(MainWindowTest, TheTitleNamesTheDocumentAndMarksUnsavedChanges) {
     // A new document that was never saved is "untitled".
     SetUp();
     w->box().setText(QStringLiteral("x"));
-    EXPECT_EQ(w->windowTitle(), s().InterfaceText(90) + QStringLiteral("* — Varnel"));
+    EXPECT_EQ(w->windowTitle(), s().status.text(90) + QStringLiteral("* — Varnel"));
 }
 
 TEST_F(MainWindowTest, UndoRestoresTheDocumentAfterEveryWholeDocumentCommand) {
@@ -273,13 +273,13 @@ TEST_F(MainWindowTest, UndoRestoresTheDocumentAfterEveryWholeDocumentCommand) {
         {"convert to BZD",
          [&] {
              w->RunSidebarCommand(Command::Convert);
-             s().setTargetChoice(int(Encoding::BZD));
+             s().choices.setTarget(Encoding::BZD);
              w->ConvertCommand();
          }},
         {"convert to Sambhota",
          [&] {
              w->RunSidebarCommand(Command::Convert);
-             s().setTargetChoice(int(Encoding::Sambhota));
+             s().choices.setTarget(Encoding::Sambhota);
              w->ConvertCommand();
          }},
         {"sort", [&] { w->RunSidebarCommand(Command::Sort); }},
@@ -295,26 +295,26 @@ TEST_F(MainWindowTest, UndoRestoresTheDocumentAfterEveryWholeDocumentCommand) {
         SCOPED_TRACE(c.name);
         SetUp();
         w->box().setContent(doc);
-        s().setSourceChoice(int(Encoding::Himalaya));
-        s().setFontBox(QStringLiteral("Microsoft Himalaya"));
+        s().choices.setSource(Encoding::Himalaya);
+        s().doc.setFontBox(QStringLiteral("Microsoft Himalaya"));
         w->history().clear();
         const StyledText before = w->box().content();
         c.run();
         const StyledText after = w->box().content();
-        const int sourceAfter = s().sourceChoice();
-        const QString fontAfter = s().fontBox();
+        const std::optional<Encoding> sourceAfter = s().choices.source();
+        const QString fontAfter = s().doc.fontBox();
         ASSERT_FALSE(after == before);
         EXPECT_EQ(w->history().undoCount(), 1);
         w->undo();
         EXPECT_TRUE(w->box().content() == before);
         EXPECT_FALSE(w->isModified());
         // What the window knew of the document comes back with it.
-        EXPECT_EQ(s().sourceChoice(), int(Encoding::Himalaya));
-        EXPECT_EQ(s().fontBox(), QStringLiteral("Microsoft Himalaya"));
+        EXPECT_EQ(s().choices.source(), Encoding::Himalaya);
+        EXPECT_EQ(s().doc.fontBox(), QStringLiteral("Microsoft Himalaya"));
         w->redo();
         EXPECT_TRUE(w->box().content() == after);
-        EXPECT_EQ(s().sourceChoice(), sourceAfter);
-        EXPECT_EQ(s().fontBox(), fontAfter);
+        EXPECT_EQ(s().choices.source(), sourceAfter);
+        EXPECT_EQ(s().doc.fontBox(), fontAfter);
         w->undo();
         EXPECT_TRUE(w->box().content() == before);
     }
@@ -327,7 +327,7 @@ TEST_F(MainWindowTest, AConversionShowsTheDocumentStartOrKeepsTheConvertedSelect
     w->editor()->ensureCursorVisible();
     ASSERT_GT(w->editor()->verticalScrollBar()->value(), 0);
     w->RunSidebarCommand(Command::Convert);
-    s().setTargetChoice(int(Encoding::TY));
+    s().choices.setTarget(Encoding::TY);
     w->ConvertCommand();
     EXPECT_EQ(w->box().selStart(), 0);
     EXPECT_EQ(w->box().selLength(), 0);
@@ -340,7 +340,7 @@ TEST_F(MainWindowTest, AConversionShowsTheDocumentStartOrKeepsTheConvertedSelect
     const QString selected = w->box().selText();
     const QString untouched = text.left(at);
     w->RunSidebarCommand(Command::Convert);
-    s().setTargetChoice(int(Encoding::BZD));
+    s().choices.setTarget(Encoding::BZD);
     w->ConvertCommand();
     EXPECT_EQ(w->box().selStart(), at);
     EXPECT_GT(w->box().selLength(), 0);
@@ -386,7 +386,7 @@ TEST_F(MainWindowTest, SaveProposesTheNameWithTheFormatsExtensionAndAsksOnceAbou
 TEST_F(MainWindowTest, TheKeyboardReachesEveryControlAndEveryControlHasAName) {
     LoadUnicode(QStringLiteral("ཀ"));
     w->RunSidebarCommand(Command::Convert);
-    s().setTargetChoice(int(Encoding::Sambhota));
+    s().choices.setTarget(Encoding::Sambhota);
     for (int lang : {0, 1}) {
         w->selectLanguage(lang);
         // The Tab chain from the editor round to it again.
@@ -403,18 +403,18 @@ TEST_F(MainWindowTest, TheKeyboardReachesEveryControlAndEveryControlHasAName) {
             if (x->parentWidget() == w->fontBox() || x->parentWidget() == w->sizeBox()) continue;  // the line edits
             EXPECT_FALSE(x->accessibleName().trimmed().isEmpty()) << x->metaObject()->className();
         }
-        EXPECT_EQ(w->sidebarRow(Command::Open)->accessibleName(), s().InterfaceText(1));
-        EXPECT_EQ(w->captionButton(2)->accessibleName(), s().InterfaceText(87));
+        EXPECT_EQ(w->sidebarRow(Command::Open)->accessibleName(), s().status.text(1));
+        EXPECT_EQ(w->captionButton(2)->accessibleName(), s().status.text(87));
     }
     // Enter or Space runs what has the focus.
     auto key = [](QWidget* x, int k) {
         QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
         QApplication::sendEvent(x, &e);
     };
-    key(w->conversionPanel()->row(10)->area, Qt::Key_Space);
-    EXPECT_EQ(s().targetChoice(), int(Encoding::BZD));
+    key(w->conversionPanel()->row(ConversionPanel::Side::Target, Encoding::BZD)->area, Qt::Key_Space);
+    EXPECT_EQ(s().choices.target(), Encoding::BZD);
     key(w->conversionPanel()->separateEncodings(), Qt::Key_Space);
-    EXPECT_TRUE(s().separateEncodings());
+    EXPECT_TRUE(s().choices.separateEncodings());
     key(w->sidebarRow(Command::Extension), Qt::Key_Return);
     EXPECT_TRUE(w->extensionPanel()->isVisible());
     key(w->extensionPanel()->options()[2], Qt::Key_Space);
@@ -439,10 +439,10 @@ TEST_F(MainWindowTest, SettingsComeBackInTheNextRun) {
     LoadUnicode(QStringLiteral("ཀ་ཁ"));
     w->selectLanguage(1);
     w->RunSidebarCommand(Command::Convert);
-    s().setTargetChoice(int(Encoding::TY));
+    s().choices.setTarget(Encoding::TY);
     w->ConvertCommand();
-    ASSERT_EQ(w->rememberedTarget(), int(Encoding::TY));
-    s().setSourceChoice(int(Encoding::FZ));
+    ASSERT_EQ(w->rememberedTarget(), Encoding::TY);
+    s().choices.setSource(Encoding::FZ);
     w->resize(1000, 700);
     SharedDialogState().remember(dir.filePath(QStringLiteral("last.rtf")), 5);
     w->saveSettings(settings);
@@ -452,15 +452,15 @@ TEST_F(MainWindowTest, SettingsComeBackInTheNextRun) {
     next.askUnsaved = [] { return MainWindow::UnsavedAnswer::Discard; };
     next.restoreSettings(settings);
     EXPECT_EQ(next.selectedLanguage(), 1);
-    EXPECT_EQ(next.session().interfaceLanguage(), QStringLiteral("zhongwen"));
+    EXPECT_EQ(next.session().status.language(), Language::Chinese);
     EXPECT_EQ(next.size(), QSize(1000, 700));
-    EXPECT_EQ(next.session().sourceChoice(), int(Encoding::FZ));
+    EXPECT_EQ(next.session().choices.source(), Encoding::FZ);
     EXPECT_EQ(SharedDialogState().lastPath, dir.filePath(QStringLiteral("last.rtf")));
     EXPECT_EQ(SharedDialogState().filterEntry, 5);
     // The panel opens with the target converted to last.
     next.box().setText(QStringLiteral("ཀ"));
     next.RunSidebarCommand(Command::Convert);
-    EXPECT_EQ(next.session().targetChoice(), int(Encoding::TY));
+    EXPECT_EQ(next.session().choices.target(), Encoding::TY);
     SharedDialogState() = DialogState();
     w->selectLanguage(0);
 }
@@ -470,16 +470,16 @@ TEST_F(MainWindowTest, HelpThatCannotBeShownSaysSoWithTheManualsPath) {
     SetUrlOpener([&](const QUrl&) { return handled; });
     SetManualDir(QFileInfo(QStringLiteral(VARNEL_EXE)).dir().filePath(QStringLiteral("manual")));
     for (Command c : {Command::Help, Command::FontDownload}) {
-        s().BlankStatus();
+        s().status.blank();
         w->RunSidebarCommand(c);
-        EXPECT_EQ(s().statusText(), s().InterfaceText(80) + ManualIndexPath()) << int(c);
+        EXPECT_EQ(s().status.shown(), s().status.text(80) + ManualIndexPath()) << int(c);
     }
     // The path stays when the language changes.
     w->selectLanguage(1);
-    EXPECT_EQ(s().statusText(), QStringLiteral("没有能打开它的程序，请手动打开：") + ManualIndexPath());
+    EXPECT_EQ(s().status.shown(), QStringLiteral("没有能打开它的程序，请手动打开：") + ManualIndexPath());
     handled = true;
     w->RunSidebarCommand(Command::Help);
-    EXPECT_EQ(s().statusText(), QStringLiteral(" "));
+    EXPECT_EQ(s().status.shown(), QStringLiteral(" "));
     SetUrlOpener({});
     SetManualDir(QString());
     w->selectLanguage(0);
@@ -493,7 +493,7 @@ TEST_F(MainWindowTest, QtsOwnDialogsFollowTheInterfaceLanguage) {
     EXPECT_FALSE(QtTranslationsInUse());
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Open"));
     // The subtitle follows the language.
-    EXPECT_EQ(w->subtitle()->text(), s().InterfaceText(83));
+    EXPECT_EQ(w->subtitle()->text(), s().status.text(83));
     w->selectLanguage(1);
     EXPECT_EQ(w->subtitle()->text(), QStringLiteral("藏文编码转换工具"));
     w->selectLanguage(0);

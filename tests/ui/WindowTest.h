@@ -95,8 +95,8 @@ protected:
     // Puts Unicode Tibetan text in the editor as an opened document would be.
     void LoadUnicode(const QString& text) {
         w->box().setText(text);
-        s().setSourceChoice(int(Encoding::Himalaya));
-        s().setFontBox(QStringLiteral("Microsoft Himalaya"));
+        s().choices.setSource(Encoding::Himalaya);
+        s().doc.setFontBox(QStringLiteral("Microsoft Himalaya"));
     }
     std::unique_ptr<MainWindow> w;
     QStringList boxes;

@@ -91,8 +91,8 @@ void SaveRtfThroughSidebar(MainWindow& w, const QString& path) {
 void ConvertThroughPanel(MainWindow& w, Encoding target) {
     QTest::mouseClick(w.sidebarRow(Command::Convert), Qt::LeftButton);
     QVERIFY(w.conversionPanel()->isVisible());
-    QTest::mouseClick(w.conversionPanel()->row(10 + int(target))->area, Qt::LeftButton);
-    QCOMPARE(w.session().targetChoice(), int(target));
+    QTest::mouseClick(w.conversionPanel()->row(ConversionPanel::Side::Target, target)->area, Qt::LeftButton);
+    QVERIFY(w.session().choices.target() == target);
     QTest::mouseClick(w.conversionPanel()->continueButton()->area(), Qt::LeftButton);
 }
 
@@ -245,12 +245,12 @@ private Q_SLOTS:
         OpenThroughSidebar(w, input);
         QTRY_VERIFY_WITH_TIMEOUT(w.box().length() > 1000, kWait);
         QVERIFY(TibetanCount(w.box().text()) > 1000);
-        QCOMPARE(w.session().sourceChoice(), int(Encoding::Himalaya));
+        QCOMPARE(w.session().choices.source(), Encoding::Himalaya);
         QCOMPARE(w.windowTitle(), QStringLiteral("verse.txt — Varnel"));
 
         // Convert to BZD through the panel.
         ConvertThroughPanel(w, Encoding::BZD);
-        QCOMPARE(w.session().statusText(), QStringLiteral("Himalaya-BZD"));
+        QCOMPARE(w.session().status.shown(), QStringLiteral("Himalaya-BZD"));
         QVERIFY(!w.conversionPanel()->isVisible());
         QVERIFY(TibetanCount(w.box().text()) < w.box().length() / 100);
         QCOMPARE(w.windowTitle(), QStringLiteral("verse.txt* — Varnel"));
@@ -294,7 +294,7 @@ private Q_SLOTS:
         const QString original = w.box().text();
 
         ConvertThroughPanel(w, Encoding::Sambhota);
-        QCOMPARE(w.session().statusText(), QStringLiteral("Himalaya-Sambhota"));
+        QCOMPARE(w.session().status.shown(), QStringLiteral("Himalaya-Sambhota"));
         QVERIFY(TibetanCount(w.box().text()) < w.box().length() / 1000);  // units of no row stay
         w.box().setSelection(0, 1);
         QVERIFY(w.box().selFontName().startsWith(QStringLiteral("ededris-"), Qt::CaseInsensitive));
@@ -307,9 +307,9 @@ private Q_SLOTS:
         // that was opened first.
         OpenThroughSidebar(w, saved);
         QTRY_VERIFY_WITH_TIMEOUT(w.documentPath().endsWith(QStringLiteral("sambhota.rtf")), kWait);
-        QCOMPARE(w.session().sourceChoice(), int(Encoding::Sambhota));
+        QCOMPARE(w.session().choices.source(), Encoding::Sambhota);
         ConvertThroughPanel(w, Encoding::Himalaya);
-        QCOMPARE(w.session().statusText(), QStringLiteral("Sambhota-Himalaya"));
+        QCOMPARE(w.session().status.shown(), QStringLiteral("Sambhota-Himalaya"));
         // (the document's trailing break included)
         QVERIFY(original.endsWith(u"\r\n"));
         QCOMPARE(w.box().text(), original);
@@ -373,7 +373,7 @@ private Q_SLOTS:
         QVERIFY(Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("abc")}));
         QTRY_COMPARE_WITH_TIMEOUT(w.box().text(), QStringLiteral("abc"), kWait);
         QVERIFY(w.isModified());
-        QCOMPARE(w.windowTitle(), w.session().InterfaceText(90) + QStringLiteral("* — Varnel"));
+        QCOMPARE(w.windowTitle(), w.session().status.text(90) + QStringLiteral("* — Varnel"));
 
         // The caption's close button: the question, answered Cancel.
         bool asked = false;
@@ -406,8 +406,8 @@ private Q_SLOTS:
         // Convert to TY with the mouse, then Ctrl+Z.
         QVERIFY(ClickOn(w.sidebarRow(Command::Convert)));
         QTRY_VERIFY_WITH_TIMEOUT(w.conversionPanel()->isVisible(), kWait);
-        QVERIFY(ClickOn(w.conversionPanel()->row(10 + int(Encoding::TY))->area));
-        QTRY_COMPARE_WITH_TIMEOUT(w.session().targetChoice(), int(Encoding::TY), kWait);
+        QVERIFY(ClickOn(w.conversionPanel()->row(ConversionPanel::Side::Target, Encoding::TY)->area));
+        QTRY_VERIFY_WITH_TIMEOUT(w.session().choices.target() == Encoding::TY, kWait);
         QVERIFY(ClickOn(w.conversionPanel()->continueButton()->area()));
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWait);
         QVERIFY(!(w.box().content() == original));
