@@ -1,6 +1,7 @@
 #include "LibreOffice.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -8,6 +9,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
 #include <csignal>
 #include <unistd.h>
 
@@ -18,6 +20,8 @@
 namespace varnel {
 namespace {
 
+thread_local const OfficeCancelCheck* tCancelCheck = nullptr;
+
 // LibreOffice's console output (javaldx warnings, its own temporary paths) means
 // nothing to the user; a failure is said in one line of our own.
 QString FailureLine(const QByteArray& console, int exitCode) {
@@ -27,6 +31,14 @@ QString FailureLine(const QByteArray& console, int exitCode) {
 }
 
 }  // namespace
+
+OfficeCancelScope::OfficeCancelScope(OfficeCancelCheck check) : check_(std::move(check)), previous_(tCancelCheck) {
+    tCancelCheck = &check_;
+}
+
+OfficeCancelScope::~OfficeCancelScope() { tCancelCheck = previous_; }
+
+const OfficeCancelCheck* CurrentCancelCheck() { return tCancelCheck; }
 
 QString FindSoffice() {
     for (const char* name : {"soffice", "libreoffice"}) {
@@ -102,7 +114,19 @@ OfficeResult ConvertWithLibreOffice(const QString& inputPath, const QString& fil
         leader = p.processId();
         RegisterProcessGroup(leader);
     }
-    const bool finished = p.waitForFinished(timeoutMs);
+    // Waits in short slices, so that a user's cancel ends the run as the timeout does.
+    const OfficeCancelCheck* cancel = CurrentCancelCheck();
+    QElapsedTimer waited;
+    waited.start();
+    bool finished = false, cancelled = false;
+    while (!finished && waited.elapsed() < timeoutMs) {
+        finished = p.waitForFinished(int(std::min<qint64>(100, std::max<qint64>(1, timeoutMs - waited.elapsed()))));
+        if (!finished && p.state() == QProcess::NotRunning) finished = true;
+        if (!finished && cancel && (*cancel)()) {
+            cancelled = true;
+            break;
+        }
+    }
     if (!finished) {
         if (leader > 0) ::kill(-pid_t(leader), SIGKILL);
         p.kill();
@@ -113,7 +137,8 @@ OfficeResult ConvertWithLibreOffice(const QString& inputPath, const QString& fil
         UnregisterProcessGroup(leader);
     }
     if (!finished) {
-        r.error = QStringLiteral("LibreOffice did not finish in time");
+        r.cancelled = cancelled;
+        r.error = cancelled ? QStringLiteral("cancelled") : QStringLiteral("LibreOffice did not finish in time");
         return r;
     }
     if (p.exitStatus() != QProcess::NormalExit || !QFileInfo::exists(out) || QFileInfo(out).size() == 0) {
@@ -156,6 +181,7 @@ OfficeRoundTrip RoundTripThroughOffice(const QString& inputExtension,
     QDir().mkpath(outDir);
     const OfficeResult converted = ConvertWithLibreOffice(input, filter, outDir, timeoutMs);
     if (!converted.ok) {
+        r.cancelled = converted.cancelled;
         r.error = converted.error;
         return r;
     }

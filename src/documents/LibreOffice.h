@@ -14,9 +14,26 @@ class OutputFile;
 
 struct OfficeResult {
     bool ok = false;
+    bool cancelled = false;  // the user's cancel ended the run
     QString outputPath;  // the converted file, inside outDir
     QString error;       // a readable reason when !ok: one line, without LibreOffice's console output
 };
+
+// Asked while LibreOffice runs on this thread; true ends the run as a timeout does.
+using OfficeCancelCheck = std::function<bool()>;
+// Installs a cancel check for the LibreOffice runs of this thread while it lives.
+class OfficeCancelScope {
+public:
+    explicit OfficeCancelScope(OfficeCancelCheck check);
+    ~OfficeCancelScope();
+    OfficeCancelScope(const OfficeCancelScope&) = delete;
+    OfficeCancelScope& operator=(const OfficeCancelScope&) = delete;
+
+private:
+    OfficeCancelCheck check_;
+    const OfficeCancelCheck* previous_;
+};
+const OfficeCancelCheck* CurrentCancelCheck();
 
 // The soffice program found on PATH (or in /usr/lib/libreoffice/program), or empty.
 QString FindSoffice();
@@ -31,6 +48,7 @@ OfficeResult ConvertWithLibreOffice(const QString& inputPath, const QString& fil
 struct OfficeRoundTrip {
     bool ok = false;
     bool missing = false;  // soffice is not installed
+    bool cancelled = false;  // the user's cancel ended the run
     QByteArray bytes;      // the converted document
     QString error;
 };

@@ -271,7 +271,9 @@ OpenOutcome OpenDocumentBytes(Session& s, QByteArray bytes, const QString& name,
     return OpenDecodedText(s, std::move(text), kind, undecodable);
 }
 
-OpenOutcome OpenDocumentFile(Session& s, const QString& path, const OpenOptions& options) {
+namespace {
+
+OpenOutcome OpenFileInto(Session& s, const QString& path, const OpenOptions& options) {
     const QString name = QFileInfo(path).fileName();
     const QByteArray native = QFile::encodeName(path);
     QString why;
@@ -281,6 +283,44 @@ OpenOutcome OpenDocumentFile(Session& s, const QString& path, const OpenOptions&
     QByteArray bytes;
     if (!ReadInputFile(native, &bytes, &why)) return Fail(s, {line::kCannotOpen, name, why});
     return OpenDocumentBytes(s, std::move(bytes), path, options);
+}
+
+// What an open left in a session that worked for this one, placed here: the content in
+// one operation (caret at 0), then the boxes, WorkText, the choices and the status.
+void AdoptOpened(Session& s, Session& scratch) {
+    s.doc.fontCheckPending = false;  // the content placed now is the opened document, not a paste
+    s.editor().setContent(scratch.editor().content());
+    s.doc.setFontBox(scratch.doc.fontBox());
+    s.doc.setSizeBox(scratch.doc.sizeBox());
+    s.doc.workText = std::move(scratch.doc.workText);
+    s.doc.lastReport = std::move(scratch.doc.lastReport);
+    s.doc.fontCheckPending = scratch.doc.fontCheckPending;
+    s.choices.setSource(scratch.choices.source());
+    s.choices.setTarget(scratch.choices.target());
+    s.status.copyFrom(scratch.status);
+}
+
+}  // namespace
+
+OpenOutcome OpenDocumentFile(Session& s, const QString& path, const OpenOptions& options) {
+    if (!s.runWork) return OpenFileInto(s, path, options);
+    // The window: the file is read, decoded and detected in a session of its own on a
+    // worker, while the window keeps answering; a failed or cancelled open leaves the
+    // document as it was.
+    Session scratch;
+    scratch.status.setLanguage(s.status.language());
+    scratch.doc.setFontBox(s.doc.fontBox());
+    scratch.doc.setSizeBox(s.doc.sizeBox());
+    scratch.choices.setSource(s.choices.source());
+    scratch.choices.setTarget(s.choices.target());
+    OpenOutcome out;
+    s.Run([&](ProgressSink& progress) {
+        const OfficeCancelScope cancel([&progress] { return progress.cancelled(); });
+        out = OpenFileInto(scratch, path, options);
+    });
+    if (out.ok) AdoptOpened(s, scratch);
+    else s.status.copyFrom(scratch.status);
+    return out;
 }
 
 }  // namespace varnel

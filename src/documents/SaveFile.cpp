@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "documents/LibreOffice.h"
 #include "text/InterfaceLines.h"
 
 namespace varnel {
@@ -43,7 +44,14 @@ SaveOutcome SaveDocumentFile(Session& s, const QString& chosenPath, OutputFormat
         s.status.showMessage(line::kCannotSave, chosenPath);
         return r;
     }
-    const WriteOutcome w = WriteDocumentFile(r.path, format, s.editor().content());
+    // The content is taken here; writing it (and LibreOffice's conversion) may run
+    // on a worker while the window keeps answering.
+    const StyledText content = s.editor().content();
+    WriteOutcome w;
+    s.Run([&](ProgressSink& progress) {
+        const OfficeCancelScope cancel([&progress] { return progress.cancelled(); });
+        w = WriteDocumentFile(r.path, format, content);
+    });
     if (!w.ok) {
         r.error = w.error;
         if (w.officeMissing) {

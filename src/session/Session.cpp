@@ -6,6 +6,41 @@ namespace varnel {
 
 Session::Session(DocumentBox* editor) : doc(editor) { sinceYield_.start(); }
 
+namespace {
+
+// The strip follows the work, and events run between its blocks.
+class StripProgress : public ProgressSink {
+public:
+    explicit StripProgress(Session& s) : s_(s) {}
+    void begin(qint64 total) override {
+        total_ = total;
+        const int t = int(qMin<qint64>(total, INT32_MAX));
+        s_.progress.begin(t, qMax(1, t));
+        s_.progress.pos = 0;
+    }
+    void advance(qint64 done) override {
+        s_.progress.pos = int(qMin<qint64>(done, INT32_MAX));
+        s_.progress.percent(done, total_);
+        s_.Yield();
+    }
+    bool cancelled() const override { return s_.cancelRequested; }
+
+private:
+    Session& s_;
+    qint64 total_ = 0;
+};
+
+}  // namespace
+
+void Session::Run(const std::function<void(ProgressSink&)>& work) {
+    if (runWork) {
+        runWork(work);
+        return;
+    }
+    StripProgress progress(*this);
+    work(progress);
+}
+
 void Session::Yield() {
     if (!eventPump) return;
     if (sinceYield_.elapsed() < yieldIntervalMs) return;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 
+#include "engine/Progress.h"
 #include "session/ConversionChoices.h"
 #include "session/DocumentState.h"
 #include "session/ProgressState.h"
@@ -32,6 +33,14 @@ public:
     // Set by the window to stop the conversion that is running; it then leaves the
     // document as it was. Read by the work wherever it runs.
     std::atomic<bool> cancelRequested = false;
+
+    // Runs the part of a command that needs neither the editor nor the window (a
+    // conversion, a sort, a file read or written), telling `progress` how far it has
+    // come. The window installs `runWork` to run it on a worker thread while the window
+    // keeps painting and answering, the strip following the sink; without it the work
+    // runs here, the strip follows and events run between blocks.
+    void Run(const std::function<void(ProgressSink& progress)>& work);
+    std::function<void(const std::function<void(ProgressSink&)>&)> runWork;
 
     // Lets pending interface events run, at most every ~30 ms. The window installs the
     // event pump; headless it does nothing.

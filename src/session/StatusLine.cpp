@@ -24,6 +24,12 @@ void StatusLine::showMessage(int line, const QString& detail) {
     Q_EMIT changed(shown_);
 }
 
+void StatusLine::copyFrom(const StatusLine& other) {
+    line_ = other.line_;
+    detail_ = other.detail_;
+    showText(other.shown_);
+}
+
 void StatusLine::showText(const QString& text) {
     shown_ = text;
     Q_EMIT changed(shown_);

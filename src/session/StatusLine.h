@@ -27,6 +27,8 @@ public:
     void blank() { showText(QStringLiteral(" ")); }
     QString shown() const { return shown_; }
     int messageLine() const { return line_; }
+    // Shows what another status line shows (a session that did work for this one).
+    void copyFrom(const StatusLine& other);
 
 Q_SIGNALS:
     void changed(const QString& shown);

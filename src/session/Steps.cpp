@@ -9,18 +9,6 @@
 
 namespace varnel {
 
-void SessionProgress::begin(qint64 total) {
-    total_ = total;
-    s_.progress.begin(int(qMin<qint64>(total, INT32_MAX)), int(qMax<qint64>(1, qMin<qint64>(total, INT32_MAX))));
-    s_.progress.pos = 0;
-}
-
-void SessionProgress::advance(qint64 done) {
-    s_.progress.pos = int(qMin<qint64>(done, INT32_MAX));
-    s_.progress.percent(done, total_);
-    s_.Yield();
-}
-
 ConvertOptions SessionConvertOptions(const Session& s, Encoding source, Encoding target) {
     ConvertOptions o;
     o.source = source;
@@ -48,11 +36,12 @@ bool RunRoute(Session& s, Encoding source, Encoding target) {
     const StyledText input = s.choices.selectionOnly ? e.selContent() : e.content();
 
     s.progress.show();
-    SessionProgress progress(s);
-    ConversionResult r = Convert(input, options, &progress);
+    ConversionResult r;
+    s.Run([&](ProgressSink& progress) { r = Convert(input, options, &progress); });
     s.progress.finish(true);
     s.progress.hide();
     if (r.cancelled) {
+        s.status.showMessage(line::kCancelled);
         s.busy = wasBusy;
         return true;
     }
@@ -152,6 +141,24 @@ void ConvertSelectionOrText(Session& s, Fn convert) {
 
 }  // namespace
 
+namespace {
+
+// The sorted WorkText in place of the captured selection, or of the whole content.
+void ShowSorted(Session& s, int selStart, int selLength) {
+    if (s.choices.selectionOnly) {
+        // Only the captured selection is replaced; the rest of the document stays.
+        s.editor().setSelection(selStart, selLength);
+        if (s.doc.fontBox().toUpper().contains(u"HIMA"))
+            BuildFontSwitchedRtf(s, s.doc.workText);
+        else
+            s.editor().setSelText(s.doc.workText);
+    } else {
+        ShowWorkText(s);
+    }
+}
+
+}  // namespace
+
 void px(Session& s) {
     if (s.doc.workText.isEmpty()) return;
     const bool wasBusy = s.busy;
@@ -161,6 +168,26 @@ void px(Session& s) {
     // sort, so it is taken now and put back before the sorted lines replace it.
     const int selStart = s.editor().selStart();
     const int selLength = s.editor().selLength();
+    if (s.runWork) {
+        // On a worker: the lines read fill the first half of the strip, the entries
+        // written the second.
+        const QString input = s.doc.workText;
+        QString sorted;
+        s.Run([&](ProgressSink& p) {
+            constexpr qint64 half = ProgressShare::kScale;
+            p.begin(2 * half);
+            SortProgress progress;
+            progress.lineRead = [&p](qsizetype i, qsizetype m) { p.advance((i + 1) * half / std::max<qsizetype>(1, m)); };
+            progress.entryWritten = [&p](qsizetype j, qsizetype r) {
+                p.advance(half + j * half / std::max<qsizetype>(1, r));
+            };
+            sorted = SortTibetanLines(input, SortTables::Load(), &progress);
+        });
+        s.doc.workText = std::move(sorted);
+        ShowSorted(s, selStart, selLength);
+        s.busy = wasBusy;
+        return;
+    }
     const SortTables tables = SortTables::Load();
     MarkerSweep sweep(s);
     SortProgress progress;
@@ -177,17 +204,7 @@ void px(Session& s) {
     // Held by its own reference: the sort reads it in place while events run.
     const QString input = s.doc.workText;
     s.doc.workText = SortTibetanLines(input, tables, &progress);
-
-    if (s.choices.selectionOnly) {
-        // Only the captured selection is replaced; the rest of the document stays.
-        s.editor().setSelection(selStart, selLength);
-        if (s.doc.fontBox().toUpper().contains(u"HIMA"))
-            BuildFontSwitchedRtf(s, s.doc.workText);
-        else
-            s.editor().setSelText(s.doc.workText);
-    } else {
-        ShowWorkText(s);
-    }
+    ShowSorted(s, selStart, selLength);
     s.busy = wasBusy;
 }
 

@@ -10,19 +10,6 @@
 
 namespace varnel {
 
-// The engine's progress shown on the session's strip; events run between blocks.
-class SessionProgress : public ProgressSink {
-public:
-    explicit SessionProgress(Session& s) : s_(s) {}
-    void begin(qint64 total) override;
-    void advance(qint64 done) override;
-    bool cancelled() const override { return s_.cancelRequested; }
-
-private:
-    Session& s_;
-    qint64 total_ = 0;
-};
-
 // The options that the session's choices stand for.
 ConvertOptions SessionConvertOptions(const Session& s, Encoding source, Encoding target);
 

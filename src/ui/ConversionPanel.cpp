@@ -144,7 +144,7 @@ ConversionPanel::ConversionPanel(Session& session, LayoutRecord& layout, QWidget
 
 QRectF ConversionPanel::OtherListAnchor(Side side) {
     const RowPlace& last = kRows[std::size(kRows) - 1];
-    return {420, double(side == Side::Source ? last.sourceTop : last.targetTop), 2010, 400};
+    return {420, double(side == Side::Source ? last.sourceTop : last.targetTop), 2100, 400};
 }
 
 QComboBox* ConversionPanel::otherList(Side side) const {

@@ -14,6 +14,7 @@
 #include <QSvgRenderer>
 
 #include "ContextMenu.h"
+#include "BackgroundWork.h"
 #include "InterfaceLanguage.h"
 #include "WindowPlaces.h"
 #include "text/InterfaceLines.h"
@@ -317,6 +318,7 @@ void MainWindow::buildEditor() {
     connect(history_, &EditHistory::changed, this, &MainWindow::updateTitle);
     session_ = std::make_unique<Session>(box_.get());
     session_->eventPump = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
+    InstallBackgroundWork(*session_);
     // Undoing a conversion gives back what the window knew of the document before it:
     // its encoding (the source choice) and its font and size.
     Session* s = session_.get();

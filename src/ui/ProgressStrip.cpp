@@ -1,5 +1,6 @@
 #include "ProgressStrip.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -10,11 +11,13 @@ namespace varnel::ui {
 
 ProgressStrip::ProgressStrip(Session& session, QWidget* parent) : QWidget(parent), session_(session) {
     setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setCursor(Qt::PointingHandCursor);
     marker_ = new Picture(QStringLiteral(":/ui/progress-marker.svg"), this);
+    marker_->setAttribute(Qt::WA_TransparentForMouseEvents);
     caption_ = new CaptionLabel(this);
     caption_->setColor(Bgr(0x800000));
     caption_->setAlignment(Qt::AlignCenter);
+    caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
     caption_->setCaptionFont(InterfaceFont(Language::Chinese, 8));
     timer_.setInterval(500);
     connect(&timer_, &QTimer::timeout, this, [this] {
@@ -34,6 +37,11 @@ void ProgressStrip::refresh() {
                          std::max(1, int(std::lround(kMarkerWidth * unit))), height());
     if (session_.progress.timerRunning() && !timer_.isActive()) timer_.start();
     if (!session_.progress.timerRunning() && timer_.isActive()) timer_.stop();
+}
+
+void ProgressStrip::mousePressEvent(QMouseEvent* e) {
+    e->accept();
+    if (session_.busy) session_.cancelRequested = true;
 }
 
 void ProgressStrip::resizeEvent(QResizeEvent*) {

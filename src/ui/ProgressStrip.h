@@ -2,7 +2,8 @@
 // The progress strip at the foot of the window: a rounded frame, a marker that travels
 // from the left end to the right end, and the percentage in the middle. It shows the
 // Session's progress values; a 500 ms timer places the marker from ProgressPos while
-// the running operation lets events through.
+// the running operation lets events through. A click on the strip (or Escape) asks
+// the running conversion to stop; it then leaves the document as it was.
 #include <QTimer>
 #include <QWidget>
 
@@ -26,6 +27,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
     void resizeEvent(QResizeEvent*) override;
 
 private:

@@ -2,6 +2,13 @@
 // panel, the confirmation, language switching, progress, layout and screenshots.
 #include "WindowTest.h"
 
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "session/Steps.h"
+#include "ui/BackgroundWork.h"
+
 using namespace varnel;
 using namespace varnel::ui;
 using namespace varnel::ui::test;
@@ -264,14 +271,32 @@ TEST_F(MainWindowTest, FullConvertOfARealDocument) {
     EXPECT_FALSE(w->progressStrip()->isVisible());
 }
 
+// Headless, the strip's caption shows the share of the units done after each block
+// (blocks end at the first tsheg from their 1000th unit on).
+TEST(SessionProgress, CaptionsOfA2500CharacterConversionFollowItsBlocks) {
+    QString text;
+    while (text.size() < 2500) text += QStringLiteral("ཀ་ཁ་ག་ང་");
+    Session s;
+    s.editor().setText(text.left(2500));
+    QStringList shown;
+    QObject watcher;
+    QObject::connect(&s.progress, &ProgressState::changed, &watcher, [&] {
+        const QString c = s.progress.caption();
+        if (!c.isEmpty() && (shown.isEmpty() || shown.last() != c)) shown << c;
+    });
+    ASSERT_TRUE(RunRoute(s, Encoding::Himalaya, Encoding::BZD));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("0%"), QStringLiteral("40%"), QStringLiteral("80%"),
+                                  QStringLiteral("100%")}));
+}
+
+// In the window the conversion runs on a worker: the caption follows its progress from
+// 0% to 100%, never going back.
 TEST_F(MainWindowTest, ProgressOfA2500CharacterConversion) {
     QString text;
     while (text.size() < 2500) text += QStringLiteral("ཀ་ཁ་ག་ང་");
     LoadUnicode(text.left(2500));
     w->RunSidebarCommand(Command::Convert);
     s().choices.setTarget(Encoding::BZD);
-    // What the strip's caption shows while the conversion runs: the share of the units
-    // done after each block (blocks end at the first tsheg from their 1000th unit on).
     QStringList shown;
     QObject watcher;
     QObject::connect(&s().progress, &ProgressState::changed, &watcher, [&] {
@@ -279,9 +304,12 @@ TEST_F(MainWindowTest, ProgressOfA2500CharacterConversion) {
         if (!c.isEmpty() && (shown.isEmpty() || shown.last() != c)) shown << c;
     });
     w->ConvertCommand();
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("0%"), QStringLiteral("40%"), QStringLiteral("80%"),
-                                  QStringLiteral("100%")}));
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(shown.first(), QStringLiteral("0%"));
+    EXPECT_EQ(shown.last(), QStringLiteral("100%"));
+    for (int i = 1; i < shown.size(); ++i) EXPECT_LT(shown[i - 1].chopped(1).toInt(), shown[i].chopped(1).toInt());
     EXPECT_EQ(w->progressStrip()->caption()->text(), QStringLiteral("100%"));
+    EXPECT_NE(w->box().text(), text.left(2500));
 }
 
 TEST_F(MainWindowTest, StripFollowsTheSession) {
@@ -529,4 +557,30 @@ TEST(Screenshot, RendersEveryViewAndExits) {
             EXPECT_EQ(img.size(), QSize(1600, 1000)) << lang << panel;
         }
     }
+}
+
+// Long work runs on a worker while the window answers: timers fire and keys arrive
+// during it, Escape asks the work to stop, and an exception in the work reaches the
+// caller.
+TEST_F(MainWindowTest, BackgroundWorkKeepsTheWindowAnsweringAndEscapeCancels) {
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(10);
+    QTimer::singleShot(100, w.get(), [&] {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(w->editor(), &esc);
+    });
+    bool sawCancel = false;
+    const auto started = std::chrono::steady_clock::now();
+    RunInBackground(s(), [&](ProgressSink& p) {
+        p.begin(100);
+        // Stops only when told to, or after a minute as a safety net.
+        while (!p.cancelled() && std::chrono::steady_clock::now() - started < std::chrono::seconds(20))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        sawCancel = p.cancelled();
+    });
+    EXPECT_TRUE(sawCancel);
+    EXPECT_GT(ticks, 0);
+    EXPECT_THROW(RunInBackground(s(), [](ProgressSink&) { throw std::runtime_error("failed"); }), std::runtime_error);
 }
