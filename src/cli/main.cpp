@@ -116,13 +116,13 @@ constexpr OptionName kOptions[] = {
     {"--mode", Opt::Mode, true},           {"--dedris-variant", Opt::DedrisVariant, true},
     {"--format", Opt::Format, true},       {"--selection", Opt::Selection, true},
     {"--out-dir", Opt::OutDir, true},      {"--extension", Opt::Extension, true},
-    {"--report", Opt::Report, true},       {"--jobs", Opt::Jobs, true},
+    {"--report", Opt::Report, true},       {"-j", Opt::Jobs, true},
     {"--detect", Opt::Detect, false},      {"--sort", Opt::Sort, false},
     {"--force", Opt::Force, false},
 };
 
 const OptionName* FindOption(const QByteArray& name) {
-    const QByteArray n = name == "-j" ? QByteArray("--jobs") : name;
+    const QByteArray n = name == "--jobs" ? QByteArray("-j") : name;
     for (const OptionName& o : kOptions)
         if (n == o.name) return &o;
     return nullptr;
@@ -246,7 +246,7 @@ int Parse(int argc, char** argv, Options& o) {
             return kExitOk;
         }
         // --name=value, and -jN with its number attached.
-        qsizetype eq = raw.startsWith("--") ? raw.indexOf('=') : -1;
+        const qsizetype eq = raw.startsWith("--") ? raw.indexOf('=') : -1;
         QByteArray name = eq < 0 ? raw : raw.left(eq);
         QByteArray rawValue;
         bool attached = eq >= 0;
