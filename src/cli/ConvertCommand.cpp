@@ -82,6 +82,19 @@ QString FontOfText(InputReader& reader, QString* error) {
     return content.runCount() ? content.runFormat(0).font : probe.editor().defaultFormat().font;
 }
 
+// Says on stderr what did not convert, and writes the full list to --report FILE;
+// false when that file cannot be written.
+bool TellReport(const Options& o, const QByteArray& input, const ConversionReport& report) {
+    if (!report.isEmpty()) Error(InputName(input) + QStringLiteral(": ") + report.summary());
+    if (o.reportPath.isEmpty()) return true;
+    QFile file(QString::fromLocal8Bit(o.reportPath));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(report.toTsv().toUtf8()) < 0) {
+        Error(QString::fromLocal8Bit(o.reportPath) + QStringLiteral(": cannot write the report: ") + file.errorString());
+        return false;
+    }
+    return true;
+}
+
 enum class Streamed { Done, NotPossible };
 
 Streamed StreamText(const Options& o, const QByteArray& input, OutputFile& out, const QByteArray& output,
@@ -109,7 +122,8 @@ Streamed StreamText(const Options& o, const QByteArray& input, OutputFile& out, 
         return Streamed::Done;
     }
     std::optional<TextEncoder> encoder;
-    TextRouteStream route(*o.from, *o.to, ModeOf(o), [&](QStringView piece) { encoder->add(piece); }, font);
+    ConversionReport report;
+    TextRouteStream route(*o.from, *o.to, ModeOf(o), [&](QStringView piece) { encoder->add(piece); }, font, &report);
     if (!route.isValid()) return Streamed::NotPossible;
     encoder.emplace(out, format);
     QString piece;
@@ -122,6 +136,7 @@ Streamed StreamText(const Options& o, const QByteArray& input, OutputFile& out, 
     encoder->finish();
     if (text.undecodableBytes() > 0)
         Error(InputName(input) + QStringLiteral(": ") + UndecodableBytesMessage(text.undecodableBytes()));
+    if (!TellReport(o, input, report)) return Streamed::Done;
     if (!out.commit(&error)) {
         Error(OutputName(output) + QStringLiteral(": ") + error);
         return Streamed::Done;
@@ -135,8 +150,7 @@ Streamed StreamText(const Options& o, const QByteArray& input, OutputFile& out, 
 int ConvertInto(const Options& o, const QByteArray& input, OutputFile& out, const QByteArray& output,
                 OutputFormat format) {
     int code = kExitOk;
-    // The streamed route keeps no report; a report asks for the document route.
-    if (o.reportPath.isEmpty() && CanStream(o, input, format) &&
+    if (CanStream(o, input, format) &&
         StreamText(o, input, out, output, format, &code) == Streamed::Done)
         return code;
 
@@ -170,16 +184,7 @@ int ConvertInto(const Options& o, const QByteArray& input, OutputFile& out, cons
         Error(QStringLiteral("no route from %1 to %2").arg(EncodingCode(*o.from), EncodingCode(*o.to)));
         return kExitUsage;
     }
-    if (!s.lastReport.isEmpty()) Error(InputName(input) + QStringLiteral(": ") + s.lastReport.summary());
-    if (!o.reportPath.isEmpty()) {
-        QFile report(QString::fromLocal8Bit(o.reportPath));
-        if (!report.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            report.write(s.lastReport.toTsv().toUtf8()) < 0) {
-            Error(QString::fromLocal8Bit(o.reportPath) + QStringLiteral(": cannot write the report: ") +
-                  report.errorString());
-            return kExitFailed;
-        }
-    }
+    if (!TellReport(o, input, s.lastReport)) return kExitFailed;
     return WriteOutput(s, out, output, format) ? kExitOk : kExitFailed;
 }
 
