@@ -82,17 +82,29 @@ QString FontOfText(InputReader& reader, QString* error) {
     return content.runCount() ? content.runFormat(0).font : probe.editor().defaultFormat().font;
 }
 
+bool WriteReportFile(const QByteArray& path, const QString& tsv) {
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(tsv.toUtf8()) < 0) {
+        Error(QString::fromLocal8Bit(path) + QStringLiteral(": cannot write the report: ") + file.errorString());
+        return false;
+    }
+    return true;
+}
+
+// A file of a concurrent batch keeps its --report list here; the batch writes the one
+// a sequential run would have left in the file.
+thread_local QString* keptReport = nullptr;
+
 // Says on stderr what did not convert, and writes the full list to --report FILE;
 // false when that file cannot be written.
 bool TellReport(const Options& o, const QByteArray& input, const ConversionReport& report) {
     if (!report.isEmpty()) Error(InputName(input) + QStringLiteral(": ") + report.summary());
     if (o.reportPath.isEmpty()) return true;
-    QFile file(QString::fromLocal8Bit(o.reportPath));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(report.toTsv().toUtf8()) < 0) {
-        Error(QString::fromLocal8Bit(o.reportPath) + QStringLiteral(": cannot write the report: ") + file.errorString());
-        return false;
+    if (keptReport) {
+        *keptReport = report.toTsv();
+        return true;
     }
-    return true;
+    return WriteReportFile(o.reportPath, report.toTsv());
 }
 
 enum class Streamed { Done, NotPossible };
@@ -229,6 +241,7 @@ struct BatchFile {
     QByteArray output;
     OutputFormat format = OutputFormat::Utf8;
     QString messages;  // stderr lines, printed together once the file is done
+    std::optional<QString> report;  // its --report list, once made
     bool failed = false;
     bool done = false;
 };
@@ -260,11 +273,11 @@ public:
             const auto g = groupOf.constFind(f.output);
             if (g == groupOf.constEnd()) {
                 groupOf.insert(f.output, qsizetype(groups_.size()));
-                groups_.push_back({files_.size()});
+                groups_.push_back({qsizetype(files_.size())});
             } else {
-                groups_[size_t(*g)].push_back(files_.size());
+                groups_[size_t(*g)].push_back(qsizetype(files_.size()));
             }
-            files_.append(f);
+            files_.push_back(std::move(f));
         }
         bar_ = isatty(fileno(stderr));
     }
@@ -278,6 +291,12 @@ public:
         if (bar_) std::fputs("\n", stderr);
         int failed = 0;
         for (const BatchFile& f : files_) failed += f.failed ? 1 : 0;
+        // One after another, each file would have replaced the list of the one before.
+        for (qsizetype i = qsizetype(files_.size()) - 1; i >= 0; --i) {
+            if (!files_[i].report) continue;
+            if (!WriteReportFile(o_.reportPath, *files_[i].report)) ++failed;
+            break;
+        }
         return failed ? kExitFailed : kExitOk;
     }
 
@@ -289,12 +308,15 @@ private:
             bool written = false;  // one file of the group already went to its output
             for (const qsizetype i : groups_[g]) {
                 BatchFile& f = files_[i];
-                QString messages;
+                QString messages, report;
                 int code = kExitFailed;
                 {
                     const CaptureErrors capture(&messages);
+                    keptReport = &report;
                     code = convert(f, written);
+                    keptReport = nullptr;
                 }
+                if (!report.isEmpty()) f.report = std::move(report);
                 if (code == kExitOk) written = true;
                 finish(i, std::move(messages), code != kExitOk);
             }
@@ -334,7 +356,7 @@ private:
         f.done = true;
         ++finished_;
         if (bar_) std::fputs("\r\x1b[K", stderr);
-        while (printed_ < files_.size() && files_[printed_].done) {
+        while (printed_ < qsizetype(files_.size()) && files_[printed_].done) {
             const QByteArray text = files_[printed_].messages.toUtf8();
             std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
             files_[printed_].messages.clear();
@@ -342,7 +364,7 @@ private:
         }
         if (bar_) {
             const int width = 30;
-            const qsizetype total = files_.size();
+            const qsizetype total = qsizetype(files_.size());
             const qsizetype filled = finished_ * width / total;
             std::fprintf(stderr, "[%s%s] %lld/%lld", QByteArray(filled, '#').constData(),
                          QByteArray(width - filled, ' ').constData(), static_cast<long long>(finished_),
@@ -354,7 +376,7 @@ private:
     const Options& o_;
     OutputOptions options_;
     QList<InputIdentity> inputIds_;
-    QList<BatchFile> files_;
+    std::vector<BatchFile> files_;  // not resized once the batch runs
     std::vector<std::vector<qsizetype>> groups_;  // indices into files_, in input order
     std::atomic<size_t> nextGroup_{0};
     std::mutex mutex_;

@@ -304,7 +304,8 @@ TEST_F(ConvertCommand, ParallelBatchMatchesTheSequentialRun) {
     QStringList inputs;
     for (int i = 0; i < 24; ++i) {
         const QString name = path(QStringLiteral("in/f%1").arg(i, 2, 10, QLatin1Char('0')));
-        const QString text = kBkraShis.repeated(1 + i * 37) + QStringLiteral("\r\n");
+        // Stacks TY has no row for, a different number in each file's report.
+        const QString text = kBkraShis.repeated(1 + i * 37) + QStringLiteral("མྣཱ་").repeated(i) + QStringLiteral("\r\n");
         if (i % 3 == 0) {
             Write(name + ".rtf", rtf::WriteRtf(StyledText(text, Fmt(kHimalayaFont, 24))));
             inputs << name + ".rtf";
@@ -325,12 +326,15 @@ TEST_F(ConvertCommand, ParallelBatchMatchesTheSequentialRun) {
     inputs << path("in3/same.txt");
 
     auto run = [&](const QString& jobs, const QString& out) {
-        return Convert(QStringList{"--from", "Himalaya", "--to", "TY", "-j", jobs, "--out-dir", path(out)} + inputs);
+        return Convert(QStringList{"--from", "Himalaya", "--to", "TY", "-j", jobs, "--report", path(out + ".tsv"),
+                                   "--out-dir", path(out)} +
+                       inputs);
     };
     const Outcome one = run("1", "o1");
     ASSERT_EQ(one.code, 1) << one.err.toStdString();
     EXPECT_TRUE(one.err.contains(u"missing3.txt")) << one.err.toStdString();
     EXPECT_TRUE(one.err.contains(u"in3/same.txt: the output")) << one.err.toStdString();
+    EXPECT_TRUE(Read(path("o1.tsv")).contains("\t23\t")) << Read(path("o1.tsv")).toStdString();
     ASSERT_EQ(Convert({"--from", "Himalaya", "--to", "TY", path("in2/same.txt"), path("same.txt")}).code, 0);
     EXPECT_EQ(Read(path("o1/same.txt")), Read(path("same.txt")));
     for (const QString& jobs : {QStringLiteral("2"), QStringLiteral("5")}) {
@@ -339,6 +343,8 @@ TEST_F(ConvertCommand, ParallelBatchMatchesTheSequentialRun) {
         Outcome many = run(jobs, out);
         EXPECT_EQ(many.code, one.code);
         EXPECT_EQ(many.err.replace(path(out), path("o1")), one.err);
+        // The report file holds the list of the last file that converted, as one after another.
+        EXPECT_EQ(Read(path(out + ".tsv")), Read(path("o1.tsv")));
         const QStringList names = QDir(path("o1")).entryList(QDir::Files);
         EXPECT_EQ(names.size(), 25);
         EXPECT_EQ(QDir(path(out)).entryList(QDir::Files), names);
