@@ -56,7 +56,8 @@ ENC                BZD, TY, FZ, HG, Himalaya, Sambhota, or
                    existing files.
 --detect           prints "kind: <status message of the file kind, in Chinese>" and
                    "encoding: <BZD|TY|FZ|HG|Himalaya|Sambhota|TMW|TM|Sambhota1|
-                   LTibetan|TCRC|Chinese|none>".
+                   LTibetan|TCRC|EWTS|Chinese|none>"; EWTS for an ASCII text that
+                   reads as Extended Wylie.
 --sort             sorts the lines in Tibetan dictionary order (unrankable lines after
                    the ranked ones).
 --extension        to-basic: extension set A to Unicode Tibetan; to-extension: the
