@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <csignal>
+#include <malloc.h>
 #include <cstdio>
 
 #include "Cli.h"
@@ -321,6 +322,11 @@ int main(int argc, char** argv) {
     HandleInterrupts();
     // A closed pipe on standard output is reported as a failed write.
     std::signal(SIGPIPE, SIG_IGN);
+    // Freed buffers stay with the program to be used again: every page the system
+    // hands out anew costs a fault, and a streamed conversion frees and allocates
+    // pieces of the same sizes throughout.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     QCoreApplication app(argc, argv);
     Options o;
     const int parsed = Parse(argc, argv, o);
