@@ -1,5 +1,7 @@
 #include "TextRoute.h"
 
+#include <array>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -73,6 +75,56 @@ struct Leftover {
     bool place;    // unreadable Extended Wylie: listed as a place of its own
 };
 
+// The tables of one legacy encoding, built on first use and kept for the rest of the
+// program, so that a batch of files builds each table once. Read-only once built: the
+// files of a concurrent batch share them.
+class LegacyTableSet {
+public:
+    explicit LegacyTableSet(Encoding e) : encoding_(e) {}
+    Encoding encoding() const { return encoding_; }
+    const ForwardTable& forward() const {
+        std::call_once(forwardOnce_, [this] { forward_ = ForwardTable::Load(EncodingCode(encoding_)); });
+        return forward_;
+    }
+    const ReverseTable& reverse() const {
+        buildReverse();
+        return reverse_;
+    }
+    const std::vector<bool>& insideKeys() const {
+        buildReverse();
+        return insideKeys_;
+    }
+
+private:
+    void buildReverse() const {
+        std::call_once(reverseOnce_, [this] {
+            const MappingTable table = LoadMappingTable(EncodingCode(encoding_), TableDirection::Reverse);
+            reverse_ = ReverseTable(table);
+            insideKeys_.assign(65536, false);
+            for (auto it = table.map().cbegin(); it != table.map().cend(); ++it) {
+                const QString& key = it.key();
+                if (key.isEmpty() || key.size() > ReverseTable::kMaxKey || !IsTibetanLookupUnit(key[0].unicode()))
+                    continue;
+                for (qsizetype i = 1; i < key.size(); ++i) insideKeys_[key[i].unicode()] = true;
+            }
+        });
+    }
+
+    Encoding encoding_;
+    mutable std::once_flag forwardOnce_, reverseOnce_;
+    mutable ForwardTable forward_;
+    mutable ReverseTable reverse_;
+    mutable std::vector<bool> insideKeys_;
+};
+
+const LegacyTableSet& Tables(Encoding e) {
+    static const std::array<LegacyTableSet, 4> sets = {LegacyTableSet(Encoding::BZD), LegacyTableSet(Encoding::TY),
+                                                       LegacyTableSet(Encoding::FZ), LegacyTableSet(Encoding::HG)};
+    for (const LegacyTableSet& t : sets)
+        if (t.encoding() == e) return t;
+    return sets[0];  // only the four legacy encodings are asked for
+}
+
 struct TextRouteStream::Impl {
     TextSink sink;
     ConversionReport* report = nullptr;
@@ -85,7 +137,7 @@ struct TextRouteStream::Impl {
     // Legacy source: the first step's table (none: the text stays), and the trailing
     // line breaks that the first step may drop.
     bool firstStep = false;
-    std::optional<ForwardTable> forward;
+    const ForwardTable* forward = nullptr;
     QString heldBreaks;
     QString mapped;
 
@@ -97,8 +149,8 @@ struct TextRouteStream::Impl {
 
     // Legacy target: text not yet normalised (its trailing line breaks among it), and
     // normalised text not yet converted, which starts at `normStart` of the whole.
-    std::optional<ReverseTable> reverse;
-    std::vector<bool> insideKeys;  // units other than Tibetan that a table key holds
+    const ReverseTable* reverse = nullptr;
+    const std::vector<bool>* insideKeys = nullptr;  // units other than Tibetan that a table key holds
     QString pending;
     std::vector<Leftover> pendingLeftovers;  // `at` relative to pending
     std::vector<Leftover> normLeftovers;     // `at` in the whole normalised text
@@ -116,7 +168,7 @@ struct TextRouteStream::Impl {
     qint64 outputPosition() const { return delivered + out.size(); }
 
     // A cut just after `c` splits neither a normalised Tibetan stretch nor a table key.
-    bool cutsCleanly(char16_t c) const { return (c < 0x0F00 || c > 0x0FFF) && !insideKeys[c]; }
+    bool cutsCleanly(char16_t c) const { return (c < 0x0F00 || c > 0x0FFF) && !(*insideKeys)[c]; }
 
     void deliver(QStringView piece, bool force = false) {
         if (!piece.isEmpty()) out += piece;
@@ -397,20 +449,14 @@ TextRouteStream::TextRouteStream(Encoding source, Encoding target, TextMode mode
     if (IsLegacyEncoding(source)) {
         d_->firstStep = true;
         if (const std::optional<Encoding> table = SourceTable(source, mode, sourceFont)) {
-            d_->forward.emplace(ForwardTable::Load(EncodingCode(*table)));
+            d_->forward = &Tables(*table).forward();
             if (!KeepsLineBreaks(*d_->forward)) return;
         }
     }
     if (IsLegacyEncoding(target)) {
-        const MappingTable table = LoadMappingTable(EncodingCode(target), TableDirection::Reverse);
-        d_->reverse.emplace(table);
-        d_->insideKeys.assign(65536, false);
-        for (auto it = table.map().cbegin(); it != table.map().cend(); ++it) {
-            const QString& key = it.key();
-            if (key.isEmpty() || key.size() > ReverseTable::kMaxKey || !IsTibetanLookupUnit(key[0].unicode()))
-                continue;
-            for (qsizetype i = 1; i < key.size(); ++i) d_->insideKeys[key[i].unicode()] = true;
-        }
+        const LegacyTableSet& tables = Tables(target);
+        d_->reverse = &tables.reverse();
+        d_->insideKeys = &tables.insideKeys();
     }
     d_->valid = true;
 }
