@@ -56,7 +56,7 @@ Usage RunChild(const QStringList& args) {
 // Medians of `runs` runs. The peak memory comes from one more run under
 // /usr/bin/time: a child forked from this program would count this program's pages
 // among its own.
-Usage Median(int runs, const QStringList& args) {
+Usage Median(int runs, const QStringList& args, bool peak = true) {
     std::vector<double> cpu, wall;
     Usage m;
     m.ok = true;
@@ -67,7 +67,7 @@ Usage Median(int runs, const QStringList& args) {
         m.ok = m.ok && u.ok;
     }
     double w = 0, c = 0;
-    m.ok = bench::RunProcess(args, &w, &c, &m.peakMB) && m.ok;
+    if (peak) m.ok = bench::RunProcess(args, &w, &c, &m.peakMB) && m.ok;
     std::sort(cpu.begin(), cpu.end());
     std::sort(wall.begin(), wall.end());
     m.cpuMs = cpu[cpu.size() / 2];
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
     RunChild({"--from", "Himalaya", "--to", "BZD", "--format", "utf8", path("him16.txt"), path("bzd8.txt")});
     // A 5 MB RTF in Microsoft Himalaya.
     const QByteArray rtf = varnel::rtf::WriteRtf(
-        varnel::StyledText(bench::CorpusOfSize(1250000), varnel::CharFormat{QStringLiteral("Microsoft Himalaya"), 24}));
+        varnel::StyledText(bench::CorpusOfSize(730000), varnel::CharFormat{QStringLiteral("Microsoft Himalaya"), 24}));
     Write(path("him.rtf"), rtf);
     if (!toBzd.ok) {
         std::fprintf(stderr, "varnel-convert failed\n");
@@ -157,23 +157,23 @@ int main(int argc, char** argv) {
     auto mbOf = [&](const char* name) { return QFileInfo(path(name)).size() / 1e6; };
 
     std::printf("whole process, median of %d runs (CPU = user + system of the child)\n", runs);
-    Print("--help", Median(runs, {"--help"}), 0);
+    Print("--help (start-up alone)", Median(runs, {"--help"}, false), 0);
     Print("one line Himalaya -> BZD", Median(runs, {"--from", "Himalaya", "--to", "BZD", path("tiny.txt"), path("o.txt")}),
           0);
     Print("one line BZD -> Himalaya", Median(runs, {"--from", "BZD", "--to", "Himalaya", path("o.txt"), path("o2.txt")}),
           0);
-    Print("Himalaya -> BZD, UTF-16 text",
-          Median(runs, {"--from", "Himalaya", "--to", "BZD", "--format", "utf16", path("him16.txt"), path("o.txt")}),
-          mbOf("him16.txt"));
-    Print("BZD -> Himalaya, UTF-16 text",
-          Median(runs, {"--from", "BZD", "--to", "Himalaya", "--format", "utf16", path("bzd16.txt"), path("o.txt")}),
-          mbOf("bzd16.txt"));
-    Print("Himalaya -> BZD, UTF-8 text",
-          Median(runs, {"--from", "Himalaya", "--to", "BZD", "--format", "utf8", path("him8.txt"), path("o.txt")}),
-          mbOf("him8.txt"));
-    Print("BZD -> Himalaya, UTF-8 text",
-          Median(runs, {"--from", "BZD", "--to", "Himalaya", "--format", "utf8", path("bzd8.txt"), path("o.txt")}),
-          mbOf("bzd8.txt"));
+    struct TextCase {
+        const char *what, *from, *to, *format, *input;
+    };
+    const TextCase texts[] = {
+        {"Himalaya -> BZD, UTF-16 text", "Himalaya", "BZD", "utf16", "him16.txt"},
+        {"BZD -> Himalaya, UTF-16 text", "BZD", "Himalaya", "utf16", "bzd16.txt"},
+        {"Himalaya -> BZD, UTF-8 text", "Himalaya", "BZD", "utf8", "him8.txt"},
+        {"BZD -> Himalaya, UTF-8 text", "BZD", "Himalaya", "utf8", "bzd8.txt"},
+    };
+    for (const TextCase& c : texts)
+        Print(c.what, Median(runs, {"--from", c.from, "--to", c.to, "--format", c.format, path(c.input), path("o.txt")}),
+              mbOf(c.input));
     Print("Himalaya -> BZD, 5 MB RTF",
           Median(std::min(runs, 3), {"--from", "Himalaya", "--to", "BZD", path("him.rtf"), path("o.rtf")}),
           mbOf("him.rtf"));

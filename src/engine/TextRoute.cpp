@@ -83,12 +83,12 @@ public:
     explicit LegacyTableSet(Encoding e) : encoding_(e) {}
     Encoding encoding() const { return encoding_; }
     const ForwardTable& forward() const {
-        std::call_once(forwardOnce_, [this] { forward_ = ForwardTable::Load(EncodingCode(encoding_)); });
-        return forward_;
+        std::call_once(forwardOnce_, [this] { forward_.emplace(ForwardTable::Load(EncodingCode(encoding_))); });
+        return *forward_;
     }
     const ReverseTable& reverse() const {
         buildReverse();
-        return reverse_;
+        return *reverse_;
     }
     const std::vector<bool>& insideKeys() const {
         buildReverse();
@@ -99,7 +99,7 @@ private:
     void buildReverse() const {
         std::call_once(reverseOnce_, [this] {
             const MappingTable table = LoadMappingTable(EncodingCode(encoding_), TableDirection::Reverse);
-            reverse_ = ReverseTable(table);
+            reverse_.emplace(table);
             insideKeys_.assign(65536, false);
             for (auto it = table.map().cbegin(); it != table.map().cend(); ++it) {
                 const QString& key = it.key();
@@ -112,8 +112,9 @@ private:
 
     Encoding encoding_;
     mutable std::once_flag forwardOnce_, reverseOnce_;
-    mutable ForwardTable forward_;
-    mutable ReverseTable reverse_;
+    // Built only when asked for: an empty table already fills its arrays.
+    mutable std::optional<ForwardTable> forward_;
+    mutable std::optional<ReverseTable> reverse_;
     mutable std::vector<bool> insideKeys_;
 };
 
