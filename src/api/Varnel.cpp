@@ -109,6 +109,7 @@ std::optional<Encoding> FromDetected(varnel::Detected d) {
     case Detected::Sambhota1: return Encoding::Sambhota1;
     case Detected::LTibetan: return Encoding::LTibetan;
     case Detected::TCRC: return Encoding::TCRC;
+    case Detected::EWTS: return Encoding::EWTS;
     default: return std::nullopt;
     }
 }

@@ -11,6 +11,7 @@
 #include "documents/InputFile.h"
 #include "documents/OpenFile.h"
 #include "documents/WriteFile.h"
+#include "engine/Convert.h"
 #include "session/Session.h"
 #include "text/Encodings.h"
 
@@ -20,24 +21,42 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;  // unreadable input, unwritable output
 inline constexpr int kExitUsage = 2;   // bad arguments, a route that cannot run, output = input
 
+enum class Command { Convert, Detect, Sort, Extension };
+// The conversions of the extension panel.
+enum class ExtensionKind { ToBasic, ToExtension, ToJbhgzwbz, ToATibetan };
+
 struct Options {
-    QString command;  // "convert", "detect", "sort", "extension"
+    Command command = Command::Convert;
     std::optional<Encoding> from, to;
-    QString mode = QStringLiteral("plain");  // plain | scripts | encodings
-    QString dedrisVariant = QStringLiteral("Ededris");
+    ConversionMode mode = ConversionMode::Plain;
+    DedrisVariant dedrisVariant = DedrisVariant::Ededris;
     std::optional<OutputFormat> format;
     bool hasSelection = false;
     int selStart = 0, selLength = 0;
     QByteArray outDir;
     bool force = false;  // replace the input, or existing files in a batch
-    QString extension;   // to-basic | to-extension | to-jbhgzwbz | to-a-tibetan
+    ExtensionKind extension = ExtensionKind::ToBasic;
+    int jobs = 0;        // --out-dir: files converted at once; 0: the number of cores
     QList<QByteArray> inputs;  // "-": standard input
     QByteArray output;         // "-": standard output
     QByteArray reportPath;     // --report: what did not convert, as TSV
 };
 
-// Prints to stderr.
+// Prints a line to stderr, or, while a CaptureErrors of this thread lives, adds it to
+// that capture's text.
 void Error(const QString& message);
+// Gathers the Error lines of the current thread (a file of a batch) so that they can
+// be printed together.
+class CaptureErrors {
+public:
+    explicit CaptureErrors(QString* into);
+    ~CaptureErrors();
+    CaptureErrors(const CaptureErrors&) = delete;
+    CaptureErrors& operator=(const CaptureErrors&) = delete;
+
+private:
+    QString* previous_;
+};
 int Usage(const QString& message);
 
 // Ends LibreOffice and removes every temporary file and folder when the program gets

@@ -5,8 +5,17 @@
 
 namespace varnel::cli {
 
+namespace {
+thread_local QString* capturedErrors = nullptr;
+}
+
+CaptureErrors::CaptureErrors(QString* into) : previous_(capturedErrors) { capturedErrors = into; }
+CaptureErrors::~CaptureErrors() { capturedErrors = previous_; }
+
 void Error(const QString& message) {
-    std::fputs(("varnel-convert: " + message + "\n").toUtf8().constData(), stderr);
+    const QString line = QStringLiteral("varnel-convert: ") + message + u'\n';
+    if (capturedErrors) *capturedErrors += line;
+    else std::fputs(line.toUtf8().constData(), stderr);
 }
 
 int Usage(const QString& message) {

@@ -3,8 +3,13 @@
 // converted to a plain text skips the document model and streams through the same
 // mapping loops, piece by piece, so that a text of any size costs little memory.
 #include <QFile>
-#include <QSet>
+#include <QHash>
+#include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
@@ -21,9 +26,9 @@ namespace varnel::cli {
 namespace {
 
 void ApplyMode(Session& s, const Options& o) {
-    s.choices.setDedrisVariant(o.dedrisVariant == u"Dedris" ? DedrisVariant::Dedris : DedrisVariant::Ededris);
-    s.choices.setSeparateScripts(o.mode == u"scripts");
-    s.choices.setSeparateEncodings(o.mode == u"encodings");
+    s.choices.setDedrisVariant(o.dedrisVariant);
+    s.choices.setSeparateScripts(o.mode == ConversionMode::SeparateScripts);
+    s.choices.setSeparateEncodings(o.mode == ConversionMode::SeparateEncodings);
 }
 
 // The confirmation the window asks for when the document's font does not fit the
@@ -39,7 +44,12 @@ void WarnOnFont(const Session& s, const Options& o, const QByteArray& input) {
 }
 
 TextMode ModeOf(const Options& o) {
-    return o.mode == u"scripts" ? TextMode::Scripts : o.mode == u"encodings" ? TextMode::Encodings : TextMode::Plain;
+    switch (o.mode) {
+    case ConversionMode::SeparateScripts: return TextMode::Scripts;
+    case ConversionMode::SeparateEncodings: return TextMode::Encodings;
+    case ConversionMode::Plain: break;
+    }
+    return TextMode::Plain;
 }
 
 // Whether the text -> text stream can give what the document path would: a plain text
@@ -72,6 +82,31 @@ QString FontOfText(InputReader& reader, QString* error) {
     return content.runCount() ? content.runFormat(0).font : probe.editor().defaultFormat().font;
 }
 
+bool WriteReportFile(const QByteArray& path, const QString& tsv) {
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(tsv.toUtf8()) < 0) {
+        Error(QString::fromLocal8Bit(path) + QStringLiteral(": cannot write the report: ") + file.errorString());
+        return false;
+    }
+    return true;
+}
+
+// A file of a concurrent batch keeps its --report list here; the batch writes the one
+// a sequential run would have left in the file.
+thread_local QString* keptReport = nullptr;
+
+// Says on stderr what did not convert, and writes the full list to --report FILE;
+// false when that file cannot be written.
+bool TellReport(const Options& o, const QByteArray& input, const ConversionReport& report) {
+    if (!report.isEmpty()) Error(InputName(input) + QStringLiteral(": ") + report.summary());
+    if (o.reportPath.isEmpty()) return true;
+    if (keptReport) {
+        *keptReport = report.toTsv();
+        return true;
+    }
+    return WriteReportFile(o.reportPath, report.toTsv());
+}
+
 enum class Streamed { Done, NotPossible };
 
 Streamed StreamText(const Options& o, const QByteArray& input, OutputFile& out, const QByteArray& output,
@@ -99,7 +134,8 @@ Streamed StreamText(const Options& o, const QByteArray& input, OutputFile& out, 
         return Streamed::Done;
     }
     std::optional<TextEncoder> encoder;
-    TextRouteStream route(*o.from, *o.to, ModeOf(o), [&](QStringView piece) { encoder->add(piece); }, font);
+    ConversionReport report;
+    TextRouteStream route(*o.from, *o.to, ModeOf(o), [&](QStringView piece) { encoder->add(piece); }, font, &report);
     if (!route.isValid()) return Streamed::NotPossible;
     encoder.emplace(out, format);
     QString piece;
@@ -112,6 +148,7 @@ Streamed StreamText(const Options& o, const QByteArray& input, OutputFile& out, 
     encoder->finish();
     if (text.undecodableBytes() > 0)
         Error(InputName(input) + QStringLiteral(": ") + UndecodableBytesMessage(text.undecodableBytes()));
+    if (!TellReport(o, input, report)) return Streamed::Done;
     if (!out.commit(&error)) {
         Error(OutputName(output) + QStringLiteral(": ") + error);
         return Streamed::Done;
@@ -125,8 +162,7 @@ Streamed StreamText(const Options& o, const QByteArray& input, OutputFile& out, 
 int ConvertInto(const Options& o, const QByteArray& input, OutputFile& out, const QByteArray& output,
                 OutputFormat format) {
     int code = kExitOk;
-    // The streamed route keeps no report; a report asks for the document route.
-    if (o.reportPath.isEmpty() && CanStream(o, input, format) &&
+    if (CanStream(o, input, format) &&
         StreamText(o, input, out, output, format, &code) == Streamed::Done)
         return code;
 
@@ -160,16 +196,7 @@ int ConvertInto(const Options& o, const QByteArray& input, OutputFile& out, cons
         Error(QStringLiteral("no route from %1 to %2").arg(EncodingCode(*o.from), EncodingCode(*o.to)));
         return kExitUsage;
     }
-    if (!s.doc.lastReport.isEmpty()) Error(InputName(input) + QStringLiteral(": ") + s.doc.lastReport.summary());
-    if (!o.reportPath.isEmpty()) {
-        QFile report(QString::fromLocal8Bit(o.reportPath));
-        if (!report.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            report.write(s.doc.lastReport.toTsv().toUtf8()) < 0) {
-            Error(QString::fromLocal8Bit(o.reportPath) + QStringLiteral(": cannot write the report: ") +
-                  report.errorString());
-            return kExitFailed;
-        }
-    }
+    if (!TellReport(o, input, s.doc.lastReport)) return kExitFailed;
     return WriteOutput(s, out, output, format) ? kExitOk : kExitFailed;
 }
 
@@ -208,6 +235,156 @@ QByteArray CompleteBaseName(const QByteArray& path) {
     return dot > 0 ? name.left(dot) : name;
 }
 
+// One input of a batch: where it is written, and what its conversion said.
+struct BatchFile {
+    QByteArray input;
+    QByteArray output;
+    OutputFormat format = OutputFormat::Utf8;
+    QString messages;  // stderr lines, printed together once the file is done
+    std::optional<QString> report;  // its --report list, once made
+    bool failed = false;
+    bool done = false;
+};
+
+// The files of a batch, converted by several threads at once. Files that would be
+// written under the same name are converted by one thread, in the order given, so
+// that which of them is written (the first that converts) is the same as in a run
+// one file after another. Each file's messages are gathered and printed in the order
+// of the inputs, never interleaved with another file's.
+class Batch {
+public:
+    Batch(const Options& o, const QByteArray& dir) : o_(o) {
+        for (const QByteArray& in : o.inputs) {
+            InputIdentity id;
+            QString ignored;
+            if (CheckInputFile(in, &ignored, &id)) inputIds_.append(id);
+        }
+        // Existing files are replaced only with --force, and a link in the folder is
+        // replaced itself, never followed to a file elsewhere.
+        options_.replaceExisting = o.force;
+        options_.followLinks = false;
+        QHash<QByteArray, qsizetype> groupOf;
+        for (const QByteArray& in : o.inputs) {
+            BatchFile f;
+            f.input = in;
+            f.format = o.format ? *o.format : FormatFromPath(QString::fromLocal8Bit(in));
+            f.output = (dir.isEmpty() ? QByteArray("/") : dir + '/') + CompleteBaseName(in) + '.' +
+                       FormatExtension(f.format).toLatin1();
+            const auto g = groupOf.constFind(f.output);
+            if (g == groupOf.constEnd()) {
+                groupOf.insert(f.output, qsizetype(groups_.size()));
+                groups_.push_back({qsizetype(files_.size())});
+            } else {
+                groups_[size_t(*g)].push_back(qsizetype(files_.size()));
+            }
+            files_.push_back(std::move(f));
+        }
+        bar_ = isatty(fileno(stderr));
+    }
+
+    int run(int jobs) {
+        const int threads = std::max(1, std::min<int>(jobs, int(groups_.size())));
+        std::vector<std::thread> workers;
+        for (int t = 1; t < threads; ++t) workers.emplace_back([this] { work(); });
+        work();
+        for (std::thread& w : workers) w.join();
+        if (bar_) std::fputs("\n", stderr);
+        int failed = 0;
+        for (const BatchFile& f : files_) failed += f.failed ? 1 : 0;
+        // One after another, each file would have replaced the list of the one before.
+        for (qsizetype i = qsizetype(files_.size()) - 1; i >= 0; --i) {
+            if (!files_[i].report) continue;
+            if (!WriteReportFile(o_.reportPath, *files_[i].report)) ++failed;
+            break;
+        }
+        return failed ? kExitFailed : kExitOk;
+    }
+
+private:
+    void work() {
+        for (;;) {
+            const size_t g = nextGroup_++;
+            if (g >= groups_.size()) return;
+            bool written = false;  // one file of the group already went to its output
+            for (const qsizetype i : groups_[g]) {
+                BatchFile& f = files_[i];
+                QString messages, report;
+                int code = kExitFailed;
+                {
+                    const CaptureErrors capture(&messages);
+                    keptReport = &report;
+                    code = convert(f, written);
+                    keptReport = nullptr;
+                }
+                if (!report.isEmpty()) f.report = std::move(report);
+                if (code == kExitOk) written = true;
+                finish(i, std::move(messages), code != kExitOk);
+            }
+        }
+    }
+
+    int convert(const BatchFile& f, bool alreadyWritten) {
+        QString error;
+        if (!CheckInputFile(f.input, &error)) {
+            Error(InputName(f.input) + QStringLiteral(": ") + error);
+        } else if (isInput(f.output)) {
+            Error(InputName(f.input) + QStringLiteral(": the output %1 would overwrite an input").arg(OutputName(f.output)));
+        } else if (alreadyWritten) {
+            Error(InputName(f.input) + QStringLiteral(": the output %1 was already written for another input")
+                                           .arg(OutputName(f.output)));
+        } else {
+            OutputFile file;
+            if (!OpenOutput(file, f.output, options_, &error)) Error(error);
+            else return ConvertInto(o_, f.input, file, f.output, f.format);
+        }
+        return kExitFailed;
+    }
+
+    bool isInput(const QByteArray& path) const {
+        for (const InputIdentity& id : inputIds_)
+            if (IsSameFile(path, id)) return true;
+        return false;
+    }
+
+    // Records file i's outcome and prints every finished file not yet printed, in
+    // the order of the inputs, with the progress bar after them.
+    void finish(qsizetype i, QString messages, bool failed) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        BatchFile& f = files_[i];
+        f.messages = std::move(messages);
+        f.failed = failed;
+        f.done = true;
+        ++finished_;
+        if (bar_) std::fputs("\r\x1b[K", stderr);
+        while (printed_ < qsizetype(files_.size()) && files_[printed_].done) {
+            const QByteArray text = files_[printed_].messages.toUtf8();
+            std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+            files_[printed_].messages.clear();
+            ++printed_;
+        }
+        if (bar_) {
+            const int width = 30;
+            const qsizetype total = qsizetype(files_.size());
+            const qsizetype filled = finished_ * width / total;
+            std::fprintf(stderr, "[%s%s] %lld/%lld", QByteArray(filled, '#').constData(),
+                         QByteArray(width - filled, ' ').constData(), static_cast<long long>(finished_),
+                         static_cast<long long>(total));
+        }
+        std::fflush(stderr);
+    }
+
+    const Options& o_;
+    OutputOptions options_;
+    QList<InputIdentity> inputIds_;
+    std::vector<BatchFile> files_;  // not resized once the batch runs
+    std::vector<std::vector<qsizetype>> groups_;  // indices into files_, in input order
+    std::atomic<size_t> nextGroup_{0};
+    std::mutex mutex_;
+    qsizetype printed_ = 0;
+    qsizetype finished_ = 0;
+    bool bar_ = false;
+};
+
 int RunBatch(const Options& o) {
     const QByteArray dir = o.outDir.endsWith('/') ? o.outDir.chopped(1) : o.outDir;
     QString why;
@@ -215,58 +392,8 @@ int RunBatch(const Options& o) {
         Error(DisplayName(o.outDir) + QStringLiteral(": cannot create the folder: ") + why);
         return kExitFailed;
     }
-    QList<InputIdentity> inputs;
-    for (const QByteArray& in : o.inputs) {
-        InputIdentity id;
-        QString ignored;
-        if (CheckInputFile(in, &ignored, &id)) inputs.append(id);
-    }
-    auto isInput = [&](const QByteArray& path) {
-        for (const InputIdentity& id : inputs)
-            if (IsSameFile(path, id)) return true;
-        return false;
-    };
-    // Existing files are replaced only with --force, and a link in the folder is
-    // replaced itself, never followed to a file elsewhere.
-    OutputOptions options;
-    options.replaceExisting = o.force;
-    options.followLinks = false;
-    QSet<QByteArray> written;
-    const bool bar = isatty(fileno(stderr));
-    int failed = 0;
-    const int total = int(o.inputs.size());
-    for (int i = 0; i < total; ++i) {
-        const QByteArray& in = o.inputs[i];
-        const OutputFormat format = o.format ? *o.format : FormatFromPath(QString::fromLocal8Bit(in));
-        const QByteArray out = (dir.isEmpty() ? QByteArray("/") : dir + '/') + CompleteBaseName(in) + '.' +
-                               FormatExtension(format).toLatin1();
-        if (bar) std::fputs("\r\x1b[K", stderr);
-        QString error;
-        int code = kExitFailed;
-        if (!CheckInputFile(in, &error)) {
-            Error(InputName(in) + QStringLiteral(": ") + error);
-        } else if (isInput(out)) {
-            Error(InputName(in) + QStringLiteral(": the output %1 would overwrite an input").arg(OutputName(out)));
-        } else if (written.contains(out)) {
-            Error(InputName(in) + QStringLiteral(": the output %1 was already written for another input")
-                                      .arg(OutputName(out)));
-        } else {
-            OutputFile file;
-            if (!OpenOutput(file, out, options, &error)) Error(error);
-            else code = ConvertInto(o, in, file, out, format);
-            if (code == kExitOk) written.insert(out);
-        }
-        if (code != kExitOk) ++failed;
-        if (bar) {
-            const int width = 30;
-            const int filled = (i + 1) * width / total;
-            std::fprintf(stderr, "[%s%s] %d/%d", QByteArray(filled, '#').constData(),
-                         QByteArray(width - filled, ' ').constData(), i + 1, total);
-            std::fflush(stderr);
-        }
-    }
-    if (bar) std::fputs("\n", stderr);
-    return failed ? kExitFailed : kExitOk;
+    const int jobs = o.jobs > 0 ? o.jobs : std::max(1, int(std::thread::hardware_concurrency()));
+    return Batch(o, dir).run(jobs);
 }
 
 }  // namespace

@@ -8,10 +8,12 @@ namespace varnel::cli {
 int RunExtension(const Options& o) {
     return RunOnOneDocument(o, [&](Session& s, const OpenOutcome&) {
         if (o.hasSelection) s.editor().setSelection(o.selStart, o.selLength);
-        if (o.extension == u"to-basic") ExtensionToBasic(s);
-        else if (o.extension == u"to-extension") BasicToExtension(s);
-        else if (o.extension == u"to-jbhgzwbz") SwapHgVariant(s, HgVariant::ToJbhgzwbz);
-        else SwapHgVariant(s, HgVariant::ToATibetan);
+        switch (o.extension) {
+        case ExtensionKind::ToBasic: ExtensionToBasic(s); break;
+        case ExtensionKind::ToExtension: BasicToExtension(s); break;
+        case ExtensionKind::ToJbhgzwbz: SwapHgVariant(s, HgVariant::ToJbhgzwbz); break;
+        case ExtensionKind::ToATibetan: SwapHgVariant(s, HgVariant::ToATibetan); break;
+        }
         return kExitOk;
     });
 }

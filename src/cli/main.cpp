@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <csignal>
+#include <malloc.h>
 #include <cstdio>
 
 #include "Cli.h"
@@ -56,7 +57,8 @@ ENC                BZD, TY, FZ, HG, Himalaya, Sambhota, or
                    existing files.
 --detect           prints "kind: <status message of the file kind, in Chinese>" and
                    "encoding: <BZD|TY|FZ|HG|Himalaya|Sambhota|TMW|TM|Sambhota1|
-                   LTibetan|TCRC|Chinese|none>".
+                   LTibetan|TCRC|EWTS|Chinese|none>"; EWTS for an ASCII text that
+                   reads as Extended Wylie.
 --sort             sorts the lines in Tibetan dictionary order (unrankable lines after
                    the ranked ones).
 --extension        to-basic: extension set A to Unicode Tibetan; to-extension: the
@@ -100,23 +102,131 @@ bool ParseSelection(const QString& v, Options& o) {
     return o.hasSelection;
 }
 
-const QStringList kWithValue = {"--from", "--to", "--mode", "--dedris-variant", "--format",
-                                "--selection", "--out-dir", "--extension", "--report"};
-const QStringList kFlags = {"--detect", "--sort", "--force"};
-const QStringList kCommands = {"--detect", "--sort", "--extension"};
+// Every option, named once here; the rest of the program sees only these values.
+enum class Opt : unsigned {
+    From, To, Mode, DedrisVariant, Format, Selection, OutDir, Extension, Report, Jobs, Detect, Sort, Force
+};
+constexpr unsigned Bit(Opt o) { return 1u << unsigned(o); }
+
+struct OptionName {
+    const char* name;
+    Opt id;
+    bool takesValue;
+};
+constexpr OptionName kOptions[] = {
+    {"--from", Opt::From, true},           {"--to", Opt::To, true},
+    {"--mode", Opt::Mode, true},           {"--dedris-variant", Opt::DedrisVariant, true},
+    {"--format", Opt::Format, true},       {"--selection", Opt::Selection, true},
+    {"--out-dir", Opt::OutDir, true},      {"--extension", Opt::Extension, true},
+    {"--report", Opt::Report, true},       {"-j", Opt::Jobs, true},
+    {"--detect", Opt::Detect, false},      {"--sort", Opt::Sort, false},
+    {"--force", Opt::Force, false},
+};
+
+const OptionName* FindOption(const QByteArray& name) {
+    const QByteArray n = name == "--jobs" ? QByteArray("-j") : name;
+    for (const OptionName& o : kOptions)
+        if (n == o.name) return &o;
+    return nullptr;
+}
+
+QString NameOf(Opt id) {
+    for (const OptionName& o : kOptions)
+        if (o.id == id) return QString::fromLatin1(o.name);
+    return {};
+}
 
 // The options each command uses.
-QStringList UsedBy(const QString& command) {
-    if (command == u"--detect") return {"--detect"};
-    if (command == u"--sort") return {"--sort", "--format", "--force"};
-    if (command == u"--extension") return {"--extension", "--format", "--selection", "--force"};
-    return {"--from", "--to", "--mode", "--dedris-variant", "--format", "--selection", "--out-dir", "--force",
-            "--report"};
+unsigned UsedBy(Command command) {
+    switch (command) {
+    case Command::Detect: return Bit(Opt::Detect);
+    case Command::Sort: return Bit(Opt::Sort) | Bit(Opt::Format) | Bit(Opt::Force);
+    case Command::Extension: return Bit(Opt::Extension) | Bit(Opt::Format) | Bit(Opt::Selection) | Bit(Opt::Force);
+    case Command::Convert: break;
+    }
+    return Bit(Opt::From) | Bit(Opt::To) | Bit(Opt::Mode) | Bit(Opt::DedrisVariant) | Bit(Opt::Format) |
+           Bit(Opt::Selection) | Bit(Opt::OutDir) | Bit(Opt::Force) | Bit(Opt::Report) | Bit(Opt::Jobs);
+}
+
+std::optional<ConversionMode> ModeByName(const QString& v) {
+    if (v == u"plain") return ConversionMode::Plain;
+    if (v == u"scripts") return ConversionMode::SeparateScripts;
+    if (v == u"encodings") return ConversionMode::SeparateEncodings;
+    return std::nullopt;
+}
+
+std::optional<ExtensionKind> ExtensionByName(const QString& v) {
+    if (v == u"to-basic") return ExtensionKind::ToBasic;
+    if (v == u"to-extension") return ExtensionKind::ToExtension;
+    if (v == u"to-jbhgzwbz") return ExtensionKind::ToJbhgzwbz;
+    if (v == u"to-a-tibetan") return ExtensionKind::ToATibetan;
+    return std::nullopt;
+}
+
+// Reads one option's value into `o`; returns an exit status, or -1 to go on.
+int TakeValue(Opt id, const QByteArray& rawValue, Options& o) {
+    const QString v = QString::fromUtf8(rawValue);
+    switch (id) {
+    case Opt::From:
+    case Opt::To: {
+        const auto e = EncodingByCodeLoose(v);
+        if (!e) return Usage(QStringLiteral("unknown encoding: ") + DisplayName(rawValue));
+        (id == Opt::From ? o.from : o.to) = e;
+        break;
+    }
+    case Opt::Mode: {
+        const auto m = ModeByName(v);
+        if (!m) return Usage(QStringLiteral("--mode takes plain, scripts or encodings"));
+        o.mode = *m;
+        break;
+    }
+    case Opt::DedrisVariant: {
+        // Spelled exactly: the variant's name is also the font name written.
+        const auto d = v == u"Ededris" || v == u"Dedris" ? DedrisVariantFromName(v) : std::nullopt;
+        if (!d) return Usage(QStringLiteral("--dedris-variant takes Ededris or Dedris"));
+        o.dedrisVariant = *d;
+        break;
+    }
+    case Opt::Format: {
+        OutputFormat f;
+        if (!ParseOutputFormat(v, &f)) return Usage(QStringLiteral("--format takes rtf, utf8, utf16, gbk, doc, docx or odt"));
+        o.format = f;
+        break;
+    }
+    case Opt::Selection:
+        if (!ParseSelection(v, o)) return Usage(QStringLiteral("--selection takes START:LENGTH"));
+        break;
+    case Opt::OutDir:
+        if (rawValue.isEmpty()) return Usage(QStringLiteral("--out-dir needs a folder"));
+        o.outDir = rawValue;
+        break;
+    case Opt::Extension: {
+        const auto x = ExtensionByName(v);
+        if (!x) return Usage(QStringLiteral("--extension takes to-basic, to-extension, to-jbhgzwbz or to-a-tibetan"));
+        o.extension = *x;
+        break;
+    }
+    case Opt::Report:
+        if (rawValue.isEmpty()) return Usage(QStringLiteral("--report needs a file name"));
+        o.reportPath = rawValue;
+        break;
+    case Opt::Jobs: {
+        bool ok = false;
+        const int n = v.toInt(&ok);
+        if (!ok || n < 1 || n > 1024) return Usage(QStringLiteral("-j takes a number of files from 1 to 1024"));
+        o.jobs = n;
+        break;
+    }
+    case Opt::Detect:
+    case Opt::Sort:
+    case Opt::Force: break;
+    }
+    return -1;
 }
 
 // Reads the arguments; returns an exit status, or -1 to go on with `o`.
 int Parse(int argc, char** argv, Options& o) {
-    QStringList given;
+    unsigned given = 0;
     QList<QByteArray> positional;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
@@ -129,90 +239,72 @@ int Parse(int argc, char** argv, Options& o) {
             optionsEnded = true;
             continue;
         }
-        const qsizetype eq = raw.startsWith("--") ? raw.indexOf('=') : -1;
-        QString name = QString::fromUtf8(eq < 0 ? raw : raw.left(eq));
-        if (name == u"-h") name = QStringLiteral("--help");
-        if (name == u"--help") {
+        if (raw == "-h" || raw == "--help") {
             std::fputs(kHelp, stdout);
             return kExitOk;
         }
-        if (name == u"--version") {
+        if (raw == "--version") {
             std::fputs("varnel-convert " VARNEL_VERSION "\n", stdout);
             return kExitOk;
         }
-        if (!kWithValue.contains(name) && !kFlags.contains(name))
-            return Usage(QStringLiteral("unknown option: ") + DisplayName(raw));
-        if (given.contains(name)) return Usage(name + QStringLiteral(" is given twice"));
-        given << name;
+        // --name=value, and -jN with its number attached.
+        const qsizetype eq = raw.startsWith("--") ? raw.indexOf('=') : -1;
+        QByteArray name = eq < 0 ? raw : raw.left(eq);
         QByteArray rawValue;
-        if (kWithValue.contains(name)) {
-            if (eq >= 0) rawValue = raw.mid(eq + 1);
-            else if (i + 1 < argc) rawValue = argv[++i];
-            else return Usage(name + QStringLiteral(" needs a value"));
+        bool attached = eq >= 0;
+        if (raw.startsWith("-j") && raw.size() > 2 && !raw.startsWith("--")) {
+            name = "-j";
+            rawValue = raw.mid(2);
+            attached = true;
         } else if (eq >= 0) {
-            return Usage(name + QStringLiteral(" takes no value"));
+            rawValue = raw.mid(eq + 1);
         }
-        const QString v = QString::fromUtf8(rawValue);
-        if (name == u"--from" || name == u"--to") {
-            const auto e = EncodingByCodeLoose(v);
-            if (!e) return Usage(QStringLiteral("unknown encoding: ") + DisplayName(rawValue));
-            (name == u"--from" ? o.from : o.to) = e;
-        } else if (name == u"--mode") {
-            if (v != u"plain" && v != u"scripts" && v != u"encodings")
-                return Usage(QStringLiteral("--mode takes plain, scripts or encodings"));
-            o.mode = v;
-        } else if (name == u"--dedris-variant") {
-            if (v != u"Ededris" && v != u"Dedris") return Usage(QStringLiteral("--dedris-variant takes Ededris or Dedris"));
-            o.dedrisVariant = v;
-        } else if (name == u"--format") {
-            OutputFormat f;
-            if (!ParseOutputFormat(v, &f))
-                return Usage(QStringLiteral("--format takes rtf, utf8, utf16, gbk, doc, docx or odt"));
-            o.format = f;
-        } else if (name == u"--selection") {
-            if (!ParseSelection(v, o)) return Usage(QStringLiteral("--selection takes START:LENGTH"));
-        } else if (name == u"--out-dir") {
-            if (rawValue.isEmpty()) return Usage(QStringLiteral("--out-dir needs a folder"));
-            o.outDir = rawValue;
-        } else if (name == u"--extension") {
-            if (v != u"to-basic" && v != u"to-extension" && v != u"to-jbhgzwbz" && v != u"to-a-tibetan")
-                return Usage(QStringLiteral("--extension takes to-basic, to-extension, to-jbhgzwbz or to-a-tibetan"));
-            o.extension = v;
-        } else if (name == u"--report") {
-            if (rawValue.isEmpty()) return Usage(QStringLiteral("--report needs a file name"));
-            o.reportPath = rawValue;
-        } else if (name == u"--force") {
+        const OptionName* opt = FindOption(name);
+        if (!opt) return Usage(QStringLiteral("unknown option: ") + DisplayName(raw));
+        if (given & Bit(opt->id)) return Usage(NameOf(opt->id) + QStringLiteral(" is given twice"));
+        given |= Bit(opt->id);
+        if (opt->takesValue) {
+            if (!attached) {
+                if (i + 1 >= argc) return Usage(NameOf(opt->id) + QStringLiteral(" needs a value"));
+                rawValue = argv[++i];
+            }
+            if (const int code = TakeValue(opt->id, rawValue, o); code >= 0) return code;
+        } else if (attached) {
+            return Usage(NameOf(opt->id) + QStringLiteral(" takes no value"));
+        } else if (opt->id == Opt::Force) {
             o.force = true;
         }
     }
 
     // One command; every option given must be one it uses.
     QStringList commands;
-    for (const QString& c : kCommands)
-        if (given.contains(c)) commands << c;
+    for (const Opt c : {Opt::Detect, Opt::Sort, Opt::Extension})
+        if (given & Bit(c)) commands << NameOf(c);
     if (commands.size() > 1) return Usage(commands.join(QStringLiteral(" and ")) + QStringLiteral(" cannot be combined"));
-    const QString command = commands.value(0);
-    const QStringList used = UsedBy(command);
-    for (const QString& g : given)
-        if (!used.contains(g))
-            return Usage(command.isEmpty() ? g + QStringLiteral(" is not used by a conversion")
-                                           : QStringLiteral("%1 is not used by %2").arg(g, command));
+    o.command = given & Bit(Opt::Detect) ? Command::Detect
+                : given & Bit(Opt::Sort) ? Command::Sort
+                : given & Bit(Opt::Extension) ? Command::Extension
+                                              : Command::Convert;
+    const unsigned used = UsedBy(o.command);
+    for (const OptionName& g : kOptions)
+        if ((given & Bit(g.id)) && !(used & Bit(g.id)))
+            return Usage(commands.isEmpty() ? NameOf(g.id) + QStringLiteral(" is not used by a conversion")
+                                            : QStringLiteral("%1 is not used by %2").arg(NameOf(g.id), commands[0]));
 
-    if (command.isEmpty()) {
+    if (o.command == Command::Convert) {
         if (!o.from && !o.to) return Usage(QStringLiteral("nothing to do"));
         if (!o.from || !o.to) return Usage(QStringLiteral("--from and --to go together"));
         if (*o.from == *o.to) return Usage(QStringLiteral("source and target are the same encoding"));
-        if (given.contains(QStringLiteral("--dedris-variant")) && *o.to != Encoding::Sambhota)
+        if ((given & Bit(Opt::DedrisVariant)) && *o.to != Encoding::Sambhota)
             return Usage(QStringLiteral("--dedris-variant is used only with --to Sambhota"));
-        o.command = QStringLiteral("convert");
-    } else {
-        o.command = command.mid(2);
+        if ((given & Bit(Opt::Jobs)) && o.outDir.isEmpty())
+            return Usage(QStringLiteral("-j is used only with --out-dir"));
     }
-    if (o.command == u"convert" && !o.outDir.isEmpty()) {
+    if (o.command == Command::Convert && !o.outDir.isEmpty()) {
         if (positional.isEmpty()) return Usage(QStringLiteral("no input files"));
         if (positional.contains("-")) return Usage(QStringLiteral("standard input (-) cannot be part of a batch"));
         o.inputs = positional;
-    } else if (o.command == u"detect") {
+    } else if (o.command == Command::Detect) {
         if (positional.size() != 1) return Usage(QStringLiteral("--detect takes one INPUT"));
         o.inputs = positional;
     } else {
@@ -230,12 +322,20 @@ int main(int argc, char** argv) {
     HandleInterrupts();
     // A closed pipe on standard output is reported as a failed write.
     std::signal(SIGPIPE, SIG_IGN);
+    // Freed buffers stay with the program to be used again: every page the system
+    // hands out anew costs a fault, and a streamed conversion frees and allocates
+    // pieces of the same sizes throughout.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     QCoreApplication app(argc, argv);
     Options o;
     const int parsed = Parse(argc, argv, o);
     if (parsed >= 0) return parsed;
-    if (o.command == u"convert") return RunConvert(o);
-    if (o.command == u"detect") return RunDetect(o);
-    if (o.command == u"sort") return RunSort(o);
-    return RunExtension(o);
+    switch (o.command) {
+    case Command::Convert: return RunConvert(o);
+    case Command::Detect: return RunDetect(o);
+    case Command::Sort: return RunSort(o);
+    case Command::Extension: return RunExtension(o);
+    }
+    return kExitUsage;
 }

@@ -41,7 +41,7 @@ Detected FromEncoding(Encoding e) {
     case Encoding::Sambhota1: return Detected::Sambhota1;
     case Encoding::LTibetan: return Detected::LTibetan;
     case Encoding::TCRC: return Detected::TCRC;
-    case Encoding::EWTS: break;  // plain ASCII: no font tells it
+    case Encoding::EWTS: return Detected::EWTS;
     }
     return Detected::None;
 }
@@ -69,6 +69,7 @@ QString OutcomeFont(Detected d) {
     case Detected::HG: return HgFontName();
     case Detected::Himalaya: return kHimalayaFont;
     case Detected::Chinese: return kSongTi;
+    case Detected::EWTS: return CanonicalFont(Encoding::EWTS);
     default: return {};
     }
 }
@@ -128,12 +129,15 @@ Detected DecodedMarkers(const QString& t) {
 // when it can (the tables, and for a document also its fonts); else the answer stands.
 // `document` (the editor holding the text) is null for plain text. *familyFont receives
 // the font that carries most of a font family's document.
-Detected Reconsider(Detected d, const QString& text, const DocumentBox* document, QString* familyFont = nullptr) {
+// `wylie`: where nothing else decides, a text that reads as Extended Wylie is EWTS
+// (for opened files; a paste keeps its answer).
+Detected Reconsider(Detected d, const QString& text, const DocumentBox* document, QString* familyFont = nullptr,
+                    bool wylie = true) {
     if (d != Detected::None && !(d == Detected::Himalaya && TibetanExplainsLittle(text))) return d;
     const EncodingEvidence e = document ? DocumentEvidence(document->contentRange(0, int(kEvidenceWindow)))
                                         : TextEvidence(text);
     const std::optional<Encoding> shown = DecideByEvidence(e);
-    if (!shown) return d;
+    if (!shown) return wylie && d == Detected::None && ReadsAsEwts(text) ? Detected::EWTS : d;
     if (familyFont && IsFontFamily(*shown)) *familyFont = FamilyFont(e, *shown);
     return FromEncoding(*shown);
 }
@@ -169,7 +173,8 @@ QString DetectedName(Detected d) {
     case Detected::TM:
     case Detected::Sambhota1:
     case Detected::LTibetan:
-    case Detected::TCRC: return EncodingCode(*OutcomeEncoding(d));
+    case Detected::TCRC:
+    case Detected::EWTS: return EncodingCode(*OutcomeEncoding(d));
     default: return QStringLiteral("none");
     }
 }
@@ -260,7 +265,8 @@ Detected LoadPlainText(Session& s) {
     const Detected family = FamilyOfFont(font);
     const Detected marker =
         family != Detected::None ? family : Reconsider(DecodedMarkers(s.doc.workText), s.doc.workText, nullptr);
-    if (marker != Detected::None) {
+    // Extended Wylie is taken only where no legacy font is current either (below).
+    if (marker != Detected::None && marker != Detected::EWTS) {
         // The same tests and fonts as for decoded UTF-16 text.
         return LoadDecodedText(s);
     }
@@ -272,6 +278,10 @@ Detected LoadPlainText(Session& s) {
         e.setSelText(s.doc.workText);
         s.choices.setSource(*rule);
         return FromEncoding(*rule);
+    }
+    if (marker == Detected::EWTS) {
+        PlaceDecoded(s, marker);
+        return marker;
     }
     s.doc.setFontBox(font);
     s.doc.setSizeBox(QStringLiteral("12"));
@@ -286,7 +296,7 @@ Detected Change(Session& s, const QString& pasteText) {
         return Detected::Empty;
     }
     ClearingStep(s);
-    const Detected d = Reconsider(SharedCascade(s, t, false), t, nullptr);
+    const Detected d = Reconsider(SharedCascade(s, t, false), t, nullptr, nullptr, false);
     if (d == Detected::None) {
         s.doc.setFontBox(kSongTi);
         s.doc.setSizeBox(QStringLiteral("12"));

@@ -1,9 +1,11 @@
 #include "DetectionEvidence.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <vector>
 
+#include "engine/Ewts.h"
 #include "text/MappingTable.h"
 #include "text/TableResource.h"
 
@@ -159,6 +161,65 @@ std::optional<Encoding> DecideByEvidence(const EncodingEvidence& e) {
     const int f = best(e.byFont);
     if (e.byFont[size_t(f)] > 0 && e.byFont[size_t(f)] * 2 > e.counted) return EncodingByIndex(f);
     return std::nullopt;
+}
+
+namespace {
+
+// One Wylie syllable: [prefix [.]] [superscript] root [subscripts] vowel [marks]
+// [suffix [second suffix]] [a particle joined with an apostrophe], or a syllable that
+// starts with its vowel. Sanskrit capitals (T Th D Dh N Sh) count as roots.
+const QRegularExpression& SyllablePattern() {
+    static const QRegularExpression re(QStringLiteral(
+        "^(?:(?:[gdbm']\\.?)?(?:[rls])?"
+        "(?:tsh|dz|ts|kh|ng|ch|ny|th|ph|zh|sh|Th|Dh|Sh|[kgcjtdnpbmwzyrlsh'TDN])"
+        "(?:w|y|r|l)?(?:w|y|r|l)?)?"
+        "(?:ai|au|[aeiouAIU]|-i|-I)(?:~M|M|H|~m)?"
+        "(?:ng|[gdnbm'rls])?(?:[sd])?(?:'[iuo]|'am|'ang)?$"));
+    return re;
+}
+
+bool IsWylieSyllable(QStringView word) {
+    if (word.contains(u'+')) {
+        // A stack written out: what reads without a place left unread.
+        for (QStringView part : word.split(u'+'))
+            if (part.isEmpty()) return false;
+        return EwtsToUnicode(word).unread.empty();
+    }
+    return SyllablePattern().match(word).hasMatch();
+}
+
+}  // namespace
+
+bool ReadsAsEwts(QStringView text) {
+    const QStringView window = text.left(kEvidenceWindow);
+    qsizetype words = 0, syllables = 0, letters = 0, others = 0;
+    qsizetype i = 0;
+    while (i < window.size()) {
+        const char16_t c = window[i].unicode();
+        if (c >= 0x80) return false;  // ASCII only: no Tibetan, no other script
+        const bool inWord = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'\'' || c == u'+' ||
+                            c == u'.' || c == u'~' || c == u'-';
+        if (!inWord) {
+            if (c > u' ') ++others;  // shad, digits, brackets: counted against the words
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < window.size()) {
+            const char16_t d = window[j].unicode();
+            if (!((d >= u'a' && d <= u'z') || (d >= u'A' && d <= u'Z') || d == u'\'' || d == u'+' || d == u'.' ||
+                  d == u'~' || d == u'-'))
+                break;
+            ++j;
+        }
+        const QStringView word = window.mid(i, j - i);
+        ++words;
+        letters += word.size();
+        if (word.size() <= 12 && IsWylieSyllable(word)) ++syllables;
+        i = j;
+    }
+    // Enough words, nearly all of them syllables, and words rather than other marks.
+    return words >= 4 && syllables * 10 >= words * 9 && letters >= 2 * others;
 }
 
 }  // namespace varnel

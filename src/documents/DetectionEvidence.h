@@ -46,6 +46,13 @@ EncodingEvidence DocumentEvidence(const StyledText& document);
 // text's window (then another encoding may explain it better).
 bool TibetanExplainsLittle(QStringView text);
 
+// Whether a text reads as Extended Wylie: ASCII only (no Tibetan code points), most of
+// its words valid Tibetan syllables as Wylie spells them (prefix, superscript, root,
+// subscripts, vowel, suffixes; stacks joined with +), the words short and separated
+// as tshegs separate syllables. English and other Latin-letter text does not: its
+// words end in letters no syllable ends in, or hold letters Wylie lacks.
+bool ReadsAsEwts(QStringView text);
+
 // The encoding the evidence shows: a table that explains more than half of the
 // characters, at least eight of them; else the fonts that carry more than half of
 // them. None when neither does.

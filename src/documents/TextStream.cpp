@@ -85,12 +85,24 @@ bool TextStream::open(InputReader& in, QString* error) {
         kind_ = ClassifyTextBytes(bytes_);
         return true;
     }
-    const QByteArray prefix = bytes_.left(cut);
+    // The prefix, with room for the one byte more that the test below adds.
+    QByteArray prefix;
+    prefix.reserve(cut + 1);
+    prefix.append(bytes_.constData(), cut);
     kind_ = ClassifyTextBytes(prefix);
+    auto withBadByte = [&] {
+        prefix.append('\xFF');
+        const TextKind k = ClassifyTextBytes(prefix);
+        prefix.chop(1);
+        return k;
+    };
     // UTF-8 needs the whole file to be valid UTF-8, so the rest can still make it code
     // page 936 text (or a proof file), and a prefix of plain ASCII can still turn out
-    // to be UTF-8.
-    const bool recheck = kind_ == TextKind::Utf8 || (kind_ == TextKind::Gbk && AllAscii(prefix));
+    // to be UTF-8. A prefix that stays UTF-8 even with a bad byte after it (enough
+    // well-formed characters to outweigh it) is UTF-8 whatever the rest holds: the
+    // rest is then checked as it is decoded, and read only once.
+    const bool recheck = (kind_ == TextKind::Utf8 && withBadByte() != TextKind::Utf8) ||
+                         (kind_ == TextKind::Gbk && AllAscii(prefix));
     if (!recheck) return true;
     if (!in.rewind()) {
         *error = QStringLiteral("cannot read the input twice");
@@ -115,7 +127,7 @@ bool TextStream::open(InputReader& in, QString* error) {
     }
     if (kind_ == TextKind::Utf8 && !valid) {
         // What the Open makes of a file that begins so but is not UTF-8 as a whole.
-        kind_ = ClassifyTextBytes(prefix + "\xFF");
+        kind_ = withBadByte();
     } else if (kind_ == TextKind::Gbk && valid && multiByte) {
         kind_ = TextKind::Utf8;
     }
@@ -145,7 +157,10 @@ bool TextStream::next(QString* piece) {
             note(*piece);
             return true;
         }
-        QString text = DecodeTextBytes(bytes_.left(n), first_ ? kind_ : WithoutMark(kind_), &undecodable_);
+        qsizetype bad = 0;
+        QString text =
+            DecodeTextBytes(QByteArray::fromRawData(bytes_.constData(), n), first_ ? kind_ : WithoutMark(kind_), &bad);
+        undecodable_ += bad;
         first_ = false;
         bytes_.remove(0, n);
         if (!carry_.isEmpty()) {

@@ -15,9 +15,10 @@ namespace varnel {
 class TextStream {
 public:
     // The kind is decided from the first `prefixBytes` (at least 4096; more when they
-    // end without a clean cut), the text read `blockBytes` at a time; small sizes are
-    // for tests.
-    explicit TextStream(qsizetype prefixBytes = 1 << 20, qsizetype blockBytes = 1 << 20);
+    // end without a clean cut), the text read `blockBytes` at a time (small enough that
+    // the buffers stay in the processor's cache and few pages are touched); small
+    // sizes are for tests.
+    explicit TextStream(qsizetype prefixBytes = 1 << 20, qsizetype blockBytes = 1 << 18);
 
     // `in` must be able to rewind when the kind needs the pass over the rest (a regular
     // file); the stream reads it from the start.

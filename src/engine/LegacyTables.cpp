@@ -84,21 +84,30 @@ void ReverseTable::build(const std::vector<std::pair<QString, QString>>& entries
         std::vector<std::pair<char16_t, int>> kids;
         uint32_t value = 0;
     };
+    // Keys in order: each key shares the path of its common prefix with the key before
+    // it and adds new nodes after that, so no child list is ever searched.
+    std::vector<const std::pair<QString, QString>*> sorted;
+    sorted.reserve(entries.size());
+    for (const auto& e : entries) sorted.push_back(&e);
+    std::sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
     std::vector<Temp> temp(1);
-    for (const auto& [key, value] : entries) {
-        int node = 0;
-        for (QChar qc : key) {
-            const char16_t c = qc.unicode();
-            int next = 0;
-            for (const auto& [kc, kid] : temp[size_t(node)].kids)
-                if (kc == c) next = kid;
-            if (!next) {
-                next = int(temp.size());
-                temp[size_t(node)].kids.emplace_back(c, next);
-                temp.emplace_back();
-            }
-            node = next;
+    temp.reserve(entries.size() * 2 + 1);
+    std::vector<int> path{0};  // path[k]: the node reached after k units of the previous key
+    QStringView previous;
+    for (const auto* entry : sorted) {
+        const QString& key = entry->first;
+        const QString& value = entry->second;
+        qsizetype common = 0;
+        while (common < key.size() && common < previous.size() && key[common] == previous[common]) ++common;
+        path.resize(size_t(common) + 1);
+        for (qsizetype k = common; k < key.size(); ++k) {
+            const int next = int(temp.size());
+            temp[size_t(path.back())].kids.emplace_back(key[k].unicode(), next);
+            temp.emplace_back();
+            path.push_back(next);
         }
+        previous = key;
+        const int node = path.back();
         const qsizetype len = std::min<qsizetype>(value.size(), 255);
         temp[size_t(node)].value = uint32_t(values_.size()) << 8 | uint32_t(len);
         values_.insert(values_.end(), value.utf16(), value.utf16() + len);

@@ -1,8 +1,12 @@
 #include "TextRoute.h"
 
+#include <array>
+#include <mutex>
 #include <optional>
 #include <vector>
 
+#include "engine/Ewts.h"
+#include "engine/EwtsConvert.h"
 #include "engine/LegacyTables.h"
 #include "engine/TextMapping.h"
 #include "text/MappingTable.h"
@@ -38,8 +42,12 @@ qsizetype TrailingBreaksStart(QStringView t) {
 
 bool CanRunTextRoute(Encoding source, Encoding target, TextMode mode, const QString& sourceFont) {
     if (source == target) return false;
-    if (!IsLegacyEncoding(source) && source != Encoding::Himalaya) return false;
-    if (!IsLegacyEncoding(target) && target != Encoding::Himalaya) return false;
+    // Extended Wylie is read or written whole only in plain mode; the other modes
+    // choose by font, which a plain text does not carry.
+    auto onText = [&](Encoding e) {
+        return IsLegacyEncoding(e) || e == Encoding::Himalaya || (e == Encoding::EWTS && mode == TextMode::Plain);
+    };
+    if (!onText(source) || !onText(target)) return false;
     return !(IsLegacyEncoding(source) && mode != TextMode::Plain && sourceFont.isEmpty());
 }
 
@@ -59,23 +67,95 @@ std::optional<Encoding> SourceTable(Encoding source, TextMode mode, const QStrin
 
 }  // namespace
 
+// Something that did not convert in the first step of a two-step route, carried with
+// the text into the second step so that it is listed where it stands in the output.
+struct Leftover {
+    qint64 at;     // in the coordinates of the stage that holds it
+    QString text;
+    bool place;    // unreadable Extended Wylie: listed as a place of its own
+};
+
+// The tables of one legacy encoding, built on first use and kept for the rest of the
+// program, so that a batch of files builds each table once. Read-only once built: the
+// files of a concurrent batch share them.
+class LegacyTableSet {
+public:
+    explicit LegacyTableSet(Encoding e) : encoding_(e) {}
+    Encoding encoding() const { return encoding_; }
+    const ForwardTable& forward() const {
+        std::call_once(forwardOnce_, [this] { forward_.emplace(ForwardTable::Load(EncodingCode(encoding_))); });
+        return *forward_;
+    }
+    const ReverseTable& reverse() const {
+        buildReverse();
+        return *reverse_;
+    }
+    const std::vector<bool>& insideKeys() const {
+        buildReverse();
+        return insideKeys_;
+    }
+
+private:
+    void buildReverse() const {
+        std::call_once(reverseOnce_, [this] {
+            const MappingTable table = LoadMappingTable(EncodingCode(encoding_), TableDirection::Reverse);
+            reverse_.emplace(table);
+            insideKeys_.assign(65536, false);
+            for (auto it = table.map().cbegin(); it != table.map().cend(); ++it) {
+                const QString& key = it.key();
+                if (key.isEmpty() || key.size() > ReverseTable::kMaxKey || !IsTibetanLookupUnit(key[0].unicode()))
+                    continue;
+                for (qsizetype i = 1; i < key.size(); ++i) insideKeys_[key[i].unicode()] = true;
+            }
+        });
+    }
+
+    Encoding encoding_;
+    mutable std::once_flag forwardOnce_, reverseOnce_;
+    // Built only when asked for: an empty table already fills its arrays.
+    mutable std::optional<ForwardTable> forward_;
+    mutable std::optional<ReverseTable> reverse_;
+    mutable std::vector<bool> insideKeys_;
+};
+
+const LegacyTableSet& Tables(Encoding e) {
+    static const std::array<LegacyTableSet, 4> sets = {LegacyTableSet(Encoding::BZD), LegacyTableSet(Encoding::TY),
+                                                       LegacyTableSet(Encoding::FZ), LegacyTableSet(Encoding::HG)};
+    for (const LegacyTableSet& t : sets)
+        if (t.encoding() == e) return t;
+    return sets[0];  // only the four legacy encodings are asked for
+}
+
 struct TextRouteStream::Impl {
     TextSink sink;
+    ConversionReport* report = nullptr;
     bool valid = false;
     bool separating = false;
+    bool ewtsSource = false;
+    bool ewtsTarget = false;
+    qint64 delivered = 0;  // units handed to the sink
 
     // Legacy source: the first step's table (none: the text stays), and the trailing
     // line breaks that the first step may drop.
     bool firstStep = false;
-    std::optional<ForwardTable> forward;
+    const ForwardTable* forward = nullptr;
     QString heldBreaks;
     QString mapped;
 
+    // Extended Wylie source: text not read yet (blocks end at a line break).
+    QString ewtsPending;
+    // Extended Wylie target: Unicode not transliterated yet, and what it carries.
+    QString uniPending;
+    std::vector<Leftover> uniLeftovers;  // `at` relative to uniPending
+
     // Legacy target: text not yet normalised (its trailing line breaks among it), and
     // normalised text not yet converted, which starts at `normStart` of the whole.
-    std::optional<ReverseTable> reverse;
-    std::vector<bool> insideKeys;  // units other than Tibetan that a table key holds
+    const ReverseTable* reverse = nullptr;
+    const std::vector<bool>* insideKeys = nullptr;  // units other than Tibetan that a table key holds
     QString pending;
+    std::vector<Leftover> pendingLeftovers;  // `at` relative to pending
+    std::vector<Leftover> normLeftovers;     // `at` in the whole normalised text
+    size_t nextLeftover = 0;
     QString norm;
     QString normStorage;
     qint64 normStart = 0;
@@ -85,22 +165,32 @@ struct TextRouteStream::Impl {
     bool tshegInBlock = false;
     QString out;
 
+    // Where the next unit delivered stands in the whole output.
+    qint64 outputPosition() const { return delivered + out.size(); }
+
     // A cut just after `c` splits neither a normalised Tibetan stretch nor a table key.
-    bool cutsCleanly(char16_t c) const { return (c < 0x0F00 || c > 0x0FFF) && !insideKeys[c]; }
+    bool cutsCleanly(char16_t c) const { return (c < 0x0F00 || c > 0x0FFF) && !(*insideKeys)[c]; }
 
     void deliver(QStringView piece, bool force = false) {
         if (!piece.isEmpty()) out += piece;
         if (out.size() >= kPiece || (force && !out.isEmpty())) {
             sink(out);
+            delivered += out.size();
             out.resize(0);
         }
+    }
+
+    void list(const Leftover& l, qint64 position) {
+        if (!report) return;
+        if (l.place) report->addPlace(l.text, position);
+        else report->add(l.text, position);
     }
 
     // --- legacy target ------------------------------------------------------------
     void segment(QStringView part) {
         if (part.isEmpty()) return;
         QString converted;
-        SegmentBlock(*reverse, part.utf16(), part.utf16() + part.size(), converted);
+        SegmentBlock(*reverse, part.utf16(), part.utf16() + part.size(), converted, report, outputPosition());
         deliver(converted);
     }
 
@@ -110,10 +200,31 @@ struct TextRouteStream::Impl {
     qsizetype left() const { return norm.size() - head; }
     char16_t at(qsizetype i) const { return norm[head + i].unicode(); }
 
-    // Converts the next n units as (a part of) one block.
+    // Converts the next n units as (a part of) one block. A leftover of the first step
+    // is copied as it is (it is neither Tibetan nor part of a key), so the block is
+    // segmented up to it and the leftover listed where the output has reached.
     void consume(qsizetype n) {
         const QStringView part = QStringView(norm).mid(head, n);
-        segment(part);
+        qsizetype done = 0;
+        while (nextLeftover < normLeftovers.size() && normLeftovers[nextLeftover].at < normStart + n) {
+            const Leftover& l = normLeftovers[nextLeftover++];
+            const qsizetype rel = qsizetype(l.at - normStart);
+            if (rel < done) continue;
+            if (l.text.isEmpty() || !cutsCleanly(l.text[0].unicode())) {
+                // A table key may hold it: the block is not cut there, and where it
+                // ends up is not known.
+                list(l, -1);
+                continue;
+            }
+            segment(part.mid(done, rel - done));
+            done = rel;
+            list(l, outputPosition());
+        }
+        segment(part.mid(done));
+        if (nextLeftover == normLeftovers.size()) {
+            normLeftovers.clear();
+            nextLeftover = 0;
+        }
         if (!tshegInBlock) tshegInBlock = part.contains(QChar(kTsheg));
         head += n;
         normStart += n;
@@ -174,7 +285,30 @@ struct TextRouteStream::Impl {
         }
     }
 
-    void toLegacy(QStringView unicode, bool atEnd) {
+    // Normalises pending[0, upTo) onto `norm`, stretch by stretch between the starts
+    // of the leftovers it holds, so that each leftover's place in `norm` is known.
+    void normalisePending(qsizetype upTo) {
+        qsizetype from = 0;
+        size_t k = 0;
+        for (; k < pendingLeftovers.size() && pendingLeftovers[k].at < upTo; ++k) {
+            Leftover l = std::move(pendingLeftovers[k]);
+            const qsizetype rel = qsizetype(l.at);
+            norm += NormaliseForLookup(QStringView(pending).mid(from, rel - from), normStorage);
+            from = rel;
+            l.at = normStart + (norm.size() - head);
+            normLeftovers.push_back(std::move(l));
+        }
+        norm += NormaliseForLookup(QStringView(pending).mid(from, upTo - from), normStorage);
+        pendingLeftovers.erase(pendingLeftovers.begin(), pendingLeftovers.begin() + qsizetype(k));
+        for (Leftover& l : pendingLeftovers) l.at -= upTo;
+        pending.remove(0, upTo);
+    }
+
+    void toLegacy(QStringView unicode, std::vector<Leftover>&& leftovers, bool atEnd) {
+        for (Leftover& l : leftovers) {
+            l.at += pending.size();
+            pendingLeftovers.push_back(std::move(l));
+        }
         pending += unicode;
         qsizetype upTo = 0;
         if (atEnd) {
@@ -185,20 +319,92 @@ struct TextRouteStream::Impl {
             while (c > 0 && !cutsCleanly(pending[c - 1].unicode())) --c;
             upTo = c;
         }
-        if (upTo > 0) {
-            const QStringView part = NormaliseForLookup(QStringView(pending).left(upTo), normStorage);
-            norm += part;
-            pending.remove(0, upTo);
+        if (upTo > 0) normalisePending(upTo);
+        if (atEnd) {
+            pending.clear();
+            pendingLeftovers.clear();
         }
-        if (atEnd) pending.clear();
         cutBlocks(atEnd);
         if (atEnd) deliver({}, true);
     }
 
+    // --- Extended Wylie -------------------------------------------------------------
+    // The blocks of `text` that are complete: all of them at the end, else all but the
+    // last, which may go on in the next piece. Returns the units they take.
+    static qsizetype CompleteBlocks(QStringView text, bool brackets, bool atEnd, std::vector<int>* blocks) {
+        *blocks = EwtsBlockLengths(text, brackets);
+        if (!atEnd) blocks->pop_back();
+        qsizetype n = 0;
+        for (int b : *blocks) n += b;
+        return n;
+    }
+
+    void toEwts(QStringView unicode, std::vector<Leftover>&& leftovers, bool atEnd) {
+        for (Leftover& l : leftovers) {
+            l.at += uniPending.size();
+            uniLeftovers.push_back(std::move(l));
+        }
+        uniPending += unicode;
+        if (!atEnd && uniPending.size() < kGather) return;
+        std::vector<int> blocks;
+        const qsizetype used = CompleteBlocks(uniPending, false, atEnd, &blocks);
+        qsizetype pos = 0;
+        size_t k = 0;
+        for (int len : blocks) {
+            const QString ewts = UnicodeToEwts(QStringView(uniPending).mid(pos, len));
+            // What the first step left is kept in the transliteration (inside [ ]):
+            // found there in order.
+            qsizetype from = 0;
+            for (; k < uniLeftovers.size() && uniLeftovers[k].at < pos + len; ++k) {
+                const qsizetype found = ewts.indexOf(uniLeftovers[k].text, from);
+                if (found >= 0) from = found + uniLeftovers[k].text.size();
+                list(uniLeftovers[k], found >= 0 ? outputPosition() + found : -1);
+            }
+            deliver(ewts);
+            pos += len;
+        }
+        uniLeftovers.erase(uniLeftovers.begin(), uniLeftovers.begin() + qsizetype(k));
+        for (Leftover& l : uniLeftovers) l.at -= used;
+        uniPending.remove(0, used);
+        if (atEnd) deliver({}, true);
+    }
+
+    // Unicode from the first step (or the source itself) on to the target.
+    void toTarget(QStringView unicode, std::vector<Leftover>&& leftovers, bool atEnd) {
+        if (reverse) toLegacy(unicode, std::move(leftovers), atEnd);
+        else if (ewtsTarget) toEwts(unicode, std::move(leftovers), atEnd);
+        else deliver(unicode, atEnd);
+    }
+
+    void fromEwts(QStringView text, bool atEnd) {
+        ewtsPending += text;
+        if (!atEnd && ewtsPending.size() < kGather) return;
+        std::vector<int> blocks;
+        const qsizetype used = CompleteBlocks(ewtsPending, true, atEnd, &blocks);
+        qsizetype pos = 0;
+        const bool direct = !reverse;  // Unicode is the output itself
+        for (int len : blocks) {
+            EwtsDecoded d = EwtsToUnicode(QStringView(ewtsPending).mid(pos, len));
+            std::vector<Leftover> leftovers;
+            for (size_t k = 0; k < d.unread.size(); ++k) {
+                if (direct) list(Leftover{0, d.unread[k].text, true}, outputPosition() + d.unreadAt[k]);
+                else leftovers.push_back(Leftover{d.unreadAt[k], std::move(d.unread[k].text), true});
+            }
+            toTarget(d.text, std::move(leftovers), false);
+            pos += len;
+        }
+        ewtsPending.remove(0, used);
+        if (atEnd) toTarget({}, {}, true);
+    }
+
     // --- any source -----------------------------------------------------------------
     void toUnicode(QStringView text, bool atEnd) {
+        if (ewtsSource) {
+            fromEwts(text, atEnd);
+            return;
+        }
         if (!firstStep) {
-            toLegacy(text, atEnd);
+            toTarget(text, {}, atEnd);
             return;
         }
         // The first step may drop trailing line breaks of the whole text.
@@ -209,46 +415,49 @@ struct TextRouteStream::Impl {
             heldBreaks.clear();
         }
         qsizetype end = text.size();
-        if (atEnd) {
-            end = text.size();  // the text's trailing breaks are kept, as a document's are
-        } else {
+        if (!atEnd) {
             end = TrailingBreaksStart(text);
             heldBreaks = text.mid(end).toString();
         }
         mapped.resize(0);
-        if (forward) forward->mapInto(text.utf16(), end, mapped);
-        else mapped.append(text.left(end));
-        if (reverse) {
-            toLegacy(mapped, atEnd);
+        std::vector<Leftover> leftovers;
+        if (!forward) {
+            mapped.append(text.left(end));
+        } else if (reverse || ewtsTarget) {
+            forward->mapInto(text.utf16(), end, mapped);
+            // A code without a row stays as it is; it is listed where the second step
+            // puts it.
+            if (report)
+                for (qsizetype i = 0; i < mapped.size(); ++i)
+                    if (forward->isCodeWithoutRow(mapped[i].unicode()))
+                        leftovers.push_back(Leftover{i, QString(mapped[i]), false});
         } else {
-            deliver(mapped, atEnd);
+            forward->mapInto(text.utf16(), end, mapped, report, outputPosition());
         }
+        toTarget(mapped, std::move(leftovers), atEnd);
     }
 };
 
 TextRouteStream::TextRouteStream(Encoding source, Encoding target, TextMode mode, TextSink sink,
-                                 const QString& sourceFont)
+                                 const QString& sourceFont, ConversionReport* report)
     : d_(std::make_unique<Impl>()) {
     d_->sink = std::move(sink);
+    d_->report = report;
     d_->separating = mode != TextMode::Plain;
+    d_->ewtsSource = source == Encoding::EWTS;
+    d_->ewtsTarget = target == Encoding::EWTS;
     if (!CanRunTextRoute(source, target, mode, sourceFont)) return;
     if (IsLegacyEncoding(source)) {
         d_->firstStep = true;
         if (const std::optional<Encoding> table = SourceTable(source, mode, sourceFont)) {
-            d_->forward.emplace(ForwardTable::Load(EncodingCode(*table)));
+            d_->forward = &Tables(*table).forward();
             if (!KeepsLineBreaks(*d_->forward)) return;
         }
     }
     if (IsLegacyEncoding(target)) {
-        const MappingTable table = LoadMappingTable(EncodingCode(target), TableDirection::Reverse);
-        d_->reverse.emplace(table);
-        d_->insideKeys.assign(65536, false);
-        for (auto it = table.map().cbegin(); it != table.map().cend(); ++it) {
-            const QString& key = it.key();
-            if (key.isEmpty() || key.size() > ReverseTable::kMaxKey || !IsTibetanLookupUnit(key[0].unicode()))
-                continue;
-            for (qsizetype i = 1; i < key.size(); ++i) d_->insideKeys[key[i].unicode()] = true;
-        }
+        const LegacyTableSet& tables = Tables(target);
+        d_->reverse = &tables.reverse();
+        d_->insideKeys = &tables.insideKeys();
     }
     d_->valid = true;
 }
@@ -266,8 +475,8 @@ void TextRouteStream::finish() {
 }
 
 bool RunTextRoute(QStringView text, Encoding source, Encoding target, TextMode mode, const TextSink& sink,
-                  const QString& sourceFont) {
-    TextRouteStream stream(source, target, mode, sink, sourceFont);
+                  const QString& sourceFont, ConversionReport* report) {
+    TextRouteStream stream(source, target, mode, sink, sourceFont, report);
     if (!stream.isValid()) return false;
     for (qsizetype i = 0; i < text.size(); i += kGather) stream.add(text.mid(i, kGather));
     stream.finish();

@@ -294,6 +294,64 @@ TEST_F(ConvertCommand, BatchWritesEachInputAndReportsFailures) {
     EXPECT_TRUE(QFile::exists(path("out2/c.txt")));
 }
 
+// Files converted concurrently give the sequential run's outputs and messages: each
+// file's lines together, in the order of the inputs, and the same exit status. Inputs
+// that share an output name are decided as one after another: the first that converts
+// is written, the later ones fail.
+TEST_F(ConvertCommand, ParallelBatchMatchesTheSequentialRun) {
+    QDir().mkpath(path("in"));
+    QDir().mkpath(path("in2"));
+    QStringList inputs;
+    for (int i = 0; i < 24; ++i) {
+        const QString name = path(QStringLiteral("in/f%1").arg(i, 2, 10, QLatin1Char('0')));
+        // Stacks TY has no row for, a different number in each file's report.
+        const QString text = kBkraShis.repeated(1 + i * 37) + QStringLiteral("མྣཱ་").repeated(i) + QStringLiteral("\r\n");
+        if (i % 3 == 0) {
+            Write(name + ".rtf", rtf::WriteRtf(StyledText(text, Fmt(kHimalayaFont, 24))));
+            inputs << name + ".rtf";
+        } else {
+            // A byte that cannot be decoded: a message of this file's own.
+            Write(name + ".txt", text.toUtf8() + (i % 4 == 1 ? QByteArray("\xFF") : QByteArray()));
+            inputs << name + ".txt";
+        }
+        if (i % 7 == 3) inputs << path(QStringLiteral("in/missing%1.txt").arg(i));
+    }
+    // Three would be written as same.txt: the first (missing) fails, the second
+    // converts, the third finds the output taken.
+    Write(path("in2/same.txt"), kBkraShis.toUtf8());
+    QDir().mkpath(path("in3"));
+    Write(path("in3/same.txt"), kBkraShis.toUtf8() + kBkraShis.toUtf8());
+    inputs.insert(2, path("in/same.txt"));
+    inputs.insert(9, path("in2/same.txt"));
+    inputs << path("in3/same.txt");
+
+    auto run = [&](const QString& jobs, const QString& out) {
+        return Convert(QStringList{"--from", "Himalaya", "--to", "TY", "-j", jobs, "--report", path(out + ".tsv"),
+                                   "--out-dir", path(out)} +
+                       inputs);
+    };
+    const Outcome one = run("1", "o1");
+    ASSERT_EQ(one.code, 1) << one.err.toStdString();
+    EXPECT_TRUE(one.err.contains(u"missing3.txt")) << one.err.toStdString();
+    EXPECT_TRUE(one.err.contains(u"in3/same.txt: the output")) << one.err.toStdString();
+    EXPECT_TRUE(Read(path("o1.tsv")).contains("\t23\t")) << Read(path("o1.tsv")).toStdString();
+    ASSERT_EQ(Convert({"--from", "Himalaya", "--to", "TY", path("in2/same.txt"), path("same.txt")}).code, 0);
+    EXPECT_EQ(Read(path("o1/same.txt")), Read(path("same.txt")));
+    for (const QString& jobs : {QStringLiteral("2"), QStringLiteral("5")}) {
+        SCOPED_TRACE(jobs.toStdString());
+        const QString out = QStringLiteral("o") + jobs;
+        Outcome many = run(jobs, out);
+        EXPECT_EQ(many.code, one.code);
+        EXPECT_EQ(many.err.replace(path(out), path("o1")), one.err);
+        // The report file holds the list of the last file that converted, as one after another.
+        EXPECT_EQ(Read(path(out + ".tsv")), Read(path("o1.tsv")));
+        const QStringList names = QDir(path("o1")).entryList(QDir::Files);
+        EXPECT_EQ(names.size(), 25);
+        EXPECT_EQ(QDir(path(out)).entryList(QDir::Files), names);
+        for (const QString& n : names) EXPECT_EQ(Read(path(out + "/" + n)), Read(path("o1/" + n))) << n.toStdString();
+    }
+}
+
 // Long stretches that decide no block (Tibetan without a tsheg, with and without
 // spaces; Latin text) are converted ahead in pieces while the text streams: the
 // result must still be the document path's, in every mode.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 using namespace std::string_literals;
 
@@ -60,5 +62,35 @@ TEST(DetectCli, UnreadableInputFails) {
         EXPECT_EQ(r.code, 1);
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_FALSE(r.err.isEmpty());
+    }
+}
+
+// --detect names Extended Wylie for an ASCII text that reads as Wylie, in any of the
+// text forms, and not for English.
+TEST(DetectCli, NamesExtendedWylie) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString wylie = QStringLiteral("bkra shis bde legs/ nga rang bod pa yin/ sangs rgyas la phyag 'tshal lo/\r\n");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* encoding;
+    };
+    const QList<Case> cases = {
+        {"ascii.txt", wylie.toLatin1(), "EWTS"},
+        {"mark.txt", "\xEF\xBB\xBF" + wylie.toUtf8(), "EWTS"},
+        {"utf16.txt", QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(wylie.utf16()), wylie.size() * 2),
+         "EWTS"},
+        {"english.txt", "Take the train to the city and walk to the park.\r\n", "none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile f(dir.filePath(c.name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        const DetectRun r = Detect(dir.filePath(c.name));
+        EXPECT_EQ(r.code, 0);
+        EXPECT_TRUE(r.out.endsWith(QStringLiteral("encoding: ") + c.encoding + u'\n')) << r.out.toStdString();
     }
 }

@@ -44,3 +44,35 @@ TEST(ConvertReport, UnconvertibleStacksAreListedWithCountAndFirstPosition) {
     const CliResult bad = RunConvert({"--from", "Himalaya", "--to", "TY", "--report", dir.filePath("no/such/dir/r.tsv"), in, out});
     EXPECT_EQ(bad.exitCode, 1);
 }
+
+// A text converted to a text streams; it says and lists what did not convert as the
+// document route does, positions in the output text. Extended Wylie streams too.
+TEST(ConvertReport, StreamedTextReportsAsTheDocumentRouteDoes) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString in = dir.filePath("in.txt"), tsv = dir.filePath("r.tsv");
+    struct Case {
+        const char *from, *to;
+        QString text;
+        const char* summary;
+    };
+    const QString line = QStringLiteral("མྣཱ་བཀྲ་ཤིས། ཐྐ་མྣཱ\r\n");
+    const QList<Case> cases = {
+        {"Himalaya", "TY", line.repeated(3000), "9000 unconverted (2 distinct"},
+        {"EWTS", "Himalaya", QStringLiteral("bkra shis B\r\n").repeated(2000), "2000 unconverted (1 distinct"},
+        {"EWTS", "BZD", QStringLiteral("bkra shis B\r\n").repeated(2000), "2000 unconverted (1 distinct"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+        ASSERT_TRUE(WriteUtf8(in, c.text));
+        const CliResult streamed = RunConvert({"--from", c.from, "--to", c.to, "--report", tsv, in, dir.filePath("o.txt")});
+        ASSERT_EQ(streamed.exitCode, 0) << streamed.err.toStdString();
+        EXPECT_TRUE(streamed.err.contains(QString::fromUtf8(c.summary))) << streamed.err.toStdString();
+        const QString streamedTsv = ReadUtf8(tsv);
+        const CliResult document = RunConvert({"--from", c.from, "--to", c.to, "--report", tsv, in, dir.filePath("o.rtf")});
+        ASSERT_EQ(document.exitCode, 0) << document.err.toStdString();
+        EXPECT_EQ(streamed.err.section(u':', 1), document.err.section(u':', 1));
+        EXPECT_EQ(streamedTsv, ReadUtf8(tsv));
+        EXPECT_GT(streamedTsv.count(u'\n'), 1);
+    }
+}

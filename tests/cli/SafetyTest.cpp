@@ -244,6 +244,11 @@ TEST(CliOptions, ConflictingAndRepeatedOptionsAreErrorsThatNameThem) {
         {{"--from", "BZD", "--to", "TY", "--force=yes", "a", "b"}, "--force takes no value"},
         {{"--from", "BZD", "--to", "TY", "--out-dir", "d", "-"}, "standard input (-) cannot be part of a batch"},
         {{"--from", "BZD", "--to", "TY", "-x", "a", "b"}, "unknown option: -x"},
+        {{"--from", "BZD", "--to", "TY", "-j", "2", "a", "b"}, "-j is used only with --out-dir"},
+        {{"--from", "BZD", "--to", "TY", "-j0", "--out-dir", "d", "a"}, "-j takes a number"},
+        {{"--from", "BZD", "--to", "TY", "--jobs=x", "--out-dir", "d", "a"}, "-j takes a number"},
+        {{"--from", "BZD", "--to", "TY", "-j1", "-j", "2", "--out-dir", "d", "a"}, "-j is given twice"},
+        {{"--sort", "-j", "2", "a", "b"}, "-j is not used by --sort"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);

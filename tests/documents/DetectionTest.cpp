@@ -319,3 +319,41 @@ TEST(Detection, WordDedrisDocumentOpensAsSambhota) {
     EXPECT_EQ(s.choices.source(), Encoding::Sambhota);
     EXPECT_EQ(s.doc.fontBox(), QStringLiteral("Dedris-a"));
 }
+
+// An ASCII text that reads as Extended Wylie is EWTS where nothing else decides, when a
+// file is opened (a paste keeps its answer); English and other Latin text never is.
+TEST(Detection, ExtendedWylieTextIsNamedAndEnglishIsNot) {
+    struct Case {
+        const char* what;
+        QString text;
+        Detected detected;
+    };
+    const QString wylie = QStringLiteral("bkra shis bde legs/ nga rang bod pa yin/ g.yu sgron dang rdo rje 'dzin pa'i "
+                                         "bsam pa/\r\n");
+    const QList<Case> cases = {
+        {"Wylie prose", wylie.repeated(3), Detected::EWTS},
+        {"Wylie with a Sanskrit stack and shads", QStringLiteral("@#/_/rgya gar skad du/_Ar+ya dz+nyA na/ sangs "
+                                                                 "rgyas la phyag 'tshal lo//\r\n"),
+         Detected::EWTS},
+        {"English prose", QStringLiteral("The cat sat on the mat, and then it went to sleep in the sun.\r\n").repeated(3),
+         Detected::None},
+        {"English of short words", QStringLiteral("I am here on the sea and so is he; go to bed\r\n"), Detected::None},
+        {"an English list", QStringLiteral("milk\r\nbread\r\neggs\r\nbutter\r\ntea\r\n"), Detected::None},
+        {"numbers and marks", QStringLiteral("1 2 3 / 4 5 6 / 7 8 9 /\r\n"), Detected::None},
+        {"too few words", QStringLiteral("bkra shis\r\n"), Detected::None},
+        {"Wylie with a Tibetan letter", wylie + QStringLiteral("ཀ"), Detected::Himalaya},
+    };
+    for (const Case& c : cases) {
+        for (Op op : {Op::Detect, Op::Load, Op::Plain}) {
+            SCOPED_TRACE(std::string(OpName(op)) + ": " + c.what);
+            EXPECT_EQ(DetectedName(DetectIn(op, c.text)), DetectedName(c.detected));
+        }
+    }
+    EXPECT_EQ(DetectIn(Op::Change, wylie), Detected::None);
+    // Opened as a file, the text is set in the Extended Wylie font.
+    Session s;
+    const OpenOutcome o = OpenDocumentBytes(s, wylie.toLatin1(), QStringLiteral("w.txt"), OpenOptions::CommandLine());
+    ASSERT_TRUE(o.ok);
+    EXPECT_EQ(o.detected, Detected::EWTS);
+    EXPECT_EQ(s.editor().content().formatAt(0).font, CanonicalFont(Encoding::EWTS));
+}

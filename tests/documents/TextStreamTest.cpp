@@ -38,6 +38,7 @@ QList<StreamCase> Cases() {
         {"UTF-8 after an ASCII prefix", ascii + kLine.repeated(20).toUtf8()},
         {"UTF-8, not valid further on", kLine.repeated(300).toUtf8() + "\xFF tail"},
         {"UTF-8 throughout", kLine.repeated(300).toUtf8()},
+        {"UTF-8 with bad bytes early and late", "ab\xFF" + kLine.repeated(300).toUtf8() + "\xC0\xC0 tail"},
         {"UTF-8 without ASCII in its first bytes", QStringLiteral("ཀ").repeated(3000).toUtf8() + "\n" +
                                                        kLine.repeated(100).toUtf8()},
         {"valid UTF-8 with a proof pair, then invalid",
@@ -84,6 +85,8 @@ TEST(TextStream, GivesTheKindTextAndDetectionOfTheWholeFile) {
             while (stream.next(&piece)) text += piece;
             EXPECT_TRUE(stream.error().isEmpty());
             EXPECT_EQ(text, whole.doc.workText);
+            // Bytes that could not be decoded are counted over the whole file.
+            EXPECT_EQ(stream.undecodableBytes(), expected.undecodableBytes);
 
             Session sampled;
             const OpenOutcome r = OpenDecodedText(sampled, stream.detectionSample(), stream.kind());
