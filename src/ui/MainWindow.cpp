@@ -309,10 +309,7 @@ void MainWindow::buildEditor() {
     box_ = std::make_unique<RichTextBox>(editor_->document());
     QTextEdit* ed = editor_;
     box_->bindCursor([ed] { return ed->textCursor(); }, [ed](const QTextCursor& c) { ed->setTextCursor(c); });
-    box_->onMousePointer = [ed](int pointer) {
-        if (pointer == 11) ed->viewport()->setCursor(Qt::WaitCursor);
-        else ed->viewport()->setCursor(Qt::IBeamCursor);
-    };
+    box_->onBusyPointer = [ed](bool busy) { ed->viewport()->setCursor(busy ? Qt::WaitCursor : Qt::IBeamCursor); };
     history_ = new EditHistory(*box_);
     connect(history_, &EditHistory::changed, this, &MainWindow::updateTitle);
     session_ = std::make_unique<Session>(box_.get());

@@ -163,7 +163,7 @@ void MainWindow::ConvertCommand() {
         session_->ShowStatusMessage(line::kSameEncoding);
         return;
     }
-    box_->setMousePointer(11);
+    box_->setBusyPointer(true);
     if (source >= 0) {
         const Encoding src = EncodingByIndex(source), tgt = EncodingByIndex(target);
         const QString pair = PairCode(src, tgt);
@@ -178,7 +178,7 @@ void MainWindow::ConvertCommand() {
         }
     }
     // Clean-up. The clipboard is not touched: it belongs to the user.
-    box_->setMousePointer(0);
+    box_->setBusyPointer(false);
 }
 
 void MainWindow::runRoute(Encoding source, Encoding target) {
@@ -215,9 +215,9 @@ void MainWindow::askConfirmation(Encoding source, Encoding target) {
             }
             if (session_->eventPump) session_->eventPump();
             confirm_->hide();
-            box_->setMousePointer(11);
+            box_->setBusyPointer(true);
                     runRoute(pendingSource_, pendingTarget_);
-            box_->setMousePointer(0);
+            box_->setBusyPointer(false);
             confirm_->close();
         });
     }

@@ -4,16 +4,12 @@
 #include <QHash>
 #include <QTextBlock>
 #include <QTextCharFormat>
+#include <QThread>
 #include <algorithm>
 
 namespace varnel {
 
 namespace {
-
-// Splits at CR LF; the pieces between are the paragraph texts.
-QList<QStringView> SplitBreaks(QStringView s) {
-    return s.split(u"\r\n");
-}
 
 // The Qt format of each run of a text, each distinct format made once: Sambhota text
 // changes font every few characters but has only a few formats.
@@ -39,12 +35,25 @@ private:
 }  // namespace
 
 RichTextBox::RichTextBox(QTextDocument* doc)
-    : doc_(doc ? doc : new QTextDocument), ownDoc_(!doc), guard_(doc_), own_(doc_) {
+    : doc_(doc ? doc : new QTextDocument),
+      ownDoc_(!doc),
+      guard_(doc_),
+      own_(doc_),
+      home_(doc_->thread()) {
     if (doc_->isEmpty()) {
         QFont f(defaults_.font);
         f.setPointSizeF(defaults_.size);
         doc_->setDefaultFont(f);
     }
+    connectDocument();
+}
+
+RichTextBox::~RichTextBox() {
+    if (ownDoc_) delete doc_;
+    else if (guard_) QObject::disconnect(changed_);
+}
+
+void RichTextBox::connectDocument() {
     if (ownDoc_) {
         // A document of our own has no layout (laying out is the view's cost), and
         // without one it reports only that something changed.
@@ -65,14 +74,117 @@ RichTextBox::RichTextBox(QTextDocument* doc)
     }
 }
 
-RichTextBox::~RichTextBox() {
-    if (ownDoc_) delete doc_;
-    else if (guard_) QObject::disconnect(changed_);
-}
-
 void RichTextBox::bindCursor(std::function<QTextCursor()> get, std::function<void(const QTextCursor&)> set) {
     getCursor_ = std::move(get);
     setCursor_ = std::move(set);
+}
+
+void RichTextBox::bindView(std::function<QTextCursor()> get, std::function<void(const QTextCursor&)> set,
+                           ShowDocument show) {
+    bindCursor(std::move(get), std::move(set));
+    show_ = std::move(show);
+}
+
+// --- whole documents ----------------------------------------------------------------
+
+std::unique_ptr<QTextDocument> RichTextBox::BuildDocument(const StyledText& t, const CharFormat& defaults) {
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setUndoRedoEnabled(false);
+    QFont font(defaults.font);
+    if (defaults.size > 0) font.setPointSizeF(defaults.size);
+    doc->setDefaultFont(font);
+    QTextCursor c(doc.get());
+    c.beginEditBlock();
+    c.setBlockCharFormat(t.isEmpty() ? ToQt(defaults) : ToQt(t.runFormat(0)));
+    InsertRuns(c, t);
+    c.endEditBlock();
+    return doc;
+}
+
+void RichTextBox::InsertRuns(QTextCursor& c, const StyledText& t) {
+    QtFormats made(t);
+    for (qsizetype r = 0; r < t.runCount(); ++r) {
+        const QTextCharFormat& q = made.ofRun(r);
+        const QStringView text = t.runText(r);
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype brk = text.indexOf(u"\r\n", from);
+            const QStringView piece = text.sliced(from, (brk < 0 ? text.size() : brk) - from);
+            if (!piece.isEmpty()) c.insertText(piece.toString(), q);
+            if (brk < 0) break;
+            c.insertBlock(c.blockFormat(), q);
+            from = brk + 2;
+        }
+    }
+}
+
+namespace {
+// A document built on the preparing thread, with what placing it needs to know.
+struct PreparedDocument : PreparedContent {
+    std::unique_ptr<QTextDocument> doc;
+    int length = 0;
+    bool empty = true;
+    CharFormat last;
+};
+}  // namespace
+
+std::unique_ptr<PreparedContent> RichTextBox::prepareContent(const StyledText& t) const {
+    std::unique_ptr<PreparedContent> plain = DocumentBox::prepareContent(t);
+    if (!canSwap()) return plain;
+    auto p = std::make_unique<PreparedDocument>();
+    const StyledText& text = plain->text;
+    p->doc = BuildDocument(text, defaults_);
+    p->length = text.length();
+    p->empty = text.isEmpty();
+    if (!p->empty) p->last = text.runFormat(text.runCount() - 1);
+    if (p->doc->thread() != home_) p->doc->moveToThread(home_);
+    return p;
+}
+
+void RichTextBox::adoptContent(std::unique_ptr<PreparedContent> content) {
+    auto* p = dynamic_cast<PreparedDocument*>(content.get());
+    if (!p || !p->doc || !canSwap()) {
+        DocumentBox::adoptContent(std::move(content));
+        return;
+    }
+    if (onBeforeEdit) onBeforeEdit(0, length());
+    placeWhole(std::move(p->doc), p->length, p->empty ? nullptr : &p->last);
+    setRawSelection(0, 0);
+}
+
+void RichTextBox::swapDocument(std::unique_ptr<QTextDocument> doc, bool keepPlace) {
+    QTextDocument* old = doc_;
+    const QTextCursor was = cursor();
+    const int anchor = was.anchor(), position = was.position();
+    if (guard_) {
+        QObject::disconnect(changed_);
+        doc->setUndoRedoEnabled(old->isUndoRedoEnabled());
+    }
+    doc_ = doc.release();
+    guard_ = doc_;
+    if (ownDoc_) {
+        delete old;
+        own_ = QTextCursor(doc_);
+        if (keepPlace) {
+            own_.setPosition(anchor);
+            own_.setPosition(position, QTextCursor::KeepAnchor);
+        }
+    } else {
+        show_(doc_, keepPlace);
+    }
+    connectDocument();
+}
+
+void RichTextBox::placeWhole(std::unique_ptr<QTextDocument> doc, int length, const CharFormat* last) {
+    ++quiet_;
+    swapDocument(std::move(doc), false);
+    QTextCursor end(doc_);
+    end.movePosition(QTextCursor::End);
+    setCursor(end);
+    rememberInsertion(last ? *last : defaultFormat());
+    --quiet_;
+    if (onAfterEdit) onAfterEdit(0, length);
+    notifyChange();
 }
 
 QTextCursor RichTextBox::cursor() const { return getCursor_ ? getCursor_() : own_; }
@@ -220,6 +332,10 @@ void RichTextBox::replaceRange(int start, int len, const StyledText& t) {
     len = std::clamp(len, 0, n - start);
     const bool whole = start == 0 && len == n;
     if (onBeforeEdit) onBeforeEdit(start, len);
+    if (whole && canSwap()) {
+        placeWhole(BuildDocument(t, defaults_), t.length(), t.isEmpty() ? nullptr : &t.runFormat(t.runCount() - 1));
+        return;
+    }
     ++quiet_;
     // Replacing the whole content keeps no undo history: it would hold a copy of the
     // old document.
@@ -234,15 +350,7 @@ void RichTextBox::replaceRange(int start, int len, const StyledText& t) {
         // An emptied document starts over with a plain first block.
         c.setBlockCharFormat(t.isEmpty() ? ToQt(defaultFormat()) : ToQt(t.runFormat(0)));
     }
-    QtFormats made(t);
-    for (qsizetype r = 0; r < t.runCount(); ++r) {
-        const QTextCharFormat& q = made.ofRun(r);
-        const QList<QStringView> parts = SplitBreaks(t.runText(r));
-        for (int i = 0; i < parts.size(); ++i) {
-            if (i > 0) c.insertBlock(c.blockFormat(), q);
-            if (!parts[i].isEmpty()) c.insertText(parts[i].toString(), q);
-        }
-    }
+    InsertRuns(c, t);
     c.endEditBlock();
     if (whole && undo) doc_->setUndoRedoEnabled(true);
     const int caret = c.position();
@@ -270,6 +378,16 @@ void RichTextBox::formatRange(int start, int len, const std::function<void(CharF
         f(nf);
         return nf;
     });
+    if (len == n && canSwap()) {
+        // Every character (grow, shrink): a fresh document with the new formats, the
+        // caret, selection and view where they were.
+        ++quiet_;
+        swapDocument(BuildDocument(changed, defaults_), true);
+        --quiet_;
+        insertionSet_ = false;
+        if (onAfterEdit) onAfterEdit(start, len);
+        return;
+    }
     ++quiet_;
     QTextCursor c(doc_);
     c.beginEditBlock();
