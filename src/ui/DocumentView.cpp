@@ -32,6 +32,8 @@ void DocumentView::showDocument(QTextDocument* doc, bool keepPlace) {
     QPointer<QTextDocument> old = document();
     const QTextCursor was = textCursor();
     const int anchor = was.anchor(), position = was.position();
+    const QRect caret = cursorRect();
+    const bool caretShown = viewport()->rect().intersects(caret);
     const QTextBlock top = firstVisibleBlock();
     const int topBlock = top.blockNumber();
     const int topLine = verticalScrollBar()->value() - top.firstLineNumber();
@@ -50,14 +52,46 @@ void DocumentView::showDocument(QTextDocument* doc, bool keepPlace) {
     c.setPosition(std::clamp(anchor, 0, last));
     c.setPosition(std::clamp(position, 0, last), QTextCursor::KeepAnchor);
     setTextCursor(c);
-    // The scroll bar counts lines, and a paragraph not yet laid out counts one: the
-    // top paragraph is laid out first so that the line within it is found again.
-    const QTextBlock b = doc->findBlockByNumber(topBlock);
-    if (b.isValid()) {
-        doc->documentLayout()->blockBoundingRect(b);
-        verticalScrollBar()->setValue(b.firstLineNumber() + std::clamp(topLine, 0, std::max(0, b.lineCount() - 1)));
+    if (caretShown) {
+        // The caret stays where the user saw it, its text grown or shrunk around it.
+        scrollLineTo(c.position(), caret.top());
+    } else {
+        // The scroll bar counts lines, and a paragraph not yet laid out counts one:
+        // the top paragraph is laid out first so that the line within it is found.
+        const QTextBlock b = doc->findBlockByNumber(topBlock);
+        if (b.isValid()) {
+            doc->documentLayout()->blockBoundingRect(b);
+            verticalScrollBar()->setValue(b.firstLineNumber() + std::clamp(topLine, 0, std::max(0, b.lineCount() - 1)));
+        }
     }
     horizontalScrollBar()->setValue(across);
+}
+
+void DocumentView::scrollLineTo(int pos, int y) {
+    QTextDocument* doc = document();
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    QTextBlock block = doc->findBlock(pos);
+    if (!block.isValid()) return;
+    layout->blockBoundingRect(block);  // lays the paragraph out
+    int line = std::max(0, block.layout()->lineForTextPosition(pos - block.position()).lineNumber());
+    // Lines above the caret's, upwards through the paragraphs, until they fill `y`.
+    qreal above = 0;
+    for (;;) {
+        const QTextLayout* lines = block.layout();
+        while (line > 0 && above + lines->lineAt(line - 1).height() <= y) above += lines->lineAt(--line).height();
+        if (line > 0) break;
+        const QTextBlock previous = block.previous();
+        if (!previous.isValid()) break;
+        const qreal height = layout->blockBoundingRect(previous).height();
+        block = previous;
+        if (above + height <= y) {
+            above += height;
+            line = 0;
+        } else {
+            line = block.layout()->lineCount();
+        }
+    }
+    verticalScrollBar()->setValue(block.firstLineNumber() + line);
 }
 
 void DocumentView::setBusyPointer(bool busy) {

@@ -34,6 +34,10 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    // Scrolls so that the line holding document position `pos` starts about `y`
+    // pixels below the viewport's top.
+    void scrollLineTo(int pos, int y);
+
     RichTextBox* box_ = nullptr;
 };
 

@@ -102,19 +102,31 @@ std::unique_ptr<QTextDocument> RichTextBox::BuildDocument(const StyledText& t, c
 }
 
 void RichTextBox::InsertRuns(QTextCursor& c, const StyledText& t) {
-    QtFormats made(t);
+    // Each distinct format is handed over as the document's own copy once it holds
+    // it, which the document recognises at once; the run's characters are passed
+    // without a copy of their own.
+    QList<QTextCharFormat> made(t.formatTable().size());
+    QList<bool> have(t.formatTable().size(), false);
+    const QTextBlockFormat block = c.blockFormat();
     for (qsizetype r = 0; r < t.runCount(); ++r) {
-        const QTextCharFormat& q = made.ofRun(r);
+        const int number = t.runFormatNumber(r);
+        const bool first = !have[number];
+        if (first) {
+            made[number] = ToQt(t.formatTable()[number]);
+            have[number] = true;
+        }
+        const QTextCharFormat& q = made[number];
         const QStringView text = t.runText(r);
         qsizetype from = 0;
         for (;;) {
             const qsizetype brk = text.indexOf(u"\r\n", from);
-            const QStringView piece = text.sliced(from, (brk < 0 ? text.size() : brk) - from);
-            if (!piece.isEmpty()) c.insertText(piece.toString(), q);
+            const qsizetype end = brk < 0 ? text.size() : brk;
+            if (end > from) c.insertText(QString::fromRawData(text.data() + from, end - from), q);
             if (brk < 0) break;
-            c.insertBlock(c.blockFormat(), q);
+            c.insertBlock(block, q);
             from = brk + 2;
         }
+        if (first && !text.isEmpty()) made[number] = c.charFormat();
     }
 }
 
