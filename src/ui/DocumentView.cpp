@@ -22,7 +22,16 @@ DocumentView::DocumentView(QWidget* parent) : QPlainTextEdit(parent) {}
 
 void DocumentView::bind(RichTextBox& box) {
     box_ = &box;
-    box.bindView([this] { return textCursor(); }, [this](const QTextCursor& c) { setTextCursor(c); },
+    // A cursor that only brings a new format for what is typed next leaves the view
+    // where it is.
+    auto set = [this](const QTextCursor& c) {
+        const QTextCursor now = textCursor();
+        if (c.document() == now.document() && c.anchor() == now.anchor() && c.position() == now.position())
+            setCurrentCharFormat(c.charFormat());
+        else
+            setTextCursor(c);
+    };
+    box.bindView([this] { return textCursor(); }, set,
                  [this](QTextDocument* doc, bool keepPlace) { showDocument(doc, keepPlace); });
     box.onBusyPointer = [this](bool busy) { setBusyPointer(busy); };
 }
@@ -74,12 +83,13 @@ void DocumentView::scrollLineTo(int pos, int y) {
     if (!block.isValid()) return;
     layout->blockBoundingRect(block);  // lays the paragraph out
     int line = std::max(0, block.layout()->lineForTextPosition(pos - block.position()).lineNumber());
-    // Lines above the caret's, upwards through the paragraphs, until they fill `y`.
+    // Lines above the caret's, upwards through the paragraphs, until they fill `y`;
+    // the last one counts when more than half of it fits.
     qreal above = 0;
     for (;;) {
         const QTextLayout* lines = block.layout();
-        while (line > 0 && above + lines->lineAt(line - 1).height() <= y) above += lines->lineAt(--line).height();
-        if (line > 0) break;
+        while (line > 0 && above + lines->lineAt(line - 1).height() / 2 <= y) above += lines->lineAt(--line).height();
+        if (line > 0 || above >= y) break;
         const QTextBlock previous = block.previous();
         if (!previous.isValid()) break;
         const qreal height = layout->blockBoundingRect(previous).height();
