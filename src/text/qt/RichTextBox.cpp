@@ -286,15 +286,22 @@ void RichTextBox::appendRange(StyledText& out, int docStart, int docEnd) const {
         if (it == numbers.constEnd()) it = numbers.insert(index, out.internFormat(FromQt(format(), defaults)));
         return it.value();
     };
+    // A long range reads its characters from one copy of the document's text (whose
+    // indexes are document positions) rather than a copy per fragment.
+    const QString raw = docEnd - docStart > 65536 ? doc_->toRawText() : QString();
     for (QTextBlock b = doc_->findBlock(docStart); b.isValid() && b.position() <= docEnd; b = b.next()) {
         for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             const int fs = frag.position(), fe = fs + frag.length();
             if (fe <= docStart || fs >= docEnd) continue;
             const int a = std::max(fs, docStart), e = std::min(fe, docEnd);
-            const QString text = frag.text();
-            out.append(QStringView(text).sliced(a - fs, e - a),
-                       number(frag.charFormatIndex(), [&] { return frag.charFormat(); }));
+            const int format = number(frag.charFormatIndex(), [&] { return frag.charFormat(); });
+            if (!raw.isNull()) {
+                out.append(QStringView(raw).sliced(a, e - a), format);
+            } else {
+                const QString text = frag.text();
+                out.append(QStringView(text).sliced(a - fs, e - a), format);
+            }
         }
         const int sep = b.position() + b.length() - 1;
         const QTextBlock next = b.next();
