@@ -13,10 +13,18 @@ void DocumentBox::setText(const QString& s) {
 }
 
 void DocumentBox::setContent(const StyledText& t) {
+    adoptContent(prepareContent(t));
+}
+
+std::unique_ptr<PreparedContent> DocumentBox::prepareContent(const StyledText& t) const {
     const CharFormat d = defaultFormat();
-    replaceRange(0, length(), StyledText::NormaliseBreaks(t).withFormats([&](const CharFormat& f) {
-        return f.withDefaults(d);
-    }));
+    auto p = std::make_unique<PreparedContent>();
+    p->text = StyledText::NormaliseBreaks(t).withFormats([&](const CharFormat& f) { return f.withDefaults(d); });
+    return p;
+}
+
+void DocumentBox::adoptContent(std::unique_ptr<PreparedContent> content) {
+    if (content) replaceRange(0, length(), content->text);
     setRawSelection(0, 0);
 }
 

@@ -6,10 +6,19 @@
 // RichTextBox implements it on a QTextDocument for the editor window.
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "StyledText.h"
 
 namespace varnel {
+
+// A whole new content made ready to be placed in a box in one operation. Preparing may
+// run on any thread; placing runs on the box's own.
+class PreparedContent {
+public:
+    virtual ~PreparedContent() = default;
+    StyledText text;  // breaks normalised, unset format fields filled from the box's defaults
+};
 
 class DocumentBox {
 public:
@@ -40,6 +49,13 @@ public:
     bool setTextRtf(const QString& rtf);      // false (content kept) when it is not RTF
     bool setTextRtf(const QByteArray& rtf);
     void setContent(const StyledText& t);     // caret at 0
+
+    // setContent in two halves, for a content made on a worker thread: prepareContent
+    // reads nothing but the box's default format and may run on any thread (a box may
+    // do its costly part there); adoptContent places the result as setContent does (one
+    // change notification, caret at 0) and runs on the box's thread.
+    virtual std::unique_ptr<PreparedContent> prepareContent(const StyledText& t) const;
+    virtual void adoptContent(std::unique_ptr<PreparedContent> content);
     void clear() { setText(QString()); }
 
     int selStart() const { return rawSelStart(); }
@@ -65,8 +81,9 @@ public:
     void setSelColor(int rgb);
     void formatSelection(const std::function<void(CharFormat&)>& f);
 
-    // Busy pointer: 11 busy, 0 default. Boxes without a pointer ignore it.
-    virtual void setMousePointer(int) {}
+    // The busy pointer over the document while long work runs. Boxes without a pointer
+    // ignore it.
+    virtual void setBusyPointer(bool) {}
 
     std::function<void()> onChange;  // fired synchronously after every text change
 

@@ -9,7 +9,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 #include "ContextMenu.h"
@@ -127,7 +127,7 @@ public:
             // key (or Shift+F10) opens it at the caret.
             auto* ce = static_cast<QContextMenuEvent*>(e);
             if (ce->reason() == QContextMenuEvent::Keyboard) {
-                QTextEdit* ed = host_.editor;
+                QPlainTextEdit* ed = host_.editor;
                 const QPoint at = ed->viewport()->mapTo(ed, ed->cursorRect().bottomLeft());
                 EditorMouseUp(host_, Qt::RightButton, at);
             }
@@ -149,7 +149,7 @@ public:
             const QPoint pos = host_.editor->viewport()->mapTo(host_.editor, me->position().toPoint());
             // After the editor has finished its own handling of the release, so that
             // the selection is final.
-            QPointer<QTextEdit> editor = host_.editor;
+            QPointer<QPlainTextEdit> editor = host_.editor;
             QTimer::singleShot(0, this, [this, editor, button, pos] {
                 if (editor) EditorMouseUp(host_, button, pos);
             });

@@ -5,7 +5,7 @@
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QTextDocument>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 #include "ContextMenu.h"
 #include "EditHistory.h"

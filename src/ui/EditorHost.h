@@ -5,7 +5,7 @@
 #include <functional>
 
 class QWidget;
-class QTextEdit;
+class QPlainTextEdit;
 class QComboBox;
 class QAbstractButton;
 class QMimeData;
@@ -22,7 +22,7 @@ class EditHistory;
 struct EditorHost {
     QWidget* window = nullptr;      // the main window
     QWidget* editorArea = nullptr;  // the frame around the editor (origin of menu placement)
-    QTextEdit* editor = nullptr;
+    QPlainTextEdit* editor = nullptr;
     RichTextBox* box = nullptr;     // the editor's document as a DocumentBox
     Session* session = nullptr;
     QComboBox* fontBox = nullptr;

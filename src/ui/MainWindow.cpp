@@ -292,10 +292,9 @@ void MainWindow::buildEditor() {
     ap.setColor(QPalette::Window, Qt::white);
     editorArea_->setPalette(ap);
     Add(layout_, editorArea_, place::kEditorArea);
-    editor_ = new QTextEdit(editorArea_);
+    editor_ = new DocumentView(editorArea_);
     editor_->setObjectName(QStringLiteral("editor"));
     editor_->setFrameShape(QFrame::NoFrame);
-    editor_->setAcceptRichText(true);
     // Undo is the history's, which keeps whole-document commands as one step.
     editor_->setUndoRedoEnabled(false);
     QFont start(kHimalayaFont);
@@ -308,12 +307,7 @@ void MainWindow::buildEditor() {
     editorClose_->hide();
 
     box_ = std::make_unique<RichTextBox>(editor_->document());
-    QTextEdit* ed = editor_;
-    box_->bindCursor([ed] { return ed->textCursor(); }, [ed](const QTextCursor& c) { ed->setTextCursor(c); });
-    box_->onMousePointer = [ed](int pointer) {
-        if (pointer == 11) ed->viewport()->setCursor(Qt::WaitCursor);
-        else ed->viewport()->setCursor(Qt::IBeamCursor);
-    };
+    editor_->bind(*box_);
     history_ = new EditHistory(*box_);
     connect(history_, &EditHistory::changed, this, &MainWindow::updateTitle);
     session_ = std::make_unique<Session>(box_.get());

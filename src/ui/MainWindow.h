@@ -13,13 +13,13 @@
 #include <QList>
 #include <QPoint>
 #include <QPointer>
-#include <QTextEdit>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
 #include "ConfirmDialog.h"
 #include "ConversionPanel.h"
+#include "DocumentView.h"
 #include "Controls.h"
 #include "EditHistory.h"
 #include "EditorHost.h"
@@ -81,7 +81,7 @@ public:
     Session& session() { return *session_; }
     RichTextBox& box() { return *box_; }
     EditHistory& history() { return *history_; }
-    QTextEdit* editor() const { return editor_; }
+    DocumentView* editor() const { return editor_; }
     QWidget* editorArea() const { return editorArea_; }
     Picture* editorCloseIcon() const { return editorClose_; }
     ConversionPanel* conversionPanel() const { return conversion_; }
@@ -224,7 +224,7 @@ private:
     EditHistory* history_ = nullptr;
     EditorHost host_;
     LayoutRecord layout_;
-    QTextEdit* editor_ = nullptr;
+    DocumentView* editor_ = nullptr;
     QWidget* editorArea_ = nullptr;
     Picture* editorClose_ = nullptr;
     ConversionPanel* conversion_ = nullptr;

@@ -164,7 +164,7 @@ void MainWindow::ConvertCommand() {
         session_->status.showMessage(line::kSameEncoding);
         return;
     }
-    box_->setMousePointer(11);
+    box_->setBusyPointer(true);
     if (source) {
         const Encoding src = *source, tgt = target;
         session_->status.showText(PairCode(src, tgt));
@@ -180,7 +180,7 @@ void MainWindow::ConvertCommand() {
         }
     }
     // Clean-up. The clipboard is not touched: it belongs to the user.
-    box_->setMousePointer(0);
+    box_->setBusyPointer(false);
 }
 
 void MainWindow::runRoute(Encoding source, Encoding target) {
@@ -217,9 +217,9 @@ void MainWindow::askConfirmation(Encoding source, Encoding target) {
             }
             if (session_->eventPump) session_->eventPump();
             confirm_->hide();
-            box_->setMousePointer(11);
+            box_->setBusyPointer(true);
                     runRoute(pendingSource_, pendingTarget_);
-            box_->setMousePointer(0);
+            box_->setBusyPointer(false);
             confirm_->close();
         });
     }

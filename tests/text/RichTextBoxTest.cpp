@@ -6,6 +6,7 @@
 #include <sstream>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QThread>
 
 #include "text/qt/RichTextBox.h"
 #include "text/rtf/Rtf.h"
@@ -225,4 +226,82 @@ TEST(RichTextBox, LargeDocumentInRuns) {
     EXPECT_EQ(box.selText(), QStringLiteral("ཀཁགང་"));
     EXPECT_EQ(box.selFontName(), QStringLiteral("Tahoma"));
     EXPECT_EQ(box.content(), t);
+}
+
+// A content prepared on another thread and adopted on the box's own is what setContent
+// gives: the same runs, caret at 0, one change told, one edit for the history; the
+// document it brings lives on the box's thread.
+TEST(RichTextBox, ContentPreparedOnAnotherThreadIsAdoptedAsSetContentWouldPlaceIt) {
+    StyledText lone(QStringLiteral("ཀ\rཁ\n"), Fmt(QStringLiteral("BZDBT"), 18));
+    lone.append(Mixed());
+    RichTextBox reference;
+    reference.setContent(lone);
+
+    RichTextBox box;
+    box.setText(QStringLiteral("old text"));
+    int changes = 0, before = 0, after = 0;
+    box.onChange = [&] { ++changes; };
+    box.onBeforeEdit = [&](int start, int length) {
+        ++before;
+        EXPECT_EQ(start, 0);
+        EXPECT_EQ(length, 8);
+    };
+    box.onAfterEdit = [&](int start, int newLength) {
+        ++after;
+        EXPECT_EQ(newLength, reference.length());
+    };
+    std::unique_ptr<PreparedContent> prepared;
+    QThread* worker = QThread::create([&] { prepared = box.prepareContent(lone); });
+    worker->start();
+    ASSERT_TRUE(worker->wait(60000));
+    delete worker;
+    box.adoptContent(std::move(prepared));
+    EXPECT_EQ(box.content(), reference.content());
+    EXPECT_EQ(box.text(), reference.text());
+    EXPECT_EQ(box.selStart(), 0);
+    EXPECT_EQ(box.selLength(), 0);
+    EXPECT_EQ(box.selFontName(), reference.selFontName());
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(box.document()->thread(), QThread::currentThread());
+    // The box goes on working on the adopted document.
+    box.onBeforeEdit = nullptr;
+    box.onAfterEdit = nullptr;
+    box.setSelection(box.length(), 0);
+    box.setSelText(QStringLiteral("!"));
+    EXPECT_TRUE(box.text().endsWith(u'!'));
+    EXPECT_EQ(changes, 2);
+}
+
+// A box on a view's document that cannot swap documents (no view to show them) still
+// replaces and reformats the whole content in place.
+TEST(RichTextBox, WholeChangesOnABoundDocumentWithoutAViewStayInPlace) {
+    QTextDocument doc;
+    RichTextBox box(&doc);
+    QTextCursor view(&doc);
+    box.bindCursor([&] { return view; }, [&](const QTextCursor& c) { view = c; });
+    box.setContent(Mixed());
+    EXPECT_EQ(box.document(), &doc);
+    EXPECT_EQ(box.content(), Mixed());
+    box.setSelection(0, box.length());
+    box.setSelFontSize(30);
+    EXPECT_EQ(box.document(), &doc);
+    EXPECT_EQ(box.content(), Mixed().withFormats([](CharFormat f) {
+        f.size = 30;
+        return f;
+    }));
+    EXPECT_EQ(box.selLength(), box.length());
+}
+
+// Grow-like changes of every character on the box's own document keep the selection.
+TEST(RichTextBox, FormattingEverythingKeepsTheSelection) {
+    RichTextBox box;
+    box.setContent(Mixed());
+    box.setSelection(2, 5);
+    box.formatRange(0, box.length(), [](CharFormat& f) { f.size += 2; });
+    EXPECT_EQ(box.selStart(), 2);
+    EXPECT_EQ(box.selLength(), 5);
+    EXPECT_EQ(box.content().formatAt(0).size, 26);
+    EXPECT_EQ(box.text(), Mixed().plainText());
 }

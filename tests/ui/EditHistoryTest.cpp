@@ -24,7 +24,7 @@ StyledText Sample() {
     return t;
 }
 
-void Type(QTextEdit* editor, const QString& text) {
+void Type(QWidget* editor, const QString& text) {
     for (QChar c : text) {
         const int key = c == u'\r' ? int(Qt::Key_Return) : int(c.toUpper().unicode());
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, c == u'\r' ? QString() : QString(c));
@@ -32,7 +32,7 @@ void Type(QTextEdit* editor, const QString& text) {
     }
 }
 
-void Key(QTextEdit* editor, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+void Key(QWidget* editor, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QKeyEvent press(QEvent::KeyPress, key, mods);
     QCoreApplication::sendEvent(editor, &press);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A small window for the editing tests, wired as the main window wires it: an editor
-// area holding a QTextEdit, the font and size boxes, the grow and shrink buttons, a
-// session whose editor is a rich-text box on the QTextEdit's document, its selection
+// area holding the editor widget, the font and size boxes, the grow and shrink buttons, a
+// session whose editor is a rich-text box on the editor's document, its selection
 // bound to the widget's cursor, and the edit history.
 #include <gtest/gtest.h>
 
@@ -12,13 +12,13 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPushButton>
-#include <QTextEdit>
 #include <memory>
 
 #include "session/Session.h"
 #include "text/Encodings.h"
 #include "text/qt/RichTextBox.h"
 #include "ui/ContextMenu.h"
+#include "ui/DocumentView.h"
 #include "ui/EditHistory.h"
 #include "ui/EditingCommands.h"
 #include "ui/EditorHost.h"
@@ -31,7 +31,7 @@ struct EditingWindow {
         window->resize(797, 572);
         area = new QFrame(window.get());
         area->setGeometry(208, 128, 577, 405);
-        editor = new QTextEdit(area);
+        editor = new DocumentView(area);
         editor->setGeometry(10, 6, 565, 399);
         fontBox = new QComboBox(window.get());
         fontBox->setEditable(true);
@@ -40,8 +40,7 @@ struct EditingWindow {
         grow = new QPushButton(window.get());
         shrink = new QPushButton(window.get());
         richBox = std::make_unique<RichTextBox>(editor->document());
-        QTextEdit* ed = editor;
-        richBox->bindCursor([ed] { return ed->textCursor(); }, [ed](const QTextCursor& c) { ed->setTextCursor(c); });
+        editor->bind(*richBox);
         session = std::make_unique<Session>(richBox.get());
         history = std::make_unique<EditHistory>(*richBox);
         host.history = history.get();
@@ -75,7 +74,7 @@ struct EditingWindow {
 
     std::unique_ptr<QWidget> window;
     QFrame* area = nullptr;
-    QTextEdit* editor = nullptr;
+    DocumentView* editor = nullptr;
     QComboBox* fontBox = nullptr;
     QComboBox* sizeBox = nullptr;
     QPushButton* grow = nullptr;

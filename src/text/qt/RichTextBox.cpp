@@ -4,16 +4,12 @@
 #include <QHash>
 #include <QTextBlock>
 #include <QTextCharFormat>
+#include <QThread>
 #include <algorithm>
 
 namespace varnel {
 
 namespace {
-
-// Splits at CR LF; the pieces between are the paragraph texts.
-QList<QStringView> SplitBreaks(QStringView s) {
-    return s.split(u"\r\n");
-}
 
 // The Qt format of each run of a text, each distinct format made once: Sambhota text
 // changes font every few characters but has only a few formats.
@@ -39,12 +35,25 @@ private:
 }  // namespace
 
 RichTextBox::RichTextBox(QTextDocument* doc)
-    : doc_(doc ? doc : new QTextDocument), ownDoc_(!doc), guard_(doc_), own_(doc_) {
+    : doc_(doc ? doc : new QTextDocument),
+      ownDoc_(!doc),
+      guard_(doc_),
+      own_(doc_),
+      home_(doc_->thread()) {
     if (doc_->isEmpty()) {
         QFont f(defaults_.font);
         f.setPointSizeF(defaults_.size);
         doc_->setDefaultFont(f);
     }
+    connectDocument();
+}
+
+RichTextBox::~RichTextBox() {
+    if (ownDoc_) delete doc_;
+    else if (guard_) QObject::disconnect(changed_);
+}
+
+void RichTextBox::connectDocument() {
     if (ownDoc_) {
         // A document of our own has no layout (laying out is the view's cost), and
         // without one it reports only that something changed.
@@ -65,14 +74,129 @@ RichTextBox::RichTextBox(QTextDocument* doc)
     }
 }
 
-RichTextBox::~RichTextBox() {
-    if (ownDoc_) delete doc_;
-    else if (guard_) QObject::disconnect(changed_);
-}
-
 void RichTextBox::bindCursor(std::function<QTextCursor()> get, std::function<void(const QTextCursor&)> set) {
     getCursor_ = std::move(get);
     setCursor_ = std::move(set);
+}
+
+void RichTextBox::bindView(std::function<QTextCursor()> get, std::function<void(const QTextCursor&)> set,
+                           ShowDocument show) {
+    bindCursor(std::move(get), std::move(set));
+    show_ = std::move(show);
+}
+
+// --- whole documents ----------------------------------------------------------------
+
+std::unique_ptr<QTextDocument> RichTextBox::BuildDocument(const StyledText& t, const CharFormat& defaults) {
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setUndoRedoEnabled(false);
+    QFont font(defaults.font);
+    if (defaults.size > 0) font.setPointSizeF(defaults.size);
+    doc->setDefaultFont(font);
+    QTextCursor c(doc.get());
+    c.beginEditBlock();
+    c.setBlockCharFormat(t.isEmpty() ? ToQt(defaults) : ToQt(t.runFormat(0)));
+    InsertRuns(c, t);
+    c.endEditBlock();
+    return doc;
+}
+
+void RichTextBox::InsertRuns(QTextCursor& c, const StyledText& t) {
+    // Each distinct format is handed over as the document's own copy once it holds
+    // it, which the document recognises at once; the run's characters are passed
+    // without a copy of their own.
+    QList<QTextCharFormat> made(t.formatTable().size());
+    QList<bool> have(t.formatTable().size(), false);
+    const QTextBlockFormat block = c.blockFormat();
+    for (qsizetype r = 0; r < t.runCount(); ++r) {
+        const int number = t.runFormatNumber(r);
+        const bool first = !have[number];
+        if (first) {
+            made[number] = ToQt(t.formatTable()[number]);
+            have[number] = true;
+        }
+        const QTextCharFormat& q = made[number];
+        const QStringView text = t.runText(r);
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype brk = text.indexOf(u"\r\n", from);
+            const qsizetype end = brk < 0 ? text.size() : brk;
+            if (end > from) c.insertText(QString::fromRawData(text.data() + from, end - from), q);
+            if (brk < 0) break;
+            c.insertBlock(block, q);
+            from = brk + 2;
+        }
+        if (first && !text.isEmpty()) made[number] = c.charFormat();
+    }
+}
+
+namespace {
+// A document built on the preparing thread, with what placing it needs to know.
+struct PreparedDocument : PreparedContent {
+    std::unique_ptr<QTextDocument> doc;
+    int length = 0;
+    bool empty = true;
+    CharFormat last;
+};
+}  // namespace
+
+std::unique_ptr<PreparedContent> RichTextBox::prepareContent(const StyledText& t) const {
+    std::unique_ptr<PreparedContent> plain = DocumentBox::prepareContent(t);
+    if (!canSwap()) return plain;
+    auto p = std::make_unique<PreparedDocument>();
+    const StyledText& text = plain->text;
+    p->doc = BuildDocument(text, defaults_);
+    p->length = text.length();
+    p->empty = text.isEmpty();
+    if (!p->empty) p->last = text.runFormat(text.runCount() - 1);
+    if (p->doc->thread() != home_) p->doc->moveToThread(home_);
+    return p;
+}
+
+void RichTextBox::adoptContent(std::unique_ptr<PreparedContent> content) {
+    auto* p = dynamic_cast<PreparedDocument*>(content.get());
+    if (!p || !p->doc || !canSwap()) {
+        DocumentBox::adoptContent(std::move(content));
+        return;
+    }
+    if (onBeforeEdit) onBeforeEdit(0, length());
+    placeWhole(std::move(p->doc), p->length, p->empty ? nullptr : &p->last);
+    setRawSelection(0, 0);
+}
+
+void RichTextBox::swapDocument(std::unique_ptr<QTextDocument> doc, bool keepPlace) {
+    QTextDocument* old = doc_;
+    const QTextCursor was = cursor();
+    const int anchor = was.anchor(), position = was.position();
+    if (guard_) {
+        QObject::disconnect(changed_);
+        doc->setUndoRedoEnabled(old->isUndoRedoEnabled());
+    }
+    doc_ = doc.release();
+    guard_ = doc_;
+    if (ownDoc_) {
+        delete old;
+        own_ = QTextCursor(doc_);
+        if (keepPlace) {
+            own_.setPosition(anchor);
+            own_.setPosition(position, QTextCursor::KeepAnchor);
+        }
+    } else {
+        show_(doc_, keepPlace);
+    }
+    connectDocument();
+}
+
+void RichTextBox::placeWhole(std::unique_ptr<QTextDocument> doc, int length, const CharFormat* last) {
+    ++quiet_;
+    swapDocument(std::move(doc), false);
+    QTextCursor end(doc_);
+    end.movePosition(QTextCursor::End);
+    setCursor(end);
+    rememberInsertion(last ? *last : defaultFormat());
+    --quiet_;
+    if (onAfterEdit) onAfterEdit(0, length);
+    notifyChange();
 }
 
 QTextCursor RichTextBox::cursor() const { return getCursor_ ? getCursor_() : own_; }
@@ -162,15 +286,22 @@ void RichTextBox::appendRange(StyledText& out, int docStart, int docEnd) const {
         if (it == numbers.constEnd()) it = numbers.insert(index, out.internFormat(FromQt(format(), defaults)));
         return it.value();
     };
+    // A long range reads its characters from one copy of the document's text (whose
+    // indexes are document positions) rather than a copy per fragment.
+    const QString raw = docEnd - docStart > 65536 ? doc_->toRawText() : QString();
     for (QTextBlock b = doc_->findBlock(docStart); b.isValid() && b.position() <= docEnd; b = b.next()) {
         for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             const int fs = frag.position(), fe = fs + frag.length();
             if (fe <= docStart || fs >= docEnd) continue;
             const int a = std::max(fs, docStart), e = std::min(fe, docEnd);
-            const QString text = frag.text();
-            out.append(QStringView(text).sliced(a - fs, e - a),
-                       number(frag.charFormatIndex(), [&] { return frag.charFormat(); }));
+            const int format = number(frag.charFormatIndex(), [&] { return frag.charFormat(); });
+            if (!raw.isNull()) {
+                out.append(QStringView(raw).sliced(a, e - a), format);
+            } else {
+                const QString text = frag.text();
+                out.append(QStringView(text).sliced(a - fs, e - a), format);
+            }
         }
         const int sep = b.position() + b.length() - 1;
         const QTextBlock next = b.next();
@@ -220,6 +351,10 @@ void RichTextBox::replaceRange(int start, int len, const StyledText& t) {
     len = std::clamp(len, 0, n - start);
     const bool whole = start == 0 && len == n;
     if (onBeforeEdit) onBeforeEdit(start, len);
+    if (whole && canSwap()) {
+        placeWhole(BuildDocument(t, defaults_), t.length(), t.isEmpty() ? nullptr : &t.runFormat(t.runCount() - 1));
+        return;
+    }
     ++quiet_;
     // Replacing the whole content keeps no undo history: it would hold a copy of the
     // old document.
@@ -234,15 +369,7 @@ void RichTextBox::replaceRange(int start, int len, const StyledText& t) {
         // An emptied document starts over with a plain first block.
         c.setBlockCharFormat(t.isEmpty() ? ToQt(defaultFormat()) : ToQt(t.runFormat(0)));
     }
-    QtFormats made(t);
-    for (qsizetype r = 0; r < t.runCount(); ++r) {
-        const QTextCharFormat& q = made.ofRun(r);
-        const QList<QStringView> parts = SplitBreaks(t.runText(r));
-        for (int i = 0; i < parts.size(); ++i) {
-            if (i > 0) c.insertBlock(c.blockFormat(), q);
-            if (!parts[i].isEmpty()) c.insertText(parts[i].toString(), q);
-        }
-    }
+    InsertRuns(c, t);
     c.endEditBlock();
     if (whole && undo) doc_->setUndoRedoEnabled(true);
     const int caret = c.position();
@@ -270,6 +397,16 @@ void RichTextBox::formatRange(int start, int len, const std::function<void(CharF
         f(nf);
         return nf;
     });
+    if (len == n && canSwap()) {
+        // Every character (grow, shrink): a fresh document with the new formats, the
+        // caret, selection and view where they were.
+        ++quiet_;
+        swapDocument(BuildDocument(changed, defaults_), true);
+        --quiet_;
+        insertionSet_ = false;
+        if (onAfterEdit) onAfterEdit(start, len);
+        return;
+    }
     ++quiet_;
     QTextCursor c(doc_);
     c.beginEditBlock();

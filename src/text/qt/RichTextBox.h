@@ -3,6 +3,11 @@
 // paragraph break as CR LF (the document holds one separator per block, so positions
 // are mapped); the caret is at 0 after a load; changes are notified synchronously,
 // those the user types as well as those made through the box.
+//
+// A whole new content (a load, a whole-document conversion, a format change of every
+// character) is built into a fresh document with no layout, off to the side, and
+// swapped in: inserting it into a shown document would lay out every fragment. The
+// fresh document can be built on a worker thread (prepareContent).
 #include <QPointer>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -11,6 +16,7 @@
 #include "text/DocumentBox.h"
 
 class QTextCharFormat;
+class QThread;
 
 namespace varnel {
 
@@ -23,8 +29,16 @@ public:
     // Binds the selection to a view's cursor (the editor widget's); without it the box
     // keeps its own cursor on the document.
     void bindCursor(std::function<QTextCursor()> get, std::function<void(const QTextCursor&)> set);
-    // Called by setMousePointer (11 busy, 0 default); the window shows the pointer.
-    std::function<void(int)> onMousePointer;
+    // As bindCursor, and a whole new content is shown by handing its document (built
+    // without a layout, parentless) to `show`, which gives it a layout, makes it the
+    // view's document and takes it over together with the one it had. With `keepPlace`
+    // the text is the same as before (only formats changed): the view keeps its caret,
+    // selection and scroll position. Without a `show`, a view's document is edited in
+    // place.
+    using ShowDocument = std::function<void(QTextDocument* doc, bool keepPlace)>;
+    void bindView(std::function<QTextCursor()> get, std::function<void(const QTextCursor&)> set, ShowDocument show);
+    // Called by setBusyPointer; the window shows the pointer.
+    std::function<void(bool)> onBusyPointer;
 
     // Watchers of every change, for undo. A change made through the box is told twice:
     // before it, with the range about to be replaced or reformatted (box positions),
@@ -35,9 +49,19 @@ public:
     std::function<void(int start, int length)> onBeforeEdit;
     std::function<void(int start, int newLength)> onAfterEdit;
     std::function<void(int position, int removed, int added)> onOutsideEdit;
-    void setMousePointer(int pointer) override {
-        if (onMousePointer) onMousePointer(pointer);
+    void setBusyPointer(bool busy) override {
+        if (onBusyPointer) onBusyPointer(busy);
     }
+
+    // The document is built here, on the calling thread, and handed to the box's.
+    std::unique_ptr<PreparedContent> prepareContent(const StyledText& t) const override;
+    void adoptContent(std::unique_ptr<PreparedContent> content) override;
+    // A document holding `t` (breaks as CR LF) with its formats, without a layout and
+    // without undo; any thread may build one.
+    static std::unique_ptr<QTextDocument> BuildDocument(const StyledText& t, const CharFormat& defaults);
+    // Inserts `t` at `c`, one insertion per paragraph piece of a run; each CR LF becomes
+    // a new block whose separator takes the run's format.
+    static void InsertRuns(QTextCursor& c, const StyledText& t);
 
     int length() const override;
     QString text() const override;
@@ -66,6 +90,13 @@ private:
     CharFormat formatAtDoc(int docPos) const;  // format of the character at docPos
     void appendRange(StyledText& out, int docStart, int docEnd) const;
     void rememberInsertion(const CharFormat& f);
+    bool canSwap() const { return ownDoc_ || bool(show_); }
+    void connectDocument();
+    // Makes `doc` the box's document; see bindView for keepPlace.
+    void swapDocument(std::unique_ptr<QTextDocument> doc, bool keepPlace);
+    // The end of a whole replacement by a document of `length` box positions whose
+    // last format is `last` (none when empty): caret at the end, change told.
+    void placeWhole(std::unique_ptr<QTextDocument> doc, int length, const CharFormat* last);
 
     CharFormat defaults_ = StyledBox::StartFormat();
     QTextDocument* doc_;
@@ -75,6 +106,8 @@ private:
     QTextCursor own_;
     std::function<QTextCursor()> getCursor_;
     std::function<void(const QTextCursor&)> setCursor_;
+    ShowDocument show_;
+    QThread* home_;  // the thread the box and its documents live in
     // The insertion format set through the box, valid while the caret and the
     // document stay where they were when it was set.
     CharFormat insertion_;

@@ -1,0 +1,44 @@
+#pragma once
+// The editor widget. Its document has a plain-text layout, which lays out only the
+// paragraphs on screen, so a book-sized document opens, scrolls and changes format at
+// once; every character is still drawn in its own font, size and colour. Bound to the
+// RichTextBox on its document, it shows each whole new content the box builds (a new
+// document swapped in), keeps the clipboard and drags rich, and shows the busy pointer.
+#include <QPlainTextEdit>
+
+namespace varnel {
+class RichTextBox;
+}
+
+namespace varnel::ui {
+
+class DocumentView : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit DocumentView(QWidget* parent = nullptr);
+
+    // Makes `box`, a box on this view's document, work through the view: its selection
+    // is the view's cursor, its new documents are shown here, its busy pointer too.
+    void bind(RichTextBox& box);
+    // Makes `doc` the view's document (the view owns it and lays it out); the previous
+    // one goes. With `keepPlace` (the same text, other formats) the caret, selection
+    // and scroll position stay; otherwise the view shows the document's start.
+    void showDocument(QTextDocument* doc, bool keepPlace);
+    void setBusyPointer(bool busy);
+
+protected:
+    // The selection as the copy command puts it on the clipboard (RTF, HTML, text), so
+    // a cut or a drag keeps fonts; RTF dropped or pasted here keeps them too.
+    QMimeData* createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    // Scrolls so that the line holding document position `pos` starts about `y`
+    // pixels below the viewport's top.
+    void scrollLineTo(int pos, int y);
+
+    RichTextBox* box_ = nullptr;
+};
+
+}  // namespace varnel::ui
