@@ -285,11 +285,12 @@ OpenOutcome OpenFileInto(Session& s, const QString& path, const OpenOptions& opt
     return OpenDocumentBytes(s, std::move(bytes), path, options);
 }
 
-// What an open left in a session that worked for this one, placed here: the content in
-// one operation (caret at 0), then the boxes, WorkText, the choices and the status.
-void AdoptOpened(Session& s, Session& scratch) {
+// What an open left in a session that worked for this one, placed here: the content
+// (prepared for this session's editor) in one operation, caret at 0, then the boxes,
+// WorkText, the choices and the status.
+void AdoptOpened(Session& s, Session& scratch, std::unique_ptr<PreparedContent> content) {
     s.doc.fontCheckPending = false;  // the content placed now is the opened document, not a paste
-    s.editor().setContent(scratch.editor().content());
+    s.editor().adoptContent(std::move(content));
     s.doc.setFontBox(scratch.doc.fontBox());
     s.doc.setSizeBox(scratch.doc.sizeBox());
     s.doc.workText = std::move(scratch.doc.workText);
@@ -314,11 +315,14 @@ OpenOutcome OpenDocumentFile(Session& s, const QString& path, const OpenOptions&
     scratch.choices.setSource(s.choices.source());
     scratch.choices.setTarget(s.choices.target());
     OpenOutcome out;
+    std::unique_ptr<PreparedContent> content;
+    const DocumentBox& editor = s.editor();
     s.Run([&](ProgressSink& progress) {
         const OfficeCancelScope cancel([&progress] { return progress.cancelled(); });
         out = OpenFileInto(scratch, path, options);
+        if (out.ok) content = editor.prepareContent(scratch.editor().content());
     });
-    if (out.ok) AdoptOpened(s, scratch);
+    if (out.ok) AdoptOpened(s, scratch, std::move(content));
     else s.status.copyFrom(scratch.status);
     return out;
 }

@@ -37,7 +37,14 @@ bool RunRoute(Session& s, Encoding source, Encoding target) {
 
     s.progress.show();
     ConversionResult r;
-    s.Run([&](ProgressSink& progress) { r = Convert(input, options, &progress); });
+    // Where the work runs on a worker, a whole document's result is made ready for the
+    // editor there too, and then placed in one operation.
+    std::unique_ptr<PreparedContent> prepared;
+    const bool whole = !s.choices.selectionOnly && s.runWork;
+    s.Run([&](ProgressSink& progress) {
+        r = Convert(input, options, &progress);
+        if (whole && !r.cancelled) prepared = e.prepareContent(r.text);
+    });
     s.progress.finish(true);
     s.progress.hide();
     if (r.cancelled) {
@@ -57,7 +64,8 @@ bool RunRoute(Session& s, Encoding source, Encoding target) {
         s.doc.setFontBox(CanonicalFont(target));
         if (!separating) s.doc.setSizeBox(QStringLiteral("24"));
     }
-    e.replaceRange(selStart, selLength, r.text);
+    if (prepared) e.adoptContent(std::move(prepared));
+    else e.replaceRange(selStart, selLength, r.text);
     // A font family's text changes font from stack to stack: the box shows the first.
     if (IsFontFamily(target))
         s.doc.setFontBox(r.text.isEmpty() ? e.defaultFormat().font : r.text.runFormat(0).font);
