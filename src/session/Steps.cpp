@@ -6,6 +6,7 @@
 
 #include "sort/TibetanSort.h"
 #include "text/InterfaceLines.h"
+#include "text/RtfEscapes.h"
 
 namespace varnel {
 
@@ -181,6 +182,14 @@ void px(Session& s) {
         // written the second.
         const QString input = s.doc.workText;
         QString sorted;
+        // A whole document's sorted text is made ready for the editor on the worker
+        // too, as ShowWorkText would show it: font-switched runs under a Himalaya font
+        // box, otherwise plain text, from the editor's default format.
+        const bool whole = !s.choices.selectionOnly;
+        const bool switched = s.doc.fontBox().toUpper().contains(u"HIMA");
+        const CharFormat base = s.editor().defaultFormat();
+        const DocumentBox& editor = s.editor();
+        std::unique_ptr<PreparedContent> prepared;
         s.Run([&](ProgressSink& p) {
             constexpr qint64 half = ProgressShare::kScale;
             p.begin(2 * half);
@@ -190,9 +199,11 @@ void px(Session& s) {
                 p.advance(half + j * half / std::max<qsizetype>(1, r));
             };
             sorted = SortTibetanLines(input, SortTables::Load(), &progress);
+            if (whole) prepared = editor.prepareContent(switched ? FontSwitchedRuns(sorted, base) : StyledText(sorted, base));
         });
         s.doc.workText = std::move(sorted);
-        ShowSorted(s, selStart, selLength);
+        if (prepared) s.editor().adoptContent(std::move(prepared));
+        else ShowSorted(s, selStart, selLength);
         s.busy = wasBusy;
         return;
     }
