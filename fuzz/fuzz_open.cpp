@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Session whole;
     const OpenOutcome opened = OpenDocumentBytes(whole, bytes, QStringLiteral("input.txt"), OpenOptions{});
     Check(opened.ok, "a text file did not open");
-    Check(whole.workText == text, "the open and the decoding disagree");
+    Check(whole.doc.workText == text, "the open and the decoding disagree");
     // Content without a name: RTF is told by its bytes (Word content would start
     // LibreOffice, which a fuzzer must not).
     if (bytes.startsWith("{\\rtf")) {
