@@ -305,3 +305,38 @@ TEST(RichTextBox, FormattingEverythingKeepsTheSelection) {
     EXPECT_EQ(box.content().formatAt(0).size, 26);
     EXPECT_EQ(box.text(), Mixed().plainText());
 }
+
+// A content placed whole is read back without walking the document, but never once the
+// document has changed: text typed or formats set through a cursor, outside the box,
+// show in the next read.
+TEST(RichTextBox, ContentReadAfterAWholePlacementFollowsLaterChanges) {
+    RichTextBox box;
+    CharFormat f = box.defaultFormat();
+    StyledText t;
+    t.append(QStringLiteral("ཀ་ཁ"), f);
+    f.font = QStringLiteral("Dedris-a");
+    t.append(QStringLiteral("!-\r\nabc"), f);
+    box.adoptContent(box.prepareContent(t));
+    const StyledText placed = box.content();
+    EXPECT_EQ(placed.plainText(), t.plainText());
+
+    QTextCursor c(box.document());
+    c.insertText(QStringLiteral("x"));
+    EXPECT_EQ(box.content().plainText(), QStringLiteral("x") + t.plainText());
+    c.movePosition(QTextCursor::End);
+    c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    c.mergeCharFormat(bold);
+    const StyledText after = box.content();
+    EXPECT_TRUE(after.formatAt(after.length() - 1).bold);
+    EXPECT_FALSE(placed.formatAt(placed.length() - 1).bold);
+
+    // Grow over everything places the content whole again.
+    box.formatRange(0, box.length(), [](CharFormat& g) { g.size += 2; });
+    const StyledText grown = box.content();
+    EXPECT_EQ(grown.formatAt(0).size, box.defaultFormat().size + 2);
+    c = QTextCursor(box.document());
+    c.insertText(QStringLiteral("y"));
+    EXPECT_EQ(box.content().plainText(), QStringLiteral("yx") + t.plainText());
+}

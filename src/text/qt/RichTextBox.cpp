@@ -49,11 +49,23 @@ RichTextBox::RichTextBox(QTextDocument* doc)
 }
 
 RichTextBox::~RichTextBox() {
-    if (ownDoc_) delete doc_;
-    else if (guard_) QObject::disconnect(changed_);
+    if (ownDoc_) {
+        delete doc_;
+    } else if (guard_) {
+        QObject::disconnect(changed_);
+        QObject::disconnect(stamping_);
+    }
+}
+
+void RichTextBox::rememberPlaced(StyledText t) {
+    placed_ = std::move(t);
+    placedStamp_ = stamp_;
 }
 
 void RichTextBox::connectDocument() {
+    // Every change, text or format, however it is made, makes the placed content stale.
+    QObject::disconnect(stamping_);
+    stamping_ = QObject::connect(doc_, &QTextDocument::contentsChanged, doc_, [this] { ++stamp_; });
     if (ownDoc_) {
         // A document of our own has no layout (laying out is the view's cost), and
         // without one it reports only that something changed.
@@ -133,7 +145,7 @@ void RichTextBox::InsertRuns(QTextCursor& c, const StyledText& t) {
 namespace {
 // A document built on the preparing thread, with what placing it needs to know.
 struct PreparedDocument : PreparedContent {
-    std::unique_ptr<QTextDocument> doc;
+    std::unique_ptr<QTextDocument> doc;  // built from `text`
     int length = 0;
     bool empty = true;
     CharFormat last;
@@ -144,7 +156,8 @@ std::unique_ptr<PreparedContent> RichTextBox::prepareContent(const StyledText& t
     std::unique_ptr<PreparedContent> plain = DocumentBox::prepareContent(t);
     if (!canSwap()) return plain;
     auto p = std::make_unique<PreparedDocument>();
-    const StyledText& text = plain->text;
+    p->text = std::move(plain->text);
+    const StyledText& text = p->text;
     p->doc = BuildDocument(text, defaults_);
     p->length = text.length();
     p->empty = text.isEmpty();
@@ -160,7 +173,9 @@ void RichTextBox::adoptContent(std::unique_ptr<PreparedContent> content) {
         return;
     }
     if (onBeforeEdit) onBeforeEdit(0, length());
+    StyledText placed = std::move(p->text);
     placeWhole(std::move(p->doc), p->length, p->empty ? nullptr : &p->last);
+    rememberPlaced(std::move(placed));
     setRawSelection(0, 0);
 }
 
@@ -174,6 +189,7 @@ void RichTextBox::swapDocument(std::unique_ptr<QTextDocument> doc, bool keepPlac
     }
     doc_ = doc.release();
     guard_ = doc_;
+    ++stamp_;  // another document: what was placed before is not its content
     if (ownDoc_) {
         delete old;
         own_ = QTextCursor(doc_);
@@ -311,6 +327,8 @@ void RichTextBox::appendRange(StyledText& out, int docStart, int docEnd) const {
 }
 
 StyledText RichTextBox::content() const {
+    if (placed_ && placedStamp_ == stamp_) return *placed_;
+    placed_.reset();
     StyledText out;
     appendRange(out, 0, doc_->characterCount() - 1);
     return out;
@@ -319,6 +337,7 @@ StyledText RichTextBox::content() const {
 StyledText RichTextBox::contentRange(int start, int len) const {
     StyledText out;
     if (len <= 0) return out;
+    if (start == 0 && len >= length() && placed_ && placedStamp_ == stamp_) return *placed_;
     const int a = toDoc(start), e = toDoc(start + len);
     if (e > a) appendRange(out, a, e);
     return out;
@@ -402,6 +421,7 @@ void RichTextBox::formatRange(int start, int len, const std::function<void(CharF
         // caret, selection and view where they were.
         ++quiet_;
         swapDocument(BuildDocument(changed, defaults_), true);
+        rememberPlaced(changed);
         --quiet_;
         insertionSet_ = false;
         if (onAfterEdit) onAfterEdit(start, len);

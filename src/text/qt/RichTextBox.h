@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <functional>
+#include <optional>
 
 #include "text/DocumentBox.h"
 
@@ -103,6 +104,15 @@ private:
     bool ownDoc_;
     QPointer<QTextDocument> guard_;  // a view's document may go first
     QMetaObject::Connection changed_;
+    // The content as last placed whole (a load, a conversion, grow or shrink), valid
+    // while the document has not changed since: reading a book-sized content back from
+    // the document walks every fragment, which the next whole-document command would
+    // otherwise pay for on the window's thread.
+    QMetaObject::Connection stamping_;
+    quint64 stamp_ = 0;  // counts the document's changes
+    mutable std::optional<StyledText> placed_;
+    mutable quint64 placedStamp_ = 0;
+    void rememberPlaced(StyledText t);
     QTextCursor own_;
     std::function<QTextCursor()> getCursor_;
     std::function<void(const QTextCursor&)> setCursor_;
