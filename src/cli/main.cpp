@@ -14,8 +14,8 @@ using namespace varnel::cli;
 static const char* kHelp = R"(Usage:
   varnel-convert --from ENC --to ENC [--mode plain|scripts|encodings]
                  [--dedris-variant Ededris|Dedris] [--format F]
-                 [--selection START:LENGTH] [--force] INPUT OUTPUT
-  varnel-convert --from ENC --to ENC [options] [--force] --out-dir DIR INPUT...
+                 [--selection START:LENGTH] [--report FILE] [--force] INPUT OUTPUT
+  varnel-convert --from ENC --to ENC [options] [--force] --out-dir DIR [-j N] INPUT...
   varnel-convert --detect INPUT
   varnel-convert --sort [--format F] [--force] INPUT OUTPUT
   varnel-convert --extension to-basic|to-extension|to-jbhgzwbz|to-a-tibetan
@@ -52,6 +52,8 @@ ENC                BZD, TY, FZ, HG, Himalaya, Sambhota, or
                    and never through a symbolic link; one line per failed file on
                    stderr, a progress bar on stderr when it is a terminal; exit 1 if any
                    file failed (the others are still written).
+-j N               batch: convert N files at once (1 to 1024; default the number of
+                   cores). Files, messages and exit status are those of -j 1.
 --force            write even when OUTPUT is the input file itself (through a temporary
                    file, so a failure still leaves it as it was); in a batch, replace
                    existing files.

@@ -62,13 +62,21 @@ void OpenManual(const QString& section, const OpenResult& done) {
 void SetUrlOpener(UrlOpener opener) { Opener() = std::move(opener); }
 void SetManualDir(const QString& dir) { ManualDirOverride() = dir; }
 
+QString InstalledManualRelativeDir() { return QStringLiteral(VARNEL_MANUAL_FROM_PROGRAM); }
+
+QString FindManualIndex(const QString& programDir) {
+    const QDir program(programDir);
+    const QString beside = QDir(program.filePath(QStringLiteral("manual"))).filePath(QStringLiteral("index.html"));
+    if (QFileInfo::exists(beside)) return beside;
+    const QString installed = QDir::cleanPath(
+        QDir(program.filePath(InstalledManualRelativeDir())).filePath(QStringLiteral("index.html")));
+    if (QFileInfo::exists(installed)) return installed;
+    return beside;
+}
+
 QString ManualIndexPath() {
-    // The build copies the manual beside the program, and the install puts it in the
-    // same place, so one rule finds it in both.
-    const QString dir = ManualDirOverride().isEmpty()
-                            ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("manual"))
-                            : ManualDirOverride();
-    return QDir(dir).filePath(QStringLiteral("index.html"));
+    if (!ManualDirOverride().isEmpty()) return QDir(ManualDirOverride()).filePath(QStringLiteral("index.html"));
+    return FindManualIndex(QCoreApplication::applicationDirPath());
 }
 
 QUrl ManualUrl(const QString& section) {

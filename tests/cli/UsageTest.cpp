@@ -8,7 +8,7 @@ TEST(CliUsage, HelpPrintsTheWholeContract) {
     for (const char* part : {"--from ENC --to ENC", "--mode plain|scripts|encodings", "--dedris-variant",
                              "--selection START:LENGTH", "--out-dir DIR", "--detect INPUT", "--sort",
                              "--extension to-basic|to-extension|to-jbhgzwbz|to-a-tibetan", "--format F",
-                             "utf16", "gbk", "Exit status"})
+                             "utf16", "gbk", "--report FILE", "-j N", "Exit status"})
         EXPECT_TRUE(r.out.contains(QString::fromLatin1(part))) << part;
 }
 

@@ -52,6 +52,38 @@ TEST(Help, HelpAndFontDownloadAskForTheManualBesideTheProgram) {
     EXPECT_EQ(spy.asked[1].fragment(), QStringLiteral("fonts"));
 }
 
+TEST(Help, InstalledProgramFindsItsManualUnderShare) {
+    // A fake install tree: <prefix>/bin for the program, the manual where the install
+    // puts it relative to that folder.
+    const QString rel = InstalledManualRelativeDir();
+    EXPECT_TRUE(QDir::isRelativePath(rel)) << rel.toStdString();
+    EXPECT_TRUE(rel.endsWith(QStringLiteral("doc/varnel/manual"))) << rel.toStdString();
+    QTemporaryDir prefix;
+    ASSERT_TRUE(prefix.isValid());
+    const QDir root(prefix.path());
+    const QString bin = root.filePath(QStringLiteral("bin"));
+    const QString installed = QDir::cleanPath(QDir(bin).filePath(rel));
+    ASSERT_TRUE(root.mkpath(QStringLiteral("bin")));
+    ASSERT_TRUE(QDir().mkpath(installed));
+    EXPECT_TRUE(installed.startsWith(root.path())) << "the manual stays inside the install tree";
+    const auto touch = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write("<html></html>") > 0;
+    };
+    const QString besideIndex = QDir(bin).filePath(QStringLiteral("manual/index.html"));
+
+    // Nothing there yet: the place beside the program is the one named.
+    EXPECT_EQ(FindManualIndex(bin), besideIndex);
+    // Installed only under share: found there.
+    ASSERT_TRUE(touch(installed + QStringLiteral("/index.html")));
+    EXPECT_EQ(QFileInfo(FindManualIndex(bin)).canonicalFilePath(),
+              QFileInfo(installed + QStringLiteral("/index.html")).canonicalFilePath());
+    // A manual beside the program (the build tree's layout) comes first.
+    ASSERT_TRUE(QDir(bin).mkpath(QStringLiteral("manual")));
+    ASSERT_TRUE(touch(besideIndex));
+    EXPECT_EQ(FindManualIndex(bin), besideIndex);
+}
+
 TEST(Help, MissingManualOrHandlerChangesNothing) {
     OpenerSpy spy;
     QTemporaryDir empty;
@@ -70,12 +102,16 @@ TEST(Help, ManualHasItsSectionsAndNoOutsideAddress) {
     QFile f(BuiltManualDir() + QStringLiteral("/index.html"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(f.readAll());
-    for (const char* id : {"commands", "encodings", "converter", "fonts", "about"})
+    for (const char* id : {"commands", "encodings", "other-encodings", "unconverted", "background", "converter",
+                           "fonts", "about"})
         EXPECT_TRUE(html.contains(QStringLiteral("id=\"%1\"").arg(QLatin1String(id)))) << id;
     // Every command in the three languages: the Tibetan and Chinese captions of the
-    // sidebar's Help and the context menu's font item, and the English names.
+    // sidebar's Help and the context menu's font and next-unconverted items, and the
+    // English names.
     for (const QString& s : {QStringLiteral("རོགས་རམ།"), QStringLiteral("帮助"), QStringLiteral("Help"),
                              QStringLiteral("ཡིག་ཚུགས་དང་འབྲུ་ཚད།"), QStringLiteral("字体字号"),
+                             QStringLiteral("མ་འགྱུར་བ་རྗེས་མ།"), QStringLiteral("下一个未转换项"), QStringLiteral("F8"),
+                             QStringLiteral("--report FILE"), QStringLiteral("-j N"), QStringLiteral("EWTS"),
                              QStringLiteral("varnel-convert"), QStringLiteral("fonts-tibetan-machine"),
                              QStringLiteral("fonts-ddc-uchen"), QStringLiteral("fonts-noto-core"),
                              QStringLiteral("GPL-3.0-or-later")})
