@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTimer>
 #include <atomic>
@@ -91,9 +93,12 @@ void RunInBackground(Session& s, const std::function<void(ProgressSink&)>& work)
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     tick.start();
-    // Painting and input go on; the commands see the session busy and refuse.
+    // Painting and input go on; the commands see the session busy and refuse. The
+    // pointer says so over the whole program at once.
+    QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
     if (!finished.load()) loop.exec();
     worker.join();
+    QGuiApplication::restoreOverrideCursor();
     tick.stop();
     QCoreApplication::instance()->removeEventFilter(&escape);
     follow();
