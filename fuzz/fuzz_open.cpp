@@ -12,6 +12,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "documents/Detection.h"
 #include "documents/OpenFile.h"
 #include "documents/TextStream.h"
 
@@ -73,8 +74,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             QString streamed, piece;
             while (stream.next(&piece)) streamed += piece;
             Check(streamed == text, "the streamed text differs");
+            // The stream's detection sees the text's first part and a few markers from
+            // the rest, the opener all of it: their answers are comparable only where the
+            // sample holds the whole text.
+            if (stream.detectionSample() != text) {
+                close(fd);
+                return 0;
+            }
             Session sampled;
             const OpenOutcome r = OpenDecodedText(sampled, stream.detectionSample(), stream.kind());
+            if (r.detected != opened.detected)
+                std::fprintf(stderr, "streamed: %s, whole: %s\n", qPrintable(DetectedName(r.detected)),
+                             qPrintable(DetectedName(opened.detected)));
             Check(r.detected == opened.detected, "the streamed detection differs");
             Check(r.statusLine == opened.statusLine, "the streamed kind message differs");
         }

@@ -1,3 +1,4 @@
+#include <QFileInfo>
 #include <cstdio>
 
 #include "Cli.h"
@@ -7,8 +8,9 @@
 namespace varnel::cli {
 namespace {
 
-// A text file is read piece by piece: detection needs the kind, the text's first
-// units and whether a few markers occur anywhere, never the whole text at once.
+// A text file too large for the window is read piece by piece: detection then needs
+// the kind, the text's first units and whether a few markers occur anywhere, never the
+// whole text at once.
 bool DetectText(Session& s, const QByteArray& input, OpenOutcome* r) {
     InputReader reader;
     TextStream text;
@@ -41,7 +43,10 @@ int RunDetect(const Options& o) {
     }
     Session s;
     OpenOutcome r;
-    const bool text = input != "-" && KindByName(QString::fromLocal8Bit(input)) == NameKind::Text;
+    // Every file the window can open is judged as the window judges it, from evidence
+    // over all of it; only larger text files go by the streamed sample.
+    const bool text = input != "-" && KindByName(QString::fromLocal8Bit(input)) == NameKind::Text &&
+                      QFileInfo(QString::fromLocal8Bit(input)).size() > kWindowOpenLimit;
     if (!(text ? DetectText(s, input, &r) : LoadInput(s, input, &r))) return kExitFailed;
     const QStringList chinese = LoadInterfaceTexts(QStringLiteral("JM_HZ"));
     const QString kind = r.statusLine >= 1 && r.statusLine <= chinese.size() ? chinese[r.statusLine - 1] : QString();

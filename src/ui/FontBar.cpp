@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QPlainTextEdit>
 #include <cmath>
 
 #include "EditHistory.h"
@@ -129,10 +130,20 @@ void ScaleDocumentSizes(DocumentBox& box, double d) {
 
 void ScaleDocumentSizes(EditorHost& host, double d) {
     if (!host.session || host.session->busy) return;
-    HistoryStep step(host.history, EditHistory::Scope::WholeDocument);
-    PullSelection(host);
-    ScaleDocumentSizes(host.session->editor(), d);
-    PushSelection(host);
+    // A book-sized document is rebuilt on a worker: the window stays busy and the
+    // editor read-only meanwhile, so nothing typed is lost in the swap.
+    Session& s = *host.session;
+    s.busy = true;
+    const bool readOnly = host.editor && host.editor->isReadOnly();
+    if (host.editor) host.editor->setReadOnly(true);
+    {
+        HistoryStep step(host.history, EditHistory::Scope::WholeDocument);
+        PullSelection(host);
+        ScaleDocumentSizes(s.editor(), d);
+        PushSelection(host);
+    }
+    if (host.editor) host.editor->setReadOnly(readOnly);
+    s.busy = false;
 }
 
 }  // namespace varnel::ui

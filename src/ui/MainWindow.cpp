@@ -313,6 +313,10 @@ void MainWindow::buildEditor() {
     session_ = std::make_unique<Session>(box_.get());
     session_->eventPump = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
     InstallBackgroundWork(*session_);
+    // Grow and shrink build the new document on a worker too.
+    box_->runWork = [s = session_.get()](const std::function<void()>& work) {
+        RunInBackground(*s, [&work](ProgressSink&) { work(); });
+    };
     // Undoing a conversion gives back what the window knew of the document before it:
     // its encoding (the source choice) and its font and size.
     Session* s = session_.get();

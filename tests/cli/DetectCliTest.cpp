@@ -4,6 +4,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "documents/Detection.h"
+#include "documents/OpenFile.h"
+#include "session/Session.h"
+
 using namespace std::string_literals;
 
 namespace {
@@ -93,4 +97,29 @@ TEST(DetectCli, NamesExtendedWylie) {
         EXPECT_EQ(r.code, 0);
         EXPECT_TRUE(r.out.endsWith(QStringLiteral("encoding: ") + c.encoding + u'\n')) << r.out.toStdString();
     }
+}
+
+// A file the window can open is judged from all of it, as the window judges it, not
+// from the first part the streamed reading samples: a binary head with Tibetan after it
+// (found by the fuzzer), Tibetan after a long Latin head.
+TEST(DetectCli, JudgesTheWholeFileAsTheWindowDoes) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString late = dir.filePath(QStringLiteral("late.txt"));
+    QFile f(late);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("plain ascii line\r\n").repeated(600) + QStringLiteral("བཀྲ་ཤིས་བདེ་ལེགས།\r\n").toUtf8());
+    f.close();
+    for (const QString& path : {Data("tibetan-after-binary-head.txt"), late}) {
+        SCOPED_TRACE(path.toStdString());
+        varnel::Session window;
+        const varnel::OpenOutcome opened = varnel::OpenDocumentFile(window, path);
+        ASSERT_TRUE(opened.ok);
+        const DetectRun r = Detect(path);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_TRUE(r.out.endsWith(QStringLiteral("encoding: ") + varnel::DetectedName(opened.detected) + u'\n'))
+            << r.out.toStdString();
+    }
+    varnel::Session window;
+    EXPECT_EQ(varnel::OpenDocumentFile(window, Data("tibetan-after-binary-head.txt")).detected, varnel::Detected::Himalaya);
 }

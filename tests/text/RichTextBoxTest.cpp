@@ -321,8 +321,10 @@ TEST(RichTextBox, ContentReadAfterAWholePlacementFollowsLaterChanges) {
     EXPECT_EQ(placed.plainText(), t.plainText());
 
     QTextCursor c(box.document());
+    EXPECT_EQ(box.text(), t.plainText());
     c.insertText(QStringLiteral("x"));
     EXPECT_EQ(box.content().plainText(), QStringLiteral("x") + t.plainText());
+    EXPECT_EQ(box.text(), QStringLiteral("x") + t.plainText());
     c.movePosition(QTextCursor::End);
     c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor);
     QTextCharFormat bold;

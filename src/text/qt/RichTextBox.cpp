@@ -281,6 +281,7 @@ int RichTextBox::toDoc(int boxPos) const {
 // --- reading ----------------------------------------------------------------------
 
 QString RichTextBox::text() const {
+    if (placed_ && placedStamp_ == stamp_) return placed_->plainText();
     QString raw = doc_->toRawText();
     // The raw text ends without the document's final separator.
     QString out;
@@ -419,8 +420,15 @@ void RichTextBox::formatRange(int start, int len, const std::function<void(CharF
     if (len == n && canSwap()) {
         // Every character (grow, shrink): a fresh document with the new formats, the
         // caret, selection and view where they were.
+        std::unique_ptr<QTextDocument> fresh;
+        const auto build = [&] {
+            fresh = BuildDocument(changed, defaults_);
+            if (fresh->thread() != home_) fresh->moveToThread(home_);
+        };
+        if (runWork) runWork(build);
+        else build();
         ++quiet_;
-        swapDocument(BuildDocument(changed, defaults_), true);
+        swapDocument(std::move(fresh), true);
         rememberPlaced(changed);
         --quiet_;
         insertionSet_ = false;

@@ -38,6 +38,9 @@ public:
     // place.
     using ShowDocument = std::function<void(QTextDocument* doc, bool keepPlace)>;
     void bindView(std::function<QTextCursor()> get, std::function<void(const QTextCursor&)> set, ShowDocument show);
+    // Runs the building of a whole new document (grow or shrink over everything); the
+    // window runs it on a worker while it keeps answering. Unset, it runs here.
+    std::function<void(const std::function<void()>&)> runWork;
     // Called by setBusyPointer; the window shows the pointer.
     std::function<void(bool)> onBusyPointer;
 
