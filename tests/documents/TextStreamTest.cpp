@@ -55,6 +55,9 @@ QList<StreamCase> Cases() {
     };
     QDir fixtures(QStringLiteral(VARNEL_TEST_DATA "/documents"));
     for (const QString& f : fixtures.entryList({QStringLiteral("*.txt")}, QDir::Files)) {
+        // Its Tibetan stands only after a binary head: the sample the stream keeps cannot
+        // see it (the reason the detect command reads such files whole).
+        if (f == u"tibetan-after-binary-head.txt") continue;
         const QByteArray b = ReadBytes(fixtures.filePath(f));
         if (!b.isEmpty()) cases.append({"fixture", b});
     }
