@@ -34,6 +34,10 @@ struct EditorHost {
     // first file). A drop of files never inserts their names as text.
     std::function<bool(const QMimeData*)> dropFiles;
     QWidget* contextMenu = nullptr;  // set by InstallEditing
+    // Runs a whole-document command as the window runs its commands: busy meanwhile,
+    // the editor read-only, a close asked for during it carried out after it. False
+    // when the window is busy already. Unset, the command runs with the session busy.
+    std::function<bool(const std::function<void()>&)> runCommand;
 };
 
 // Context menu, Ctrl+C / Ctrl+V, mouse-up handling, font and size picks, grow/shrink.

@@ -133,15 +133,20 @@ void ScaleDocumentSizes(EditorHost& host, double d) {
     // A book-sized document is rebuilt on a worker: the window stays busy and the
     // editor read-only meanwhile, so nothing typed is lost in the swap.
     Session& s = *host.session;
-    s.busy = true;
-    const bool readOnly = host.editor && host.editor->isReadOnly();
-    if (host.editor) host.editor->setReadOnly(true);
-    {
+    const auto scale = [&] {
         HistoryStep step(host.history, EditHistory::Scope::WholeDocument);
         PullSelection(host);
         ScaleDocumentSizes(s.editor(), d);
         PushSelection(host);
+    };
+    if (host.runCommand) {
+        host.runCommand(scale);
+        return;
     }
+    s.busy = true;
+    const bool readOnly = host.editor && host.editor->isReadOnly();
+    if (host.editor) host.editor->setReadOnly(true);
+    scale();
     if (host.editor) host.editor->setReadOnly(readOnly);
     s.busy = false;
 }

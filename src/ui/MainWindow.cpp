@@ -382,6 +382,7 @@ void MainWindow::installEditing() {
     host_.shrinkButton = shrink_;
     host_.history = history_;
     host_.dropFiles = [this](const QMimeData* md) { return openDropped(md); };
+    host_.runCommand = [this](const std::function<void()>& work) { return runBusy(work); };
     InstallEditing(host_);
 }
 
