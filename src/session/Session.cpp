@@ -60,9 +60,11 @@ void CaptureText(Session& s, DocumentBox& box) {
     }
 }
 
+bool ShowsFontSwitched(const Session& s) { return s.doc.fontBox().toUpper().contains(u"HIMA"); }
+
 void ShowWorkText(Session& s) {
     s.editor().clear();
-    if (s.doc.fontBox().toUpper().contains(u"HIMA"))
+    if (ShowsFontSwitched(s))
         BuildFontSwitchedRtf(s, s.doc.workText);
     else
         s.editor().setText(s.doc.workText);

@@ -55,8 +55,11 @@ private:
 // Copies the box's selected text (SelectionOnly set) or its whole text into WorkText;
 // the box's selection is then left empty at 0. An empty box changes nothing.
 void CaptureText(Session& s, DocumentBox& box);
-// Empties the editor and shows WorkText: as font-switched runs when the font box
-// names a Himalaya font, otherwise as plain text.
+// Whether text the commands show goes in as font-switched runs: the font box names a
+// Himalaya font.
+bool ShowsFontSwitched(const Session& s);
+// Empties the editor and shows WorkText: as font-switched runs when ShowsFontSwitched,
+// otherwise as plain text.
 void ShowWorkText(Session& s);
 // Inserts font-switched runs of `text` at the editor's selection.
 void BuildFontSwitchedRtf(Session& s, const QString& text);

@@ -148,16 +148,12 @@ void ConvertSelectionOrText(Session& s, Fn convert) {
     BuildFontSwitchedRtf(s, text);
 }
 
-}  // namespace
-
-namespace {
-
 // The sorted WorkText in place of the captured selection, or of the whole content.
 void ShowSorted(Session& s, int selStart, int selLength) {
     if (s.choices.selectionOnly) {
         // Only the captured selection is replaced; the rest of the document stays.
         s.editor().setSelection(selStart, selLength);
-        if (s.doc.fontBox().toUpper().contains(u"HIMA"))
+        if (ShowsFontSwitched(s))
             BuildFontSwitchedRtf(s, s.doc.workText);
         else
             s.editor().setSelText(s.doc.workText);
@@ -186,7 +182,7 @@ void px(Session& s) {
         // too, as ShowWorkText would show it: font-switched runs under a Himalaya font
         // box, otherwise plain text, from the editor's default format.
         const bool whole = !s.choices.selectionOnly;
-        const bool switched = s.doc.fontBox().toUpper().contains(u"HIMA");
+        const bool switched = ShowsFontSwitched(s);
         const CharFormat base = s.editor().defaultFormat();
         const DocumentBox& editor = s.editor();
         std::unique_ptr<PreparedContent> prepared;
