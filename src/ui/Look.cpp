@@ -58,6 +58,8 @@ QFont InterfaceFont(Language language, double points) {
     return f;
 }
 
+QFont MessageFont(Language language) { return InterfaceFont(language, language == Language::Tibetan ? 14 : 10.5); }
+
 bool IsActivationKey(const QKeyEvent* e) {
     return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
 }

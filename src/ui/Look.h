@@ -34,6 +34,9 @@ QString TibetanCaptionFamily();
 // Interface font of a language. `points` is the nominal size (Tibetan captions are
 // fitted into their boxes anyway).
 QFont InterfaceFont(Language language, double points);
+// The font of the program's message boxes and questions: the toolkit's default is too
+// small for Tibetan stacks to be read.
+QFont MessageFont(Language language);
 // Nominal sizes of the sidebar's captions, the largest text of the window; the context
 // menu's captions take them too.
 inline constexpr double kTibetanCaptionPoints = 15;

@@ -68,8 +68,13 @@ void MainWindow::showDocumentStart() {
 
 void MainWindow::showMessage(const QString& text) {
     const QString title = session_->status.text(line::kNotice);
-    if (informationBox) informationBox(title, text);
-    else QMessageBox::information(this, title, text);
+    if (informationBox) {
+        informationBox(title, text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, this);
+    box.setFont(MessageFont(session_->status.language()));
+    box.exec();
 }
 
 // --- sidebar -----------------------------------------------------------------------

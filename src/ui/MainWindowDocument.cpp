@@ -36,12 +36,14 @@ QString EntryExtension(int entry) {
     return probe == u"x.probe" ? QStringLiteral(".txt") : probe.mid(1);
 }
 
-// A question in the interface language with these buttons (text and role); the
+// A question in the interface language and its font, titled with the product's name,
+// with these buttons (text and role); the
 // index of the button pressed, or of the escape button when the box was closed.
-int Ask(QWidget* parent, const char* name, const QString& title, const QString& text,
+int Ask(QWidget* parent, const char* name, const Session& s, const QString& text,
         const QList<QPair<QString, QMessageBox::ButtonRole>>& buttons, int defaultButton, int escapeButton) {
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    QMessageBox box(QMessageBox::Question, s.status.text(line::kProductName), text, QMessageBox::NoButton, parent);
     box.setObjectName(QLatin1String(name));
+    box.setFont(MessageFont(s.status.language()));
     QList<QPushButton*> made;
     for (const auto& b : buttons) made << box.addButton(b.first, b.second);
     box.setDefaultButton(made.value(defaultButton));
@@ -58,7 +60,7 @@ int Ask(QWidget* parent, const char* name, const QString& title, const QString& 
 MainWindow::UnsavedAnswer MainWindow::askUnsavedQuestion() {
     if (askUnsaved) return askUnsaved();
     const Session& s = *session_;
-    const int answer = Ask(this, "unsavedQuestion", s.status.text(line::kProductName),
+    const int answer = Ask(this, "unsavedQuestion", s,
                            s.status.text(line::kUnsavedQuestion),
                            {{s.status.text(line::kSave), QMessageBox::AcceptRole},
                             {s.status.text(line::kDiscard), QMessageBox::DestructiveRole},
@@ -83,7 +85,7 @@ bool MainWindow::maybeKeepChanges() {
 bool MainWindow::askReplace(const QString& path) {
     if (confirmReplace) return confirmReplace(path);
     const Session& s = *session_;
-    return Ask(this, "replaceQuestion", s.status.text(line::kProductName),
+    return Ask(this, "replaceQuestion", s,
                s.status.text(line::kReplaceQuestion).arg(QDir::toNativeSeparators(path)),
                {{s.status.text(line::kReplace), QMessageBox::AcceptRole},
                 {s.status.text(line::kCancel), QMessageBox::RejectRole}},

@@ -166,7 +166,8 @@ QAbstractButton* ButtonOf(QMessageBox* box, QMessageBox::ButtonRole role) {
 }
 
 // Clicks a button of the named question box as soon as it shows (from inside its loop).
-void ClickInQuestion(const char* name, QMessageBox::ButtonRole role, bool* asked) {
+// `fontPixels`, when given, receives the pixel size of the question's font.
+void ClickInQuestion(const char* name, QMessageBox::ButtonRole role, bool* asked, int* fontPixels = nullptr) {
     auto* timer = new QTimer;
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [=] {
@@ -175,6 +176,7 @@ void ClickInQuestion(const char* name, QMessageBox::ButtonRole role, bool* asked
         timer->stop();
         timer->deleteLater();
         *asked = true;
+        if (fontPixels) *fontPixels = box->font().pixelSize();
         if (QAbstractButton* b = ButtonOf(box, role)) ClickOn(b);
     });
     timer->start();
@@ -377,9 +379,12 @@ private Q_SLOTS:
 
         // The caption's close button: the question, answered Cancel.
         bool asked = false;
-        ClickInQuestion("unsavedQuestion", QMessageBox::RejectRole, &asked);
+        int questionPixels = 0;
+        ClickInQuestion("unsavedQuestion", QMessageBox::RejectRole, &asked, &questionPixels);
         QVERIFY(ClickOn(w.captionButton(2)));
         QTRY_VERIFY_WITH_TIMEOUT(asked && !VisibleQuestion("unsavedQuestion"), kWait);
+        // The question is set in the interface's own font, large enough to read Tibetan.
+        QCOMPARE(questionPixels, MessageFont(w.session().status.language()).pixelSize());
         QVERIFY(w.isVisible());
         QCOMPARE(w.box().text(), QStringLiteral("abc"));
 
