@@ -5,7 +5,8 @@
 // BZD -> Sambhota -> Himalaya; grows and shrinks it; sorts 200 000 lines. Each figure
 // is the median of the runs, from the command to the text painted, with the longest
 // time the event loop did not turn during it.
-// Usage: bench_editor [runs, default 3]
+// Usage: bench_editor [runs, default 3] [only ACTION]: ACTION one of open, convert, grow,
+// rtf, sort, open50 measures that action alone (for profiling one of them).
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -63,6 +64,7 @@ double Median(std::vector<double> v) {
 }
 
 void Print(const char* what, const std::vector<Figure>& runs, const char* extra = "") {
+    if (runs.empty()) return;
     std::vector<double> shown, stall;
     for (const Figure& f : runs) {
         shown.push_back(f.shownMs);
@@ -146,6 +148,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc > 2 && QByteArray(argv[1]) == "--open-only") return OpenOnly(QString::fromLocal8Bit(argv[2]));
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const QByteArray only = argc > 3 && QByteArray(argv[2]) == "only" ? QByteArray(argv[3]) : QByteArray();
+    auto doing = [&](const char* action) { return only.isEmpty() || only == action; };
 
     QTemporaryDir tmp;
     const QDir dir(tmp.path());
@@ -173,10 +177,16 @@ int main(int argc, char** argv) {
     std::vector<Figure> open58, openRtf, toBzd, toSambhota, toHimalaya, grow, shrink, sort;
     bool kept = true;
     for (int i = 0; i < runs; ++i) {
-        open58.push_back(Measure(w, [&] { Open(w, text58); }));
-        toBzd.push_back(Measure(w, [&] { Convert(w, Encoding::Himalaya, Encoding::BZD); }));
-        toSambhota.push_back(Measure(w, [&] { Convert(w, Encoding::BZD, Encoding::Sambhota); }));
-        toHimalaya.push_back(Measure(w, [&] { Convert(w, Encoding::Sambhota, Encoding::Himalaya); }));
+        if (doing("open") || doing("convert")) {
+            open58.push_back(Measure(w, [&] { Open(w, text58); }));
+        }
+        if (doing("convert")) {
+            toBzd.push_back(Measure(w, [&] { Convert(w, Encoding::Himalaya, Encoding::BZD); }));
+            toSambhota.push_back(Measure(w, [&] { Convert(w, Encoding::BZD, Encoding::Sambhota); }));
+            toHimalaya.push_back(Measure(w, [&] { Convert(w, Encoding::Sambhota, Encoding::Himalaya); }));
+        }
+        if (!doing("grow")) goto rest;
+        {
 
         // Grow and shrink from the middle of the document, with a selection there.
         Open(w, text58);
@@ -196,10 +206,13 @@ int main(int argc, char** argv) {
         kept = kept && stayed();
         shrink.push_back(Measure(w, [&] { w.shrinkButton()->click(); }));
         kept = kept && stayed();
-
-        openRtf.push_back(Measure(w, [&] { Open(w, rtf5); }));
-        Open(w, lines);
-        sort.push_back(Measure(w, [&] { w.RunSidebarCommand(varnel::ui::Command::Sort); }));
+        }
+    rest:
+        if (doing("rtf")) openRtf.push_back(Measure(w, [&] { Open(w, rtf5); }));
+        if (doing("sort")) {
+            Open(w, lines);
+            sort.push_back(Measure(w, [&] { w.RunSidebarCommand(varnel::ui::Command::Sort); }));
+        }
     }
     Print("open 5.8 MB UTF-16 text", open58);
     Print("convert Himalaya -> BZD", toBzd);
@@ -213,7 +226,7 @@ int main(int argc, char** argv) {
     // The 50 MB text in a process of its own, so that its peak memory is its own.
     std::vector<Figure> open50;
     double childPeak = 0;
-    for (int i = 0; i < runs; ++i) {
+    for (int i = 0; i < runs && doing("open50"); ++i) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open-only"), text50});
         child.waitForFinished(-1);

@@ -320,7 +320,15 @@ OpenOutcome OpenDocumentFile(Session& s, const QString& path, const OpenOptions&
     s.Run([&](ProgressSink& progress) {
         const OfficeCancelScope cancel([&progress] { return progress.cancelled(); });
         out = OpenFileInto(scratch, path, options);
-        if (out.ok) content = editor.prepareContent(scratch.editor().content());
+        if (out.ok && !progress.cancelled()) content = editor.prepareContent(scratch.editor().content());
+        if (out.ok && progress.cancelled()) {
+            // Asked to stop while the file was read or made ready: nothing is placed.
+            out = OpenOutcome{};
+            out.statusLine = line::kCancelled;
+            out.error = scratch.status.text(line::kCancelled);
+            scratch.status.showMessage(line::kCancelled);
+            content.reset();
+        }
     });
     if (out.ok) AdoptOpened(s, scratch, std::move(content));
     else s.status.copyFrom(scratch.status);

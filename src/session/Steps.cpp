@@ -194,9 +194,17 @@ void px(Session& s) {
             progress.entryWritten = [&p](qsizetype j, qsizetype r) {
                 p.advance(half + j * half / std::max<qsizetype>(1, r));
             };
+            progress.cancelled = [&p] { return p.cancelled(); };
             sorted = SortTibetanLines(input, SortTables::Load(), &progress);
-            if (whole) prepared = editor.prepareContent(switched ? FontSwitchedRuns(sorted, base) : StyledText(sorted, base));
+            if (whole && !sorted.isNull() && !p.cancelled())
+                prepared = editor.prepareContent(switched ? FontSwitchedRuns(sorted, base) : StyledText(sorted, base));
         });
+        if (sorted.isNull() || (whole && !prepared)) {
+            // Cancelled: the document stays as it was.
+            s.status.showMessage(line::kCancelled);
+            s.busy = wasBusy;
+            return;
+        }
         s.doc.workText = std::move(sorted);
         if (prepared) s.editor().adoptContent(std::move(prepared));
         else ShowSorted(s, selStart, selLength);

@@ -371,6 +371,12 @@ struct UnrankedRecord {
     qsizetype line;
 };
 
+// Whether the caller asked the sort to stop; asked every 4096 lines and once more
+// between reading the lines and writing the result.
+bool Stopped(const SortProgress* progress, qsizetype line) {
+    return progress && progress->cancelled && (line & 4095) == 0 && progress->cancelled();
+}
+
 }  // namespace
 
 QString SortTibetanLines(const QString& text, const SortTables& tables, const SortProgress* progress) {
@@ -441,6 +447,7 @@ QString SortTibetanLines(const QString& text, const SortTables& tables, const So
             break;
         }
         if (progress && progress->lineRead) progress->lineRead(i, m);
+        if (Stopped(progress, i)) return QString();
     }
 
     // Keys are big-endian words: byte order is rank order.
@@ -474,6 +481,7 @@ QString SortTibetanLines(const QString& text, const SortTables& tables, const So
         ++j;
         if (progress && progress->entryWritten) progress->entryWritten(j, r);
     };
+    if (Stopped(progress, 0)) return QString();
     for (const RankedRecord& rec : ranked) place(rec.line);
     for (int k = 0; k < 2; ++k) {
         o[at++] = u'\r';

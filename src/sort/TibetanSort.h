@@ -62,6 +62,8 @@ private:
 struct SortProgress {
     std::function<void(qsizetype done, qsizetype count)> lineRead;
     std::function<void(qsizetype done, qsizetype count)> entryWritten;
+    // Asked now and then; true stops the sort, which then returns a null string.
+    std::function<bool()> cancelled;
 };
 
 // Sorts the lines of `text` (cut at CR LF; a missing final CR LF is supplied):

@@ -349,3 +349,26 @@ TEST(OpenText, RandomBytesAlwaysDecode) {
         }
     }
 }
+
+// An open asked to stop while the file is read places nothing: the document, WorkText
+// and the choices stay, and the status line says it was cancelled.
+TEST(OpenText, CancelledOpenKeepsTheDocument) {
+    struct StopAtOnce : ProgressSink {
+        bool cancelled() const override { return true; }
+    };
+    Session s;
+    s.runWork = [](const std::function<void(ProgressSink&)>& work) {
+        StopAtOnce sink;
+        work(sink);
+    };
+    s.editor().setText(QStringLiteral("my document"));
+    s.doc.workText = QStringLiteral("my work text");
+    s.choices.setSource(Encoding::TY);
+    const OpenOutcome r = OpenDocumentFile(s, Fixture("gbk-bzd.txt"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.statusLine, line::kCancelled);
+    EXPECT_EQ(s.status.messageLine(), line::kCancelled);
+    EXPECT_EQ(s.editor().text(), QStringLiteral("my document"));
+    EXPECT_EQ(s.doc.workText, QStringLiteral("my work text"));
+    EXPECT_EQ(s.choices.source(), Encoding::TY);
+}

@@ -9,6 +9,8 @@
 
 #include "session/Session.h"
 #include "session/Steps.h"
+#include "sort/TibetanSort.h"
+#include "text/InterfaceLines.h"
 
 using namespace varnel;
 
@@ -171,4 +173,35 @@ TEST(SortCommand, SelectionMovedWhileEventsRunStillGetsTheSortedLines) {
     px(s);
     EXPECT_GT(pumped, 0);
     EXPECT_EQ(s.editor().text(), QStringLiteral("Z\r\nཀ་\r\nཁ་\r\n\r\n\r\n\r\nY"));
+}
+
+// Work that is asked to stop as soon as it asks (Escape pressed at once).
+struct StopAtOnce : ProgressSink {
+    bool cancelled() const override { return true; }
+};
+
+// A sort asked to stop gives nothing, and the command leaves the document, WorkText
+// and the view as they were and says it was cancelled; the whole document and a
+// selection alike.
+TEST(SortCommand, CancelledSortLeavesTheDocumentAsItWas) {
+    SortProgress stop;
+    stop.cancelled = [] { return true; };
+    const QString lines = Block({u"ཁ་", u"ཀ་"});
+    EXPECT_TRUE(SortTibetanLines(lines, SortTables::Load(), &stop).isNull());
+    SortProgress goOn;
+    goOn.cancelled = [] { return false; };
+    EXPECT_EQ(SortTibetanLines(lines, SortTables::Load(), &goOn), SortTibetanLines(lines));
+
+    for (const bool selection : {false, true}) {
+        SCOPED_TRACE(selection ? "selection" : "whole document");
+        Session s;
+        s.runWork = [](const std::function<void(ProgressSink&)>& work) {
+            StopAtOnce sink;
+            work(sink);
+        };
+        const SortCase c{"", lines, lines, selection ? std::optional(std::pair(0, 4)) : std::nullopt};
+        EXPECT_EQ(RunSortCommand(s, c), lines);
+        EXPECT_EQ(s.status.messageLine(), line::kCancelled);
+        EXPECT_FALSE(s.busy);
+    }
 }

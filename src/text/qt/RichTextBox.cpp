@@ -119,7 +119,6 @@ void RichTextBox::InsertRuns(QTextCursor& c, const StyledText& t) {
     // without a copy of their own.
     QList<QTextCharFormat> made(t.formatTable().size());
     QList<bool> have(t.formatTable().size(), false);
-    const QTextBlockFormat block = c.blockFormat();
     for (qsizetype r = 0; r < t.runCount(); ++r) {
         const int number = t.runFormatNumber(r);
         const bool first = !have[number];
@@ -127,17 +126,11 @@ void RichTextBox::InsertRuns(QTextCursor& c, const StyledText& t) {
             made[number] = ToQt(t.formatTable()[number]);
             have[number] = true;
         }
-        const QTextCharFormat& q = made[number];
         const QStringView text = t.runText(r);
-        qsizetype from = 0;
-        for (;;) {
-            const qsizetype brk = text.indexOf(u"\r\n", from);
-            const qsizetype end = brk < 0 ? text.size() : brk;
-            if (end > from) c.insertText(QString::fromRawData(text.data() + from, end - from), q);
-            if (brk < 0) break;
-            c.insertBlock(block, q);
-            from = brk + 2;
-        }
+        // The document makes one paragraph of each CR LF (and of a lone CR or LF)
+        // itself, the break carrying the run's format, which is cheaper than a call
+        // per paragraph.
+        if (!text.isEmpty()) c.insertText(QString::fromRawData(text.data(), text.size()), made[number]);
         if (first && !text.isEmpty()) made[number] = c.charFormat();
     }
 }
@@ -159,6 +152,11 @@ std::unique_ptr<PreparedContent> RichTextBox::prepareContent(const StyledText& t
     p->text = std::move(plain->text);
     const StyledText& text = p->text;
     p->doc = BuildDocument(text, defaults_);
+    if (show_) {
+        // A view gives every paragraph a layout object when it takes the document;
+        // made here, on the preparing thread, they cost the window's thread nothing.
+        for (QTextBlock b = p->doc->begin(); b.isValid(); b = b.next()) b.layout();
+    }
     p->length = text.length();
     p->empty = text.isEmpty();
     if (!p->empty) p->last = text.runFormat(text.runCount() - 1);

@@ -1,0 +1,57 @@
+// Building the editor's document from a text (the part of a whole-document command
+// that runs on a worker before the result is shown): CPU ms of this thread, median of
+// 3, for a Sambhota text of a book's size (a run every few characters) and for 200 000
+// short lines in font-switched runs (what Sort shows).
+#include <QGuiApplication>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include "BenchUtil.h"
+#include "engine/Convert.h"
+#include "text/RtfEscapes.h"
+#include "text/qt/RichTextBox.h"
+
+using namespace varnel;
+
+namespace {
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+void Measure(const char* what, const StyledText& text) {
+    std::vector<double> build, layouts;
+    for (int i = 0; i < 3; ++i) {
+        const double t0 = ThreadCpuMs();
+        auto doc = RichTextBox::BuildDocument(text, CharFormat{});
+        build.push_back(ThreadCpuMs() - t0);
+    }
+    std::sort(build.begin(), build.end());
+    std::printf("  %-40s %8lld runs %8.0f ms CPU\n", what, (long long)text.runCount(), build[1]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    StyledText himalaya(bench::CorpusOfSize(2900000), CharFormat{QStringLiteral("Microsoft Himalaya"), 16});
+    ConvertOptions o;
+    o.source = Encoding::Himalaya;
+    o.target = Encoding::Sambhota;
+    Measure("Sambhota text, 2.9 M units", Convert(himalaya, o).text);
+    QString lines;
+    const QString corpus = bench::Corpus();
+    for (int i = 0; i < 200000; ++i) {
+        lines += QStringView(corpus).mid((i * 37) % (corpus.size() - 30), 24).toString().remove(u'\r').remove(u'\n');
+        lines += QString::number(i) + QStringLiteral("\r\n");
+    }
+    Measure("font-switched lines", FontSwitchedRuns(lines, CharFormat{}));
+    return 0;
+}
