@@ -1,5 +1,7 @@
 #include "DocumentView.h"
 
+#include <QDropEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -57,6 +59,15 @@ void DocumentView::showDocument(QTextDocument* doc, bool keepPlace) {
     if (!keepPlace) return;
 
     const int last = doc->characterCount() - 1;
+    if (defers()) {
+        // The paragraphs around the caret are measured with their own formats when
+        // the view is put back where it was.
+        const QTextBlock at = doc->findBlock(std::clamp(position, 0, last));
+        QTextBlock from = at, to = at;
+        for (int i = 0; i < 64 && from.previous().isValid(); ++i) from = from.previous();
+        for (int i = 0; i < 64 && to.next().isValid(); ++i) to = to.next();
+        box_->realize(from.position(), to.position());
+    }
     QTextCursor c(doc);
     c.setPosition(std::clamp(anchor, 0, last));
     c.setPosition(std::clamp(position, 0, last), QTextCursor::KeepAnchor);
@@ -104,6 +115,51 @@ void DocumentView::scrollLineTo(int pos, int y) {
     verticalScrollBar()->setValue(block.firstLineNumber() + line);
 }
 
+bool DocumentView::defers() const {
+    return box_ && box_->document() == document() && box_->hasDeferredFormats();
+}
+
+void DocumentView::realizeAroundSelection() {
+    if (!defers()) return;
+    const QTextCursor c = textCursor();
+    box_->realizeAround(c.selectionStart(), c.selectionEnd());
+}
+
+void DocumentView::paintEvent(QPaintEvent* e) {
+    if (defers()) {
+        // The paragraphs in view, each laid out again with its own formats.
+        const qreal bottom = viewport()->height();
+        QTextBlock b = firstVisibleBlock();
+        qreal top = b.isValid() ? blockBoundingGeometry(b).translated(contentOffset()).top() : bottom;
+        while (b.isValid() && top <= bottom && defers()) {
+            box_->realize(b.position(), b.position());
+            top += blockBoundingRect(b).height();
+            b = b.next();
+        }
+    }
+    QPlainTextEdit::paintEvent(e);
+}
+
+void DocumentView::keyPressEvent(QKeyEvent* e) {
+    realizeAroundSelection();
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+void DocumentView::inputMethodEvent(QInputMethodEvent* e) {
+    realizeAroundSelection();
+    QPlainTextEdit::inputMethodEvent(e);
+}
+
+void DocumentView::dropEvent(QDropEvent* e) {
+    if (defers()) {
+        // A move takes the text from the selection and puts it at the drop point.
+        realizeAroundSelection();
+        const int at = cursorForPosition(e->position().toPoint()).position();
+        box_->realizeAround(at, at);
+    }
+    QPlainTextEdit::dropEvent(e);
+}
+
 void DocumentView::setBusyPointer(bool busy) {
     viewport()->setCursor(busy ? Qt::WaitCursor : Qt::IBeamCursor);
 }
@@ -133,6 +189,7 @@ void DocumentView::insertFromMimeData(const QMimeData* source) {
         if (r.ok) rich = std::move(r.text);
     }
     if (!rich && source && rtf::HasRichText(*source)) rich = rtf::ReadMimeData(*source);
+    realizeAroundSelection();
     if (!rich || isReadOnly()) {
         QPlainTextEdit::insertFromMimeData(source);
         return;

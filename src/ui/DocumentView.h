@@ -27,6 +27,13 @@ public:
     void setBusyPointer(bool busy);
 
 protected:
+    // Paragraphs whose formats the box still defers get them before they are drawn,
+    // and before an edit reaches them: by key, input method, drop or paste.
+    void paintEvent(QPaintEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
     // The selection as the copy command puts it on the clipboard (RTF, HTML, text), so
     // a cut or a drag keeps fonts; RTF dropped or pasted here keeps them too.
     QMimeData* createMimeDataFromSelection() const override;
@@ -34,6 +41,9 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    bool defers() const;
+    // The paragraphs around the selection (see RichTextBox::realizeAround).
+    void realizeAroundSelection();
     // Scrolls so that the line holding document position `pos` starts about `y`
     // pixels below the viewport's top.
     void scrollLineTo(int pos, int y);

@@ -342,3 +342,109 @@ TEST(RichTextBox, ContentReadAfterAWholePlacementFollowsLaterChanges) {
     c.insertText(QStringLiteral("y"));
     EXPECT_EQ(box.content().plainText(), QStringLiteral("yx") + t.plainText());
 }
+
+// A content placed with its formats deferred reads, edits and formats exactly as the
+// headless box does, whichever paragraphs have their formats by then: the boxes start
+// from one multi-format content, then take the same random edits, format changes,
+// selections and (on the deferred box only) paragraphs given their formats.
+TEST(RichTextBox, DeferredFormatsBehaveLikeTheHeadlessBox) {
+    QRandomGenerator rng(21);
+    const QString alphabet = QStringLiteral("aཀ\r\n宋b");
+    const CharFormat formats[] = {Fmt(QStringLiteral("Microsoft Himalaya"), 24, kNavy),
+                                  Fmt(QStringLiteral("Tahoma"), 12, 0x000000), Fmt(QStringLiteral("宋体"), 9.5, 0x00FF00, true),
+                                  Fmt(QStringLiteral("Dedris-a"), 20), Fmt(QStringLiteral("Dedris-b"), 20)};
+    auto randomText = [&](int maxRuns, int maxLen) {
+        StyledText t;
+        const int runs = int(rng.bounded(maxRuns + 1));
+        for (int r = 0; r < runs; ++r) {
+            QString s;
+            const int k = int(rng.bounded(maxLen + 1));
+            for (int i = 0; i < k; ++i) s += alphabet[int(rng.bounded(alphabet.size()))];
+            t.append(StyledText::NormaliseBreaks(s), formats[rng.bounded(5)]);
+        }
+        return t;
+    };
+    for (int round = 0; round < 12; ++round) {
+        RichTextBox rich;
+        rich.deferFrom = 0;
+        StyledBox plain;
+        // Paragraphs of several runs, empty ones among them, and maybe a final break.
+        StyledText start;
+        for (int p = 0; p < 30; ++p) {
+            const StyledText para = randomText(4, 6);
+            for (const StyledRun& r : para.runs()) {
+                QString text = r.text;
+                text.remove(u'\r').remove(u'\n');
+                start.append(text, r.format);
+            }
+            if (p < 29 || round % 2) start.append(QStringLiteral("\r\n"), formats[rng.bounded(5)]);
+        }
+        rich.setContent(start);
+        plain.setContent(start);
+        ASSERT_TRUE(rich.hasDeferredFormats()) << "round " << round;
+        for (int step = 0; step < 60; ++step) {
+            const int n = plain.length();
+            const int at = int(rng.bounded(n + 1));
+            const int len = int(rng.bounded(std::min(n - at, 40) + 1));
+            const int op = int(rng.bounded(5));
+            rich.setSelection(at, len);
+            plain.setSelection(at, len);
+            if (op == 0) {
+                const StyledText t = randomText(3, 5);
+                rich.insertStyled(t);
+                plain.insertStyled(t);
+            } else if (op == 1) {
+                const CharFormat f = formats[rng.bounded(5)];
+                rich.setSelFontName(f.font);
+                plain.setSelFontName(f.font);
+            } else if (op == 2) {
+                rich.setSelText(QString());
+                plain.setSelText(QString());
+            } else if (op == 3) {
+                ASSERT_EQ(rich.insertionFormat(), plain.insertionFormat()) << "round " << round << " step " << step;
+                ASSERT_EQ(rich.selFontName(), plain.selFontName());
+            } else {
+                const int a = int(rng.bounded(rich.document()->characterCount()));
+                rich.realize(a, a + int(rng.bounded(30)));
+            }
+            ASSERT_EQ(rich.text(), plain.text()) << "round " << round << " step " << step;
+            ASSERT_EQ(rich.content(), plain.content()) << "round " << round << " step " << step << " op " << op << "\n"
+                                                       << Describe(rich.content()) << "\n"
+                                                       << Describe(plain.content());
+            const int a = int(rng.bounded(plain.length() + 1));
+            const int b = int(rng.bounded(plain.length() - a + 1));
+            rich.setSelection(a, b);
+            plain.setSelection(a, b);
+            ASSERT_EQ(rich.selContent(), plain.selContent()) << "round " << round << " step " << step;
+        }
+    }
+}
+
+// A paragraph given its formats holds them in the document itself, as a full build
+// would, and once every paragraph has them nothing is deferred any more.
+TEST(RichTextBox, RealizedParagraphsHoldTheFormatsAFullBuildGives) {
+    StyledText t;
+    for (int i = 0; i < 50; ++i) t.append(Mixed());
+    t = StyledText::NormaliseBreaks(t);
+    RichTextBox deferred, full;
+    deferred.deferFrom = 0;
+    deferred.setContent(t);
+    full.setContent(t);
+    ASSERT_TRUE(deferred.hasDeferredFormats());
+    EXPECT_FALSE(full.hasDeferredFormats());
+    deferred.realize(0, 10);
+    QTextBlock a = deferred.document()->begin(), b = full.document()->begin();
+    for (int i = 0; i < 2; ++i, a = a.next(), b = b.next()) {
+        ASSERT_EQ(a.text(), b.text());
+        for (int k = 0; k < a.length() - 1; ++k) {
+            QTextCursor ca(deferred.document()), cb(full.document());
+            ca.setPosition(a.position() + k + 1);
+            cb.setPosition(b.position() + k + 1);
+            EXPECT_EQ(ca.charFormat().fontFamilies(), cb.charFormat().fontFamilies()) << i << " " << k;
+            EXPECT_EQ(ca.charFormat().fontPointSize(), cb.charFormat().fontPointSize()) << i << " " << k;
+        }
+    }
+    deferred.realize(0, deferred.document()->characterCount());
+    EXPECT_FALSE(deferred.hasDeferredFormats());
+    EXPECT_EQ(deferred.content(), full.content());
+}

@@ -130,3 +130,63 @@ TEST(DocumentView, BusyPointerOverTheText) {
     w.box().setBusyPointer(false);
     EXPECT_EQ(w.editor->viewport()->cursor().shape(), Qt::IBeamCursor);
 }
+
+// A Sambhota-like content (a font change every few characters) placed with its formats
+// deferred: what is shown has its own formats, what was never shown still waits, and
+// typing, deleting, breaking and replacing a selection anywhere, seen or not, give the
+// same document as in a view whose content was placed in full.
+TEST(DocumentView, DeferredFormatsAreShownAndEditedAsAFullDocument) {
+    StyledText book;
+    const QString fonts[] = {QStringLiteral("Dedris-a"), QStringLiteral("Dedris-b"), QStringLiteral("Dedris-c")};
+    for (int p = 0; p < 400; ++p) {
+        for (int r = 0; r < 12; ++r) book.append(QStringLiteral("abc").left(1 + (p + r) % 3), Fmt(fonts[(p + r) % 3], 20 + r % 2 * 4));
+        book.append(QStringLiteral("\r\n"), Fmt(fonts[p % 3], 20));
+    }
+    EditingWindow deferred, full;
+    deferred.richBox->deferFrom = 0;
+    deferred.setDocument(book);
+    full.setDocument(book);
+    ASSERT_TRUE(deferred.richBox->hasDeferredFormats());
+    deferred.editor->viewport()->repaint();
+    QCoreApplication::processEvents();
+
+    // Shown paragraphs have their formats; one far below does not yet.
+    const QTextBlock top = deferred.editor->cursorForPosition(QPoint(2, 2)).block();
+    EXPECT_EQ(top.userState(), -1);
+    QTextCursor c(top);
+    c.setPosition(top.position() + 2);
+    EXPECT_EQ(c.charFormat().fontFamilies().toStringList(), QStringList{fonts[1]});
+    EXPECT_GE(deferred.richBox->document()->findBlockByNumber(300).userState(), 0);
+
+    struct Step {
+        int at;            // box position of the caret, from the end when negative
+        int select;        // characters selected to the right
+        int key;
+        QString text;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const int n = book.length();
+    const Step steps[] = {
+        {n / 2, 0, Qt::Key_X, QStringLiteral("x"), Qt::NoModifier},
+        {n / 2 + 7, 0, Qt::Key_Backspace, QString(), Qt::NoModifier},
+        {n / 3, 0, Qt::Key_Delete, QString(), Qt::NoModifier},
+        {n / 3 + 5, 0, Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier},
+        {n * 3 / 4, 9, Qt::Key_Y, QStringLiteral("y"), Qt::NoModifier},
+        {n * 2 / 3, 40, Qt::Key_Delete, QString(), Qt::NoModifier},
+        {-1, 0, Qt::Key_Z, QStringLiteral("z"), Qt::NoModifier},
+        {n / 5, 0, Qt::Key_End, QString(), Qt::NoModifier},
+        {n / 5, 0, Qt::Key_Delete, QString(), Qt::NoModifier},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.at);
+        for (EditingWindow* w : {&deferred, &full}) {
+            const int at = s.at < 0 ? w->box().length() + s.at + 1 : s.at;
+            w->box().setSelection(at, s.select);
+            QKeyEvent press(QEvent::KeyPress, s.key, s.modifiers, s.text);
+            QCoreApplication::sendEvent(w->editor, &press);
+        }
+        ASSERT_EQ(deferred.box().text(), full.box().text());
+        ASSERT_EQ(deferred.box().content(), full.box().content());
+    }
+    EXPECT_TRUE(deferred.richBox->hasDeferredFormats());
+}

@@ -65,7 +65,9 @@ void RichTextBox::rememberPlaced(StyledText t) {
 void RichTextBox::connectDocument() {
     // Every change, text or format, however it is made, makes the placed content stale.
     QObject::disconnect(stamping_);
-    stamping_ = QObject::connect(doc_, &QTextDocument::contentsChanged, doc_, [this] { ++stamp_; });
+    stamping_ = QObject::connect(doc_, &QTextDocument::contentsChanged, doc_, [this] {
+        if (realizing_ == 0) ++stamp_;
+    });
     if (ownDoc_) {
         // A document of our own has no layout (laying out is the view's cost), and
         // without one it reports only that something changed.
@@ -99,12 +101,19 @@ void RichTextBox::bindView(std::function<QTextCursor()> get, std::function<void(
 
 // --- whole documents ----------------------------------------------------------------
 
-std::unique_ptr<QTextDocument> RichTextBox::BuildDocument(const StyledText& t, const CharFormat& defaults) {
+namespace {
+std::unique_ptr<QTextDocument> NewDocument(const CharFormat& defaults) {
     auto doc = std::make_unique<QTextDocument>();
     doc->setUndoRedoEnabled(false);
     QFont font(defaults.font);
     if (defaults.size > 0) font.setPointSizeF(defaults.size);
     doc->setDefaultFont(font);
+    return doc;
+}
+}  // namespace
+
+std::unique_ptr<QTextDocument> RichTextBox::BuildDocument(const StyledText& t, const CharFormat& defaults) {
+    auto doc = NewDocument(defaults);
     QTextCursor c(doc.get());
     c.beginEditBlock();
     c.setBlockCharFormat(t.isEmpty() ? ToQt(defaults) : ToQt(t.runFormat(0)));
@@ -135,10 +144,134 @@ void RichTextBox::InsertRuns(QTextCursor& c, const StyledText& t) {
     }
 }
 
+std::unique_ptr<QTextDocument> RichTextBox::BuildDeferred(const StyledText& t, const CharFormat& defaults,
+                                                          std::vector<int>* starts) {
+    // Only breaks as CR LF, so that each paragraph's place in `t` follows from the
+    // paragraphs before it; anything else the document would cut at is left to the
+    // full build.
+    const QString& text = t.plainText();
+    if (StyledText::HasLoneBreak(text)) return nullptr;
+    for (QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u == QChar::ParagraphSeparator || u == 0xFDD0 || u == 0xFDD1) return nullptr;
+    }
+    auto doc = NewDocument(defaults);
+    QTextCursor c(doc.get());
+    const QTextCharFormat first = ToQt(t.runFormat(0));
+    c.beginEditBlock();
+    c.setBlockCharFormat(first);
+    c.insertText(text, first);
+    c.endEditBlock();
+    starts->clear();
+    starts->reserve(size_t(doc->blockCount()));
+    qsizetype at = 0;
+    int k = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next(), ++k) {
+        starts->push_back(int(at));
+        b.setUserState(k);
+        at += b.length() - 1 + 2;  // the paragraph's text and its CR LF
+    }
+    if (at - 2 != text.size()) return nullptr;
+    return doc;
+}
+
+RichTextBox::BuiltDocument RichTextBox::buildForBox(const StyledText& t) const {
+    BuiltDocument out;
+    if (t.runCount() >= deferFrom && !t.isEmpty()) {
+        std::vector<int> starts;
+        out.doc = BuildDeferred(t, defaults_, &starts);
+        if (out.doc) {
+            Deferred d;
+            d.placed = t;
+            d.left = qsizetype(starts.size());
+            d.starts = std::move(starts);
+            d.qt.resize(size_t(t.formatTable().size()));
+            d.made.assign(size_t(t.formatTable().size()), false);
+            out.deferred = std::move(d);
+        }
+    }
+    if (!out.doc) out.doc = BuildDocument(t, defaults_);
+    if (show_) {
+        // A view gives every paragraph a layout object when it takes the document;
+        // made here, on the building thread, they cost the window's thread nothing.
+        for (QTextBlock b = out.doc->begin(); b.isValid(); b = b.next()) b.layout();
+    }
+    if (out.doc->thread() != home_) out.doc->moveToThread(home_);
+    return out;
+}
+
+std::pair<int, int> RichTextBox::placedRange(const QTextBlock& b) const {
+    // A deferred paragraph has not been edited: its text is still what was placed.
+    const int start = deferred_->starts[size_t(b.userState())];
+    return {start, start + b.length() - 1};
+}
+
+void RichTextBox::realizeBlock(QTextCursor& c, QTextBlock b) {
+    Deferred& d = *deferred_;
+    auto qt = [&d](int number) -> const QTextCharFormat& {
+        if (!d.made[size_t(number)]) {
+            d.qt[size_t(number)] = ToQt(d.placed.formatTable()[number]);
+            d.made[size_t(number)] = true;
+        }
+        return d.qt[size_t(number)];
+    };
+    const auto [ps, pe] = placedRange(b);
+    const int at0 = b.position();
+    if (ps < pe) {
+        int runStart = 0;
+        qsizetype r = d.placed.runIndexAt(ps, &runStart);
+        for (int at = ps; at < pe; ++r) {
+            const int end = std::min(d.placed.runEnd(r), pe);
+            c.setPosition(at0 + (at - ps));
+            c.setPosition(at0 + (end - ps), QTextCursor::KeepAnchor);
+            c.setCharFormat(qt(d.placed.runFormatNumber(r)));
+            at = end;
+        }
+    }
+    // The break after the paragraph is the next one's character format.
+    const QTextBlock next = b.next();
+    if (next.isValid()) {
+        QTextCursor bc(next);
+        bc.setBlockCharFormat(qt(d.placed.runFormatNumber(d.placed.runIndexAt(pe))));
+    }
+    b.setUserState(-1);
+    --d.left;
+}
+
+void RichTextBox::realize(int docFrom, int docTo) {
+    if (!deferred_) return;
+    const int last = doc_->characterCount() - 1;
+    docFrom = std::clamp(docFrom, 0, last);
+    docTo = std::clamp(docTo, docFrom, last);
+    const QTextBlock stop = doc_->findBlock(docTo);
+    QTextCursor c(doc_);
+    bool editing = false;
+    ++quiet_;
+    ++realizing_;
+    for (QTextBlock b = doc_->findBlock(docFrom); b.isValid(); b = b.next()) {
+        if (b.userState() >= 0) {
+            if (!editing) c.beginEditBlock();
+            editing = true;
+            realizeBlock(c, b);
+        }
+        if (b == stop) break;
+    }
+    if (editing) c.endEditBlock();
+    --realizing_;
+    --quiet_;
+    if (deferred_->left == 0) deferred_.reset();
+}
+
+void RichTextBox::realizeAround(int docStart, int docEnd) {
+    if (!deferred_) return;
+    realize(docStart - 1, docStart);
+    realize(docEnd, docEnd + 1);
+}
+
 namespace {
 // A document built on the preparing thread, with what placing it needs to know.
 struct PreparedDocument : PreparedContent {
-    std::unique_ptr<QTextDocument> doc;  // built from `text`
+    RichTextBox::BuiltDocument built;  // built from `text`
     int length = 0;
     bool empty = true;
     CharFormat last;
@@ -151,33 +284,27 @@ std::unique_ptr<PreparedContent> RichTextBox::prepareContent(const StyledText& t
     auto p = std::make_unique<PreparedDocument>();
     p->text = std::move(plain->text);
     const StyledText& text = p->text;
-    p->doc = BuildDocument(text, defaults_);
-    if (show_) {
-        // A view gives every paragraph a layout object when it takes the document;
-        // made here, on the preparing thread, they cost the window's thread nothing.
-        for (QTextBlock b = p->doc->begin(); b.isValid(); b = b.next()) b.layout();
-    }
+    p->built = buildForBox(text);
     p->length = text.length();
     p->empty = text.isEmpty();
     if (!p->empty) p->last = text.runFormat(text.runCount() - 1);
-    if (p->doc->thread() != home_) p->doc->moveToThread(home_);
     return p;
 }
 
 void RichTextBox::adoptContent(std::unique_ptr<PreparedContent> content) {
     auto* p = dynamic_cast<PreparedDocument*>(content.get());
-    if (!p || !p->doc || !canSwap()) {
+    if (!p || !p->built.doc || !canSwap()) {
         DocumentBox::adoptContent(std::move(content));
         return;
     }
     if (onBeforeEdit) onBeforeEdit(0, length());
     StyledText placed = std::move(p->text);
-    placeWhole(std::move(p->doc), p->length, p->empty ? nullptr : &p->last);
+    placeWhole(std::move(p->built), p->length, p->empty ? nullptr : &p->last);
     rememberPlaced(std::move(placed));
     setRawSelection(0, 0);
 }
 
-void RichTextBox::swapDocument(std::unique_ptr<QTextDocument> doc, bool keepPlace) {
+void RichTextBox::swapDocument(std::unique_ptr<QTextDocument> doc, bool keepPlace, std::optional<Deferred> deferred) {
     QTextDocument* old = doc_;
     const QTextCursor was = cursor();
     const int anchor = was.anchor(), position = was.position();
@@ -187,6 +314,7 @@ void RichTextBox::swapDocument(std::unique_ptr<QTextDocument> doc, bool keepPlac
     }
     doc_ = doc.release();
     guard_ = doc_;
+    deferred_ = std::move(deferred);
     ++stamp_;  // another document: what was placed before is not its content
     if (ownDoc_) {
         delete old;
@@ -201,9 +329,9 @@ void RichTextBox::swapDocument(std::unique_ptr<QTextDocument> doc, bool keepPlac
     connectDocument();
 }
 
-void RichTextBox::placeWhole(std::unique_ptr<QTextDocument> doc, int length, const CharFormat* last) {
+void RichTextBox::placeWhole(BuiltDocument built, int length, const CharFormat* last) {
     ++quiet_;
-    swapDocument(std::move(doc), false);
+    swapDocument(std::move(built.doc), false, std::move(built.deferred));
     QTextCursor end(doc_);
     end.movePosition(QTextCursor::End);
     setCursor(end);
@@ -305,6 +433,15 @@ void RichTextBox::appendRange(StyledText& out, int docStart, int docEnd) const {
     // indexes are document positions) rather than a copy per fragment.
     const QString raw = docEnd - docStart > 65536 ? doc_->toRawText() : QString();
     for (QTextBlock b = doc_->findBlock(docStart); b.isValid() && b.position() <= docEnd; b = b.next()) {
+        if (deferred_ && b.userState() >= 0) {
+            // A deferred paragraph: its text and the break after it as placed.
+            const auto [ps, pe] = placedRange(b);
+            const int at0 = b.position(), sep = at0 + b.length() - 1;
+            const int a = std::max(at0, docStart), e = std::min(sep, docEnd);
+            if (e > a) out.append(deferred_->placed.mid(ps + (a - at0), e - a));
+            if (b.next().isValid() && sep >= docStart && sep < docEnd) out.append(deferred_->placed.mid(pe, 2));
+            continue;
+        }
         for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             const int fs = frag.position(), fe = fs + frag.length();
@@ -346,6 +483,18 @@ CharFormat RichTextBox::formatAtDoc(int docPos) const {
     const CharFormat defaults = defaultFormat();
     const QTextBlock b = doc_->findBlock(docPos);
     if (!b.isValid()) return defaults;
+    if (deferred_ && b.userState() >= 0) {
+        // As the full document would say: a character's own format, a break's (CR LF)
+        // after a paragraph, the last character's at the end, the break before an
+        // empty last paragraph.
+        const StyledText& t = deferred_->placed;
+        const auto [ps, pe] = placedRange(b);
+        const int at = ps + (docPos - b.position());
+        if (at < pe) return t.formatAt(at);
+        if (b.next().isValid()) return t.formatAt(pe);
+        if (pe > ps) return t.formatAt(pe - 1);
+        return ps >= 2 ? t.formatAt(ps - 2) : defaults;
+    }
     if (docPos == b.position() + b.length() - 1) {
         // A separator: its format is the next block's character format.
         const QTextBlock next = b.next();
@@ -370,9 +519,10 @@ void RichTextBox::replaceRange(int start, int len, const StyledText& t) {
     const bool whole = start == 0 && len == n;
     if (onBeforeEdit) onBeforeEdit(start, len);
     if (whole && canSwap()) {
-        placeWhole(BuildDocument(t, defaults_), t.length(), t.isEmpty() ? nullptr : &t.runFormat(t.runCount() - 1));
+        placeWhole(buildForBox(t), t.length(), t.isEmpty() ? nullptr : &t.runFormat(t.runCount() - 1));
         return;
     }
+    realizeAround(toDoc(start), toDoc(start + len));
     ++quiet_;
     // Replacing the whole content keeps no undo history: it would hold a copy of the
     // old document.
@@ -418,21 +568,19 @@ void RichTextBox::formatRange(int start, int len, const std::function<void(CharF
     if (len == n && canSwap()) {
         // Every character (grow, shrink): a fresh document with the new formats, the
         // caret, selection and view where they were.
-        std::unique_ptr<QTextDocument> fresh;
-        const auto build = [&] {
-            fresh = BuildDocument(changed, defaults_);
-            if (fresh->thread() != home_) fresh->moveToThread(home_);
-        };
+        BuiltDocument fresh;
+        const auto build = [&] { fresh = buildForBox(changed); };
         if (runWork) runWork(build);
         else build();
         ++quiet_;
-        swapDocument(std::move(fresh), true);
+        swapDocument(std::move(fresh.doc), true, std::move(fresh.deferred));
         rememberPlaced(changed);
         --quiet_;
         insertionSet_ = false;
         if (onAfterEdit) onAfterEdit(start, len);
         return;
     }
+    realize(toDoc(start), toDoc(start + len));
     ++quiet_;
     QTextCursor c(doc_);
     c.beginEditBlock();

@@ -9,14 +9,17 @@
 // swapped in: inserting it into a shown document would lay out every fragment. The
 // fresh document can be built on a worker thread (prepareContent).
 #include <QPointer>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "text/DocumentBox.h"
 
-class QTextCharFormat;
+class QTextBlock;
 class QThread;
 
 namespace varnel {
@@ -63,6 +66,40 @@ public:
     // A document holding `t` (breaks as CR LF) with its formats, without a layout and
     // without undo; any thread may build one.
     static std::unique_ptr<QTextDocument> BuildDocument(const StyledText& t, const CharFormat& defaults);
+
+    // A whole content of at least this many runs is placed with its formats deferred:
+    // the document gets the text at once (one run per paragraph costs Qt about a
+    // microsecond a run, a Sambhota book has a million), and a paragraph takes its
+    // formats from the placed content when it is first shown or edited. What the box
+    // reads (content, formats) comes from the placed content for the paragraphs still
+    // deferred, so nothing outside the box sees the difference. Tests lower it.
+    static constexpr qsizetype kDeferFrom = 20000;
+    qsizetype deferFrom = kDeferFrom;
+    // The deferred formats of the document: the content as placed, and where each of
+    // its paragraphs (by number as built) starts in it. A paragraph whose user state
+    // is its number still has the first run's format throughout; -1: its own formats.
+    struct Deferred {
+        StyledText placed;
+        std::vector<int> starts;
+        qsizetype left = 0;  // paragraphs still deferred
+        std::vector<QTextCharFormat> qt;  // Qt's form of each of placed's formats, made on first use
+        std::vector<bool> made;
+    };
+    // A document for `t`, with its formats deferred when it has many runs, and with a
+    // layout object for each paragraph when it is for a view.
+    struct BuiltDocument {
+        std::unique_ptr<QTextDocument> doc;
+        std::optional<Deferred> deferred;
+    };
+
+    bool hasDeferredFormats() const { return bool(deferred_); }
+    // Gives their formats to the deferred paragraphs among those holding document
+    // positions `docFrom` .. `docTo`; quietly (formats as placed are no change).
+    void realize(int docFrom, int docTo);
+    // Before an edit of document positions docStart .. docEnd: the paragraphs that
+    // the edit changes or joins (those at both ends and their neighbours) get their
+    // formats; paragraphs wholly inside go unchanged or vanish.
+    void realizeAround(int docStart, int docEnd);
     // Inserts `t` at `c`, one insertion per paragraph piece of a run; each CR LF becomes
     // a new block whose separator takes the run's format.
     static void InsertRuns(QTextCursor& c, const StyledText& t);
@@ -96,11 +133,20 @@ private:
     void rememberInsertion(const CharFormat& f);
     bool canSwap() const { return ownDoc_ || bool(show_); }
     void connectDocument();
-    // Makes `doc` the box's document; see bindView for keepPlace.
-    void swapDocument(std::unique_ptr<QTextDocument> doc, bool keepPlace);
+    BuiltDocument buildForBox(const StyledText& t) const;
+    static std::unique_ptr<QTextDocument> BuildDeferred(const StyledText& t, const CharFormat& defaults,
+                                                        std::vector<int>* starts);
+    void realizeBlock(QTextCursor& c, QTextBlock b);
+    // The range of the placed content that deferred paragraph `b` holds (its text,
+    // without the break after it).
+    std::pair<int, int> placedRange(const QTextBlock& b) const;
+
+    // Makes `doc` the box's document; see bindView for keepPlace. `deferred`: its
+    // deferred formats.
+    void swapDocument(std::unique_ptr<QTextDocument> doc, bool keepPlace, std::optional<Deferred> deferred = {});
     // The end of a whole replacement by a document of `length` box positions whose
     // last format is `last` (none when empty): caret at the end, change told.
-    void placeWhole(std::unique_ptr<QTextDocument> doc, int length, const CharFormat* last);
+    void placeWhole(BuiltDocument built, int length, const CharFormat* last);
 
     CharFormat defaults_ = StyledBox::StartFormat();
     QTextDocument* doc_;
@@ -128,6 +174,8 @@ private:
     int insertionAt_ = -1;
     int insertionRevision_ = -1;
     int quiet_ = 0;  // >0 while the box itself edits: one notification at the end
+    std::optional<Deferred> deferred_;
+    int realizing_ = 0;  // >0 while deferred formats are laid on: not a change
 };
 
 }  // namespace varnel
