@@ -1,7 +1,8 @@
 // Building the editor's document from a text (the part of a whole-document command
 // that runs on a worker before the result is shown): CPU ms of this thread, median of
 // 3, for a Sambhota text of a book's size (a run every few characters) and for 200 000
-// short lines in font-switched runs (what Sort shows).
+// short lines in font-switched runs (what Sort shows); each with every format in the
+// document and as the box builds it, with the formats deferred.
 #include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -17,23 +18,30 @@
 
 using namespace varnel;
 
-namespace {
-
 double ThreadCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+namespace {
 void Measure(const char* what, const StyledText& text) {
-    std::vector<double> build, layouts;
+    std::vector<double> build, layouts;  // the full build; the box's own (deferred formats)
     for (int i = 0; i < 3; ++i) {
         const double t0 = ThreadCpuMs();
         auto doc = RichTextBox::BuildDocument(text, CharFormat{});
         build.push_back(ThreadCpuMs() - t0);
     }
     std::sort(build.begin(), build.end());
-    std::printf("  %-40s %8lld runs %8.0f ms CPU\n", what, (long long)text.runCount(), build[1]);
+    RichTextBox box;
+    for (int i = 0; i < 3; ++i) {
+        const double t0 = ThreadCpuMs();
+        auto prepared = box.prepareContent(text);
+        layouts.push_back(ThreadCpuMs() - t0);
+    }
+    std::sort(layouts.begin(), layouts.end());
+    std::printf("  %-32s %8lld runs: full %6.0f ms CPU, deferred formats %6.0f ms CPU\n", what,
+                (long long)text.runCount(), build[1], layouts[1]);
 }
 
 }  // namespace
