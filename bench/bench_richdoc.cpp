@@ -3,7 +3,9 @@
 // 3, for a Sambhota text of a book's size (a run every few characters) and for 200 000
 // short lines in font-switched runs (what Sort shows); each with every format in the
 // document and as the box builds it, with the formats deferred.
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QTextCursor>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <algorithm>
@@ -40,8 +42,20 @@ void Measure(const char* what, const StyledText& text) {
         layouts.push_back(ThreadCpuMs() - t0);
     }
     std::sort(layouts.begin(), layouts.end());
-    std::printf("  %-32s %8lld runs: full %6.0f ms CPU, deferred formats %6.0f ms CPU\n", what,
-                (long long)text.runCount(), build[1], layouts[1]);
+    // For a view: with a layout object for every paragraph, in wall time (made on two
+    // threads for a long document).
+    RichTextBox forView;
+    forView.bindView([] { return QTextCursor(); }, [](const QTextCursor&) {}, [](QTextDocument*, bool) {});
+    std::vector<double> wall;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        auto prepared = forView.prepareContent(text);
+        wall.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(wall.begin(), wall.end());
+    std::printf("  %-30s %8lld runs: full %5.0f ms CPU; deferred formats %5.0f ms CPU, for a view %5.0f ms\n", what,
+                (long long)text.runCount(), build[1], layouts[1], wall[1]);
 }
 
 }  // namespace
