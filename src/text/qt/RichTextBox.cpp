@@ -202,8 +202,9 @@ RichTextBox::BuiltDocument RichTextBox::buildForBox(const StyledText& t) const {
 
 std::pair<int, int> RichTextBox::placedRange(const QTextBlock& b) const {
     // A deferred paragraph has not been edited: its text is still what was placed.
-    const int start = deferred_->starts[size_t(b.userState())];
-    return {start, start + b.length() - 1};
+    const int n = deferred_->placed.length();
+    const int start = std::min(deferred_->starts[size_t(b.userState())], n);
+    return {start, std::min(start + b.length() - 1, n)};
 }
 
 void RichTextBox::realizeBlock(QTextCursor& c, QTextBlock b) {
@@ -230,9 +231,10 @@ void RichTextBox::realizeBlock(QTextCursor& c, QTextBlock b) {
     }
     // The break after the paragraph is the next one's character format.
     const QTextBlock next = b.next();
-    if (next.isValid()) {
+    const qsizetype breakRun = d.placed.runIndexAt(pe);
+    if (next.isValid() && breakRun >= 0) {
         QTextCursor bc(next);
-        bc.setBlockCharFormat(qt(d.placed.runFormatNumber(d.placed.runIndexAt(pe))));
+        bc.setBlockCharFormat(qt(d.placed.runFormatNumber(breakRun)));
     }
     b.setUserState(-1);
     --d.left;
