@@ -1,0 +1,579 @@
+#include "quick/QuickConvert.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "quick/QuickTables.h"
+#include "text/TibetanChars.h"
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "UTF-16 LE is written by copying units");
+
+namespace varnel::quick {
+namespace {
+
+constexpr size_t kReadBytes = 64 * 1024;    // read at a time
+constexpr size_t kWriteBytes = 256 * 1024;  // written at a time
+// Unicode text held while no place to cut it has come (a Tibetan stretch without a
+// space or line break); more than this goes to the full program.
+constexpr size_t kMaxPending = 1 << 22;
+// A block of the Unicode -> legacy route ends with the first tsheg at or after its
+// 1000th unit; no table key is matched across the end of a block.
+constexpr size_t kBlockSize = 1000;
+constexpr char16_t kRa = 0x0F62;
+constexpr char16_t kFixedRa = 0x0F6A;
+constexpr char16_t kOmLigature = 0x0F00;
+constexpr char16_t kOmSyllable[] = {0x0F68, 0x0F7C, 0x0F7E};
+
+// A buffer of units that is reused: cleared, never shrunk.
+struct Units {
+    std::vector<char16_t> v;
+    size_t n = 0;
+    char16_t* room(size_t extra) {
+        if (n + extra > v.size()) v.resize(std::max(n + extra, v.size() * 2));
+        return v.data() + n;
+    }
+    void push(char16_t c) { *room(1) = c; ++n; }
+    void append(const char16_t* p, size_t k) {
+        if (k == 0) return;
+        std::memcpy(room(k), p, k * sizeof(char16_t));
+        n += k;
+    }
+    // Drops the first k units.
+    void dropFront(size_t k) {
+        std::memmove(v.data(), v.data() + k, (n - k) * sizeof(char16_t));
+        n -= k;
+    }
+};
+
+// --- output -----------------------------------------------------------------------
+
+class Writer {
+public:
+    Writer(int fd, OutFormat format) : fd_(fd), format_(format) {
+        buf_.resize(kWriteBytes);
+        if (format_ == OutFormat::Utf16) {
+            buf_[0] = '\xFF';
+            buf_[1] = '\xFE';
+            n_ = 2;
+        }
+    }
+
+    bool add(const char16_t* p, size_t k) {
+        if (format_ == OutFormat::Utf16) {
+            while (k > 0) {
+                const size_t take = std::min(k, (kWriteBytes - n_) / 2);
+                std::memcpy(buf_.data() + n_, p, take * 2);
+                n_ += take * 2;
+                p += take;
+                k -= take;
+                if (n_ + 2 > kWriteBytes && !flush()) return false;
+            }
+            return true;
+        }
+        for (size_t i = 0; i < k; ++i) {
+            if (n_ + 4 > kWriteBytes && !flush()) return false;
+            const char16_t c = p[i];
+            char* w = buf_.data() + n_;
+            if (high_) {
+                // Qt writes a lone surrogate its own way; that stays with the full program.
+                if (c < 0xDC00 || c > 0xDFFF) return false;
+                const char32_t u = 0x10000 + ((char32_t(high_) - 0xD800) << 10) + (c - 0xDC00);
+                w[0] = char(0xF0 | (u >> 18));
+                w[1] = char(0x80 | ((u >> 12) & 0x3F));
+                w[2] = char(0x80 | ((u >> 6) & 0x3F));
+                w[3] = char(0x80 | (u & 0x3F));
+                n_ += 4;
+                high_ = 0;
+            } else if (c < 0x80) {
+                w[0] = char(c);
+                n_ += 1;
+            } else if (c < 0x800) {
+                w[0] = char(0xC0 | (c >> 6));
+                w[1] = char(0x80 | (c & 0x3F));
+                n_ += 2;
+            } else if (c >= 0xD800 && c <= 0xDBFF) {
+                high_ = c;
+            } else if (c >= 0xDC00 && c <= 0xDFFF) {
+                return false;
+            } else {
+                w[0] = char(0xE0 | (c >> 12));
+                w[1] = char(0x80 | ((c >> 6) & 0x3F));
+                w[2] = char(0x80 | (c & 0x3F));
+                n_ += 3;
+            }
+        }
+        return true;
+    }
+
+    bool finish() { return high_ == 0 && flush(); }
+
+private:
+    bool flush() {
+        const char* p = buf_.data();
+        size_t left = n_;
+        while (left > 0) {
+            const ssize_t w = ::write(fd_, p, left);
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            p += w;
+            left -= size_t(w);
+        }
+        n_ = 0;
+        return true;
+    }
+
+    int fd_;
+    OutFormat format_;
+    std::vector<char> buf_;
+    size_t n_ = 0;
+    char16_t high_ = 0;
+};
+
+// --- the Unicode -> legacy segmentation ----------------------------------------------
+
+bool Inside(const ReverseData& t, char16_t c) { return (t.insideKeys[c >> 6] >> (c & 63)) & 1; }
+
+// A cut just after c splits neither a Tibetan stretch (normalisation) nor a table key.
+bool CutsCleanly(const ReverseData& t, char16_t c) { return !IsTibetanBlock(c) && !Inside(t, c); }
+
+int Child(const ReverseData& t, int node, char16_t c) {
+    const TrieNode& r = t.nodes[node];
+    const unsigned k = unsigned(c) - r.lo;
+    if (k < r.span) return t.children[r.base + k];
+    if (!r.hasOther) return 0;
+    const uint64_t key = (uint64_t(node) << 16) | c;
+    const uint64_t* end = t.otherKeys + t.otherCount;
+    const uint64_t* f = std::lower_bound(t.otherKeys, end, key);
+    return f != end && *f == key ? t.otherKids[f - t.otherKeys] : 0;
+}
+
+// The longest key with a value at p (a Tibetan lookup unit) ending at or before `end`.
+int Match(const ReverseData& t, const char16_t* p, const char16_t* end, const char16_t** value, int* valueLen) {
+    const char16_t* const stop = end - p > 7 ? p + 7 : end;
+    int node = t.rootChildren[unsigned(*p) - 0x0F00u];
+    int best = 0;
+    uint32_t bestValue = 0;
+    const char16_t* q = p;
+    while (node > 0) {
+        const uint32_t v = t.nodes[node].value;
+        ++q;
+        if (v) {
+            best = int(q - p);
+            bestValue = v;
+        }
+        if (q >= stop) break;
+        node = Child(t, node, *q);
+    }
+    if (best) {
+        *value = t.values + (bestValue >> 8);
+        *valueLen = int(bestValue & 0xFF);
+    }
+    return best;
+}
+
+int LookupMatch(const ReverseData& t, const char16_t* p, const char16_t* end, const char16_t** v, int* len) {
+    if (p >= end || !IsTibetanLookupUnit(*p)) return 0;
+    return Match(t, p, end, v, len);
+}
+
+// The other spellings of a stack: RA over ya or wa in either form, and OM as the
+// ligature or the syllable.
+std::vector<std::u16string> EquivalentSpellings(const char16_t* s, size_t n) {
+    std::vector<std::u16string> out;
+    const std::u16string stack(s, n);
+    auto raStaysFull = [](char16_t sub) { return sub == 0x0FB1 || sub == 0x0FAD; };
+    std::u16string swapped;
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const char16_t c = stack[i];
+        if ((c == kRa || c == kFixedRa) && raStaysFull(stack[i + 1])) {
+            if (swapped.empty()) swapped = stack;
+            swapped[i] = c == kRa ? kFixedRa : kRa;
+        }
+    }
+    if (!swapped.empty()) out.push_back(swapped);
+    const std::u16string syllable(kOmSyllable, 3);
+    if (stack.find(kOmLigature) != std::u16string::npos) {
+        std::u16string t;
+        for (char16_t c : stack) {
+            if (c == kOmLigature) t += syllable;
+            else t += c;
+        }
+        out.push_back(t);
+    }
+    if (stack.find(syllable) != std::u16string::npos) {
+        std::u16string t;
+        for (size_t i = 0; i < n;) {
+            if (stack.compare(i, 3, syllable) == 0) {
+                t += kOmLigature;
+                i += 3;
+            } else {
+                t += stack[i++];
+            }
+        }
+        out.push_back(t);
+    }
+    return out;
+}
+
+// Where a match of length m at p leaves its stack unfinished.
+size_t UnfinishedRegionEnd(const char16_t* s, size_t p, size_t m, size_t end) {
+    size_t q = p + (m > 0 ? m : 1);
+    if (m > 0 && (q >= end || !IsStackMark(s[q]))) return p + m;
+    while (q < end && IsStackMark(s[q])) ++q;
+    return q;
+}
+
+// Segments [block, end) as one block into `out`; false where the engine would keep a
+// stack as Unicode and report it.
+bool Segment(const ReverseData& t, const char16_t* block, const char16_t* end, Units& out) {
+    const size_t n = size_t(end - block);
+    char16_t* w = out.room(n * size_t(t.maxValueLength));
+    size_t p = 0;
+    while (p < n) {
+        const char16_t c = block[p];
+        if (!IsTibetanLookupUnit(c)) {
+            *w++ = c;
+            ++p;
+            continue;
+        }
+        const char16_t* v = nullptr;
+        int vlen = 0;
+        const size_t m = size_t(Match(t, block + p, end, &v, &vlen));
+        const size_t regionEnd = UnfinishedRegionEnd(block, p, m, n);
+        if (m && regionEnd == p + m) {
+            for (int k = 0; k < vlen; ++k) w[k] = v[k];
+            w += vlen;
+            p += m;
+            continue;
+        }
+        // The stack's other spellings, matched whole; else the stack in pieces that
+        // all have rows.
+        bool done = false;
+        for (const std::u16string& alt : EquivalentSpellings(block + p, regionEnd - p)) {
+            if (size_t(LookupMatch(t, alt.data(), alt.data() + alt.size(), &v, &vlen)) == alt.size()) {
+                for (int k = 0; k < vlen; ++k) w[k] = v[k];
+                w += vlen;
+                p = regionEnd;
+                done = true;
+                break;
+            }
+        }
+        if (done) continue;
+        const char16_t* pieces[8];
+        int pieceLens[8];
+        int count = 0;
+        size_t q = p;
+        while (q < regionEnd) {
+            const int len = LookupMatch(t, block + q, end, &v, &vlen);
+            if (len <= 0 || count == 8) return false;
+            pieces[count] = v;
+            pieceLens[count++] = vlen;
+            q += size_t(len);
+        }
+        for (int i = 0; i < count; ++i) {
+            for (int k = 0; k < pieceLens[i]; ++k) w[k] = pieces[i][k];
+            w += pieceLens[i];
+        }
+        p = q;
+    }
+    out.n = size_t(w - out.v.data());
+    return true;
+}
+
+// --- the route --------------------------------------------------------------------
+
+class Route {
+public:
+    Route(Enc from, Enc to, Writer& out) : out_(out) {
+        if (from != Enc::Himalaya) forward_ = &kEncodingTables[int(from)].forward;
+        if (to != Enc::Himalaya) reverse_ = &kEncodingTables[int(to)].reverse;
+    }
+
+    // Text with paragraph breaks as CR LF.
+    bool add(const char16_t* p, size_t n, bool atEnd) {
+        if (forward_) {
+            uni_.n = 0;
+            char16_t* w = uni_.room(n * size_t(forward_->maxValueLength));
+            for (size_t i = 0; i < n; ++i) {
+                const char16_t c = p[i];
+                const uint32_t e = forward_->entries[size_t(forward_->pageBlock[c >> 8]) * 256 + (c & 0xFF)];
+                if (e == 0) {
+                    *w++ = c;
+                    continue;
+                }
+                if (e == kNoRow) return false;  // listed by the full program
+                const char16_t* v = forward_->values + (e >> 8);
+                for (uint32_t k = 0, len = e & 0xFF; k < len; ++k) *w++ = v[k];
+            }
+            uni_.n = size_t(w - uni_.v.data());
+            p = uni_.v.data();
+            n = uni_.n;
+        }
+        if (!reverse_) return out_.add(p, n);
+        return toLegacy(p, n, atEnd);
+    }
+
+private:
+    bool toLegacy(const char16_t* p, size_t n, bool atEnd) {
+        pending_.append(p, n);
+        size_t cut = pending_.n;
+        if (!atEnd)
+            while (cut > 0 && !CutsCleanly(*reverse_, pending_.v[cut - 1])) --cut;
+        if (cut == 0) return pending_.n <= kMaxPending;
+        norm_.n = 0;
+        Normalise(pending_.v.data(), cut, norm_);
+        pending_.dropFront(cut);
+        return segmentBlocks();
+    }
+
+    // NFD within the Tibetan block: each unit's full decomposition, then the marks of
+    // each stretch put in canonical order.
+    static void Normalise(const char16_t* s, size_t n, Units& out) {
+        char16_t* w = out.room(n * 4);
+        char16_t* const base = w;
+        for (size_t i = 0; i < n; ++i) {
+            const char16_t c = s[i];
+            const unsigned k = unsigned(c) - 0x0F00u;
+            if (k >= 256u) {
+                *w++ = c;
+                continue;
+            }
+            if (kNfdClass[k] == kDecomposes) {
+                for (unsigned j = kNfdOffset[k]; j < kNfdOffset[k + 1]; ++j) *w++ = kNfdUnits[j];
+            } else {
+                *w++ = c;
+            }
+            // Canonical ordering: a mark moves before the marks of higher class that
+            // precede it, within the Tibetan stretch.
+            for (char16_t* m = w - (kNfdClass[k] == kDecomposes ? kNfdOffset[k + 1] - kNfdOffset[k] : 1); m < w; ++m) {
+                const uint8_t cc = kCombiningClass[*m - 0x0F00u];
+                if (cc == 0) continue;
+                for (char16_t* q = m; q > base && IsTibetanBlock(q[-1]) && kCombiningClass[q[-1] - 0x0F00u] > cc; --q)
+                    std::swap(q[-1], q[0]);
+            }
+        }
+        out.n += size_t(w - base);
+    }
+
+    // Segments the normalised text, which ends where a cut is clean, block by block.
+    bool segmentBlocks() {
+        const char16_t* s = norm_.v.data();
+        const size_t n = norm_.n;
+        size_t start = 0;
+        legacy_.n = 0;
+        for (;;) {
+            const size_t from = start + (blockUnits_ >= kBlockSize - 1 ? 0 : kBlockSize - 1 - blockUnits_);
+            const char16_t* t = from < n ? std::find(s + from, s + n, char16_t(kTshegUnit)) : s + n;
+            const size_t end = t < s + n ? size_t(t - s) + 1 : n;
+            if (!Segment(*reverse_, s + start, s + end, legacy_)) return false;
+            if (t < s + n) {
+                blockUnits_ = 0;
+                start = end;
+                continue;
+            }
+            blockUnits_ += n - start;
+            break;
+        }
+        return out_.add(legacy_.v.data(), legacy_.n);
+    }
+
+    Writer& out_;
+    const ForwardData* forward_ = nullptr;
+    const ReverseData* reverse_ = nullptr;
+    Units uni_, pending_, norm_, legacy_;
+    size_t blockUnits_ = 0;  // units of the current block already segmented
+};
+
+// --- input --------------------------------------------------------------------------
+
+// The length of the well-formed UTF-8 sequence of two to four bytes at p (p[0] is
+// 0x80 or above): 0 when ill-formed, -1 when the bytes end before it does.
+int Utf8Length(const unsigned char* p, size_t left) {
+    const unsigned char c = p[0];
+    int len;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    for (int k = 1; k < len; ++k) {
+        if (size_t(k) >= left) return -1;
+        const unsigned char d = p[k];
+        if (k == 1 ? (d < lo || d > hi) : (d < 0x80 || d > 0xBF)) return 0;
+    }
+    return len;
+}
+
+enum class Kind { Utf16LeMark, Utf8Mark, Utf8 };
+
+class Reader {
+public:
+    explicit Reader(int fd) : fd_(fd) { bytes_.resize(kReadBytes + 4); }
+
+    // Reads and decodes the next block into `text` (breaks as CR LF; it may be empty);
+    // false: the full program is needed.
+    bool next(Units& text) {
+        text.n = 0;
+        ssize_t got;
+        do got = ::read(fd_, bytes_.data() + carried_, kReadBytes);
+        while (got < 0 && errno == EINTR);
+        if (got < 0) return false;
+        const size_t have = carried_ + size_t(got);
+        const bool atEnd = got == 0;
+        size_t from = 0;
+        if (first_) {
+            if (have == 0) return false;  // an empty file: the full program says so
+            if (have < 6 && !atEnd) {
+                carried_ = have;
+                return true;
+            }
+            first_ = false;
+            const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes_.data());
+            if (have >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
+                kind_ = Kind::Utf16LeMark;
+                from = 2;
+            } else if (have >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+                kind_ = Kind::Utf8Mark;
+                from = 3;
+                // Decoding drops a second mark right after the first.
+                if (have >= 6 && b[3] == 0xEF && b[4] == 0xBB && b[5] == 0xBF) return false;
+            } else if (have >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
+                return false;  // UTF-16 big-endian
+            } else {
+                kind_ = Kind::Utf8;
+            }
+        }
+        dec_.n = 0;
+        const size_t used = kind_ == Kind::Utf16LeMark ? decodeUtf16(from, have) : decodeUtf8(from, have, atEnd);
+        if (used == size_t(-1)) return false;
+        carried_ = have - used;
+        if (atEnd && carried_ > 0) return false;  // a last odd byte, or a sequence cut short
+        std::memmove(bytes_.data(), bytes_.data() + used, carried_);
+        breaks(text, atEnd);
+        return true;
+    }
+
+    bool atEnd() const { return done_; }
+
+private:
+    size_t decodeUtf16(size_t from, size_t have) {
+        const size_t units = (have - from) / 2;
+        dec_.append(reinterpret_cast<const char16_t*>(bytes_.data() + from), units);
+        return from + units * 2;
+    }
+
+    // Well-formed UTF-8 only. Without a mark the full program judges the kind from
+    // the bytes: UTF-8 (or ASCII) as long as no zero or 0x0F byte could make it look
+    // like UTF-16.
+    size_t decodeUtf8(size_t from, size_t have, bool atEnd) {
+        const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes_.data());
+        char16_t* w = dec_.room(have - from);
+        char16_t* const base = w;
+        size_t i = from;
+        const bool strictBytes = kind_ == Kind::Utf8;
+        while (i < have) {
+            const unsigned char c = b[i];
+            if (c < 0x80) {
+                if (strictBytes && (c == 0x00 || c == 0x0F)) return size_t(-1);
+                *w++ = c;
+                ++i;
+                continue;
+            }
+            const int len = Utf8Length(b + i, have - i);
+            if (len == 0 || (len < 0 && atEnd)) return size_t(-1);
+            if (len < 0) break;  // completed by the next read
+            char32_t u = len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+            for (int j = 1; j < len; ++j) u = (u << 6) | (b[i + size_t(j)] & 0x3F);
+            if (u > 0xFFFF) {
+                *w++ = char16_t(0xD800 + ((u - 0x10000) >> 10));
+                *w++ = char16_t(0xDC00 + ((u - 0x10000) & 0x3FF));
+            } else {
+                *w++ = char16_t(u);
+            }
+            i += size_t(len);
+        }
+        dec_.n += size_t(w - base);
+        return i;
+    }
+
+    // Lone CR and lone LF become CR LF, as the Open makes them paragraph breaks.
+    void breaks(Units& text, bool atEnd) {
+        const char16_t* s = dec_.v.data();
+        char16_t* w = text.room(dec_.n * 2 + 2);
+        char16_t* const base = w;
+        for (size_t i = 0; i < dec_.n; ++i) {
+            const char16_t c = s[i];
+            if (c > u'\r') {
+                if (cr_) {
+                    *w++ = u'\r';
+                    *w++ = u'\n';
+                    cr_ = false;
+                }
+                *w++ = c;
+                continue;
+            }
+            if (cr_) {
+                *w++ = u'\r';
+                *w++ = u'\n';
+                cr_ = false;
+                if (c == u'\n') continue;
+            }
+            if (c == u'\r') {
+                cr_ = true;
+            } else if (c == u'\n') {
+                *w++ = u'\r';
+                *w++ = u'\n';
+            } else {
+                *w++ = c;
+            }
+        }
+        if (atEnd && cr_) {
+            *w++ = u'\r';
+            *w++ = u'\n';
+            cr_ = false;
+        }
+        if (atEnd) done_ = true;
+        text.n += size_t(w - base);
+    }
+
+    int fd_;
+    std::vector<char> bytes_;
+    size_t carried_ = 0;
+    bool first_ = true;
+    bool cr_ = false;
+    bool done_ = false;
+    Kind kind_ = Kind::Utf8;
+    Units dec_;
+};
+
+}  // namespace
+
+Result ConvertText(int inFd, int outFd, Enc from, Enc to, OutFormat format) {
+    if (from == to) return Result::GiveUp;
+    Writer out(outFd, format);
+    Route route(from, to, out);
+    Reader in(inFd);
+    Units text;
+    while (!in.atEnd()) {
+        if (!in.next(text)) return Result::GiveUp;
+        if (!route.add(text.v.data(), text.n, in.atEnd())) return Result::GiveUp;
+    }
+    return out.finish() ? Result::Done : Result::GiveUp;
+}
+
+}  // namespace varnel::quick
