@@ -229,9 +229,9 @@ size_t UnfinishedRegionEnd(const char16_t* s, size_t p, size_t m, size_t end) {
     return q;
 }
 
-// Segments [block, end) as one block into `out`; false where the engine would keep a
-// stack as Unicode and report it.
-bool Segment(const ReverseData& t, const char16_t* block, const char16_t* end, Units& out) {
+// Segments [block, end) as one block into `out`; a stack that cannot be converted stays
+// as Unicode and is counted. False for a stack of more pieces than are followed here.
+bool Segment(const ReverseData& t, const char16_t* block, const char16_t* end, Units& out, Unconverted& report) {
     const size_t n = size_t(end - block);
     char16_t* w = out.room(n * size_t(t.maxValueLength));
     size_t p = 0;
@@ -271,10 +271,20 @@ bool Segment(const ReverseData& t, const char16_t* block, const char16_t* end, U
         size_t q = p;
         while (q < regionEnd) {
             const int len = LookupMatch(t, block + q, end, &v, &vlen);
-            if (len <= 0 || count == 8) return false;
+            if (len > 0 && count == 8) return false;
+            if (len <= 0) {
+                report.add(block + p, regionEnd - p);
+                for (size_t k = p; k < regionEnd; ++k) *w++ = block[k];
+                count = -1;
+                break;
+            }
             pieces[count] = v;
             pieceLens[count++] = vlen;
             q += size_t(len);
+        }
+        if (count < 0) {
+            p = regionEnd;
+            continue;
         }
         for (int i = 0; i < count; ++i) {
             for (int k = 0; k < pieceLens[i]; ++k) w[k] = pieces[i][k];
@@ -290,7 +300,7 @@ bool Segment(const ReverseData& t, const char16_t* block, const char16_t* end, U
 
 class Route {
 public:
-    Route(Enc from, Enc to, Writer& out) : out_(out) {
+    Route(Enc from, Enc to, Writer& out, Unconverted& report) : out_(out), report_(report) {
         if (from != Enc::Himalaya) forward_ = &kEncodingTables[int(from)].forward;
         if (to != Enc::Himalaya) reverse_ = &kEncodingTables[int(to)].reverse;
     }
@@ -307,7 +317,11 @@ public:
                     *w++ = c;
                     continue;
                 }
-                if (e == kNoRow) return false;  // listed by the full program
+                if (e == kNoRow) {  // a code without a row stays as it is
+                    report_.add(&p[i], 1);
+                    *w++ = c;
+                    continue;
+                }
                 const char16_t* v = forward_->values + (e >> 8);
                 for (uint32_t k = 0, len = e & 0xFF; k < len; ++k) *w++ = v[k];
             }
@@ -371,7 +385,7 @@ private:
             const size_t from = start + (blockUnits_ >= kBlockSize - 1 ? 0 : kBlockSize - 1 - blockUnits_);
             const char16_t* t = from < n ? std::find(s + from, s + n, char16_t(kTshegUnit)) : s + n;
             const size_t end = t < s + n ? size_t(t - s) + 1 : n;
-            if (!Segment(*reverse_, s + start, s + end, legacy_)) return false;
+            if (!Segment(*reverse_, s + start, s + end, legacy_, report_)) return false;
             if (t < s + n) {
                 blockUnits_ = 0;
                 start = end;
@@ -384,6 +398,7 @@ private:
     }
 
     Writer& out_;
+    Unconverted& report_;
     const ForwardData* forward_ = nullptr;
     const ReverseData* reverse_ = nullptr;
     Units uni_, pending_, norm_, legacy_;
@@ -563,10 +578,10 @@ private:
 
 }  // namespace
 
-Result ConvertText(int inFd, int outFd, Enc from, Enc to, OutFormat format) {
+Result ConvertText(int inFd, int outFd, Enc from, Enc to, OutFormat format, Unconverted* unconverted) {
     if (from == to) return Result::GiveUp;
     Writer out(outFd, format);
-    Route route(from, to, out);
+    Route route(from, to, out, *unconverted);
     Reader in(inFd);
     Units text;
     while (!in.atEnd()) {

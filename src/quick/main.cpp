@@ -217,11 +217,16 @@ bool Convert(const Args& a) {
         return false;
     }
     ::fchmod(fd, mode);
-    const Result r = ConvertText(inFd, fd, a.from, a.to, a.format);
+    Unconverted unconverted;
+    const Result r = ConvertText(inFd, fd, a.from, a.to, a.format, &unconverted);
     ::close(inFd);
+    // The full program names the input as it is only when it is printable ASCII.
+    bool plainName = true;
+    for (const char c : a.input) plainName = plainName && c >= 0x20 && c < 0x7F;
     // The data reaches the disk before the old file is replaced, so that a full disk
     // is seen here.
-    if (r != Result::Done || (::fsync(fd) != 0 && errno != EINVAL)) {
+    if (r != Result::Done || (unconverted.occurrences > 0 && !plainName) ||
+        (::fsync(fd) != 0 && errno != EINVAL)) {
         DropTemp(fd);
         return false;
     }
@@ -234,6 +239,12 @@ bool Convert(const Args& a) {
     if (!placed) ::unlink(gTemp);
     gTempLive = 0;
     sigprocmask(SIG_SETMASK, &previous, nullptr);
+    // The full program says this before it puts the output in place; it is said here
+    // only once nothing can fail any more, which leaves stderr the same.
+    if (placed && unconverted.occurrences > 0)
+        std::fprintf(stderr, "varnel-convert: %s: %llu unconverted (%zu distinct, %llu code units)\n", a.input.c_str(),
+                     static_cast<unsigned long long>(unconverted.occurrences), unconverted.distinct.size(),
+                     static_cast<unsigned long long>(unconverted.units));
     return placed;
 }
 
