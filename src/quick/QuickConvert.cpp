@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -53,8 +54,8 @@ struct Units {
 
 class Writer {
 public:
-    Writer(int fd, OutFormat format) : fd_(fd), format_(format) {
-        buf_.resize(kWriteBytes);
+    // The buffers are left uninitialised: only the pages used are touched.
+    Writer(int fd, OutFormat format) : fd_(fd), format_(format), buf_(new char[kWriteBytes]) {
         if (format_ == OutFormat::Utf16) {
             buf_[0] = '\xFF';
             buf_[1] = '\xFE';
@@ -66,7 +67,7 @@ public:
         if (format_ == OutFormat::Utf16) {
             while (k > 0) {
                 const size_t take = std::min(k, (kWriteBytes - n_) / 2);
-                std::memcpy(buf_.data() + n_, p, take * 2);
+                std::memcpy(buf_.get() + n_, p, take * 2);
                 n_ += take * 2;
                 p += take;
                 k -= take;
@@ -74,10 +75,27 @@ public:
             }
             return true;
         }
+        while (k > 0) {
+            const size_t take = std::min(k, (kWriteBytes - n_) / 4);
+            if (take == 0) {
+                if (!flush()) return false;
+                continue;
+            }
+            if (!encodeUtf8(p, take)) return false;
+            p += take;
+            k -= take;
+        }
+        return true;
+    }
+
+    bool finish() { return high_ == 0 && flush(); }
+
+private:
+    // Encodes k units; the buffer has room for 4 bytes each.
+    bool encodeUtf8(const char16_t* p, size_t k) {
+        char* w = buf_.get() + n_;
         for (size_t i = 0; i < k; ++i) {
-            if (n_ + 4 > kWriteBytes && !flush()) return false;
             const char16_t c = p[i];
-            char* w = buf_.data() + n_;
             if (high_) {
                 // Qt writes a lone surrogate its own way; that stays with the full program.
                 if (c < 0xDC00 || c > 0xDFFF) return false;
@@ -86,15 +104,14 @@ public:
                 w[1] = char(0x80 | ((u >> 12) & 0x3F));
                 w[2] = char(0x80 | ((u >> 6) & 0x3F));
                 w[3] = char(0x80 | (u & 0x3F));
-                n_ += 4;
+                w += 4;
                 high_ = 0;
             } else if (c < 0x80) {
-                w[0] = char(c);
-                n_ += 1;
+                *w++ = char(c);
             } else if (c < 0x800) {
                 w[0] = char(0xC0 | (c >> 6));
                 w[1] = char(0x80 | (c & 0x3F));
-                n_ += 2;
+                w += 2;
             } else if (c >= 0xD800 && c <= 0xDBFF) {
                 high_ = c;
             } else if (c >= 0xDC00 && c <= 0xDFFF) {
@@ -103,17 +120,17 @@ public:
                 w[0] = char(0xE0 | (c >> 12));
                 w[1] = char(0x80 | ((c >> 6) & 0x3F));
                 w[2] = char(0x80 | (c & 0x3F));
-                n_ += 3;
+                w += 3;
             }
         }
+        n_ = size_t(w - buf_.get());
         return true;
     }
 
-    bool finish() { return high_ == 0 && flush(); }
 
 private:
     bool flush() {
-        const char* p = buf_.data();
+        const char* p = buf_.get();
         size_t left = n_;
         while (left > 0) {
             const ssize_t w = ::write(fd_, p, left);
@@ -130,7 +147,7 @@ private:
 
     int fd_;
     OutFormat format_;
-    std::vector<char> buf_;
+    std::unique_ptr<char[]> buf_;
     size_t n_ = 0;
     char16_t high_ = 0;
 };
@@ -335,15 +352,50 @@ public:
 
 private:
     bool toLegacy(const char16_t* p, size_t n, bool atEnd) {
-        pending_.append(p, n);
-        size_t cut = pending_.n;
+        // Text is converted up to its last clean cut; the rest waits for more. While
+        // nothing waits, the new text is used where it lies.
+        const char16_t* s = p;
+        size_t len = n;
+        if (pending_.n > 0) {
+            pending_.append(p, n);
+            s = pending_.v.data();
+            len = pending_.n;
+        }
+        size_t cut = len;
         if (!atEnd)
-            while (cut > 0 && !CutsCleanly(*reverse_, pending_.v[cut - 1])) --cut;
-        if (cut == 0) return pending_.n <= kMaxPending;
-        norm_.n = 0;
-        Normalise(pending_.v.data(), cut, norm_);
-        pending_.dropFront(cut);
-        return segmentBlocks();
+            while (cut > 0 && !CutsCleanly(*reverse_, s[cut - 1])) --cut;
+        if (cut == 0) {
+            if (pending_.n == 0) pending_.append(p, n);
+            return pending_.n <= kMaxPending;
+        }
+        bool ok;
+        if (NeedsNormalising(s, cut)) {
+            norm_.n = 0;
+            Normalise(s, cut, norm_);
+            ok = segmentBlocks(norm_.v.data(), norm_.n);
+        } else {
+            ok = segmentBlocks(s, cut);
+        }
+        if (pending_.n > 0) pending_.dropFront(cut);
+        else pending_.append(p + cut, n - cut);
+        return ok;
+    }
+
+    // Whether the Tibetan in s holds a unit that decomposes or marks out of canonical
+    // order (rare: text is usually typed in that order already).
+    static bool NeedsNormalising(const char16_t* s, size_t n) {
+        uint8_t prev = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const unsigned k = unsigned(s[i]) - 0x0F00u;
+            if (k >= 256u) {
+                prev = 0;
+                continue;
+            }
+            const uint8_t cc = kNfdClass[k];
+            if (cc == kDecomposes || (cc != 0 && prev > cc)) return true;
+            prev = cc;
+        }
+        return false;
     }
 
     // NFD within the Tibetan block: each unit's full decomposition, then the marks of
@@ -358,6 +410,7 @@ private:
                 *w++ = c;
                 continue;
             }
+            char16_t* const from = w;
             if (kNfdClass[k] == kDecomposes) {
                 for (unsigned j = kNfdOffset[k]; j < kNfdOffset[k + 1]; ++j) *w++ = kNfdUnits[j];
             } else {
@@ -365,7 +418,7 @@ private:
             }
             // Canonical ordering: a mark moves before the marks of higher class that
             // precede it, within the Tibetan stretch.
-            for (char16_t* m = w - (kNfdClass[k] == kDecomposes ? kNfdOffset[k + 1] - kNfdOffset[k] : 1); m < w; ++m) {
+            for (char16_t* m = from; m < w; ++m) {
                 const uint8_t cc = kCombiningClass[*m - 0x0F00u];
                 if (cc == 0) continue;
                 for (char16_t* q = m; q > base && IsTibetanBlock(q[-1]) && kCombiningClass[q[-1] - 0x0F00u] > cc; --q)
@@ -375,10 +428,8 @@ private:
         out.n += size_t(w - base);
     }
 
-    // Segments the normalised text, which ends where a cut is clean, block by block.
-    bool segmentBlocks() {
-        const char16_t* s = norm_.v.data();
-        const size_t n = norm_.n;
+    // Segments normalised text that ends where a cut is clean, block by block.
+    bool segmentBlocks(const char16_t* s, size_t n) {
         size_t start = 0;
         legacy_.n = 0;
         for (;;) {
@@ -438,14 +489,14 @@ enum class Kind { Utf16LeMark, Utf8Mark, Utf8 };
 
 class Reader {
 public:
-    explicit Reader(int fd) : fd_(fd) { bytes_.resize(kReadBytes + 4); }
+    explicit Reader(int fd) : fd_(fd), bytes_(new char[kReadBytes + 8]) {}
 
     // Reads and decodes the next block into `text` (breaks as CR LF; it may be empty);
     // false: the full program is needed.
     bool next(Units& text) {
         text.n = 0;
         ssize_t got;
-        do got = ::read(fd_, bytes_.data() + carried_, kReadBytes);
+        do got = ::read(fd_, bytes_.get() + carried_, kReadBytes);
         while (got < 0 && errno == EINTR);
         if (got < 0) return false;
         const size_t have = carried_ + size_t(got);
@@ -458,7 +509,7 @@ public:
                 return true;
             }
             first_ = false;
-            const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes_.data());
+            const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes_.get());
             if (have >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
                 kind_ = Kind::Utf16LeMark;
                 from = 2;
@@ -473,31 +524,68 @@ public:
                 kind_ = Kind::Utf8;
             }
         }
-        dec_.n = 0;
-        const size_t used = kind_ == Kind::Utf16LeMark ? decodeUtf16(from, have) : decodeUtf8(from, have, atEnd);
+        const size_t used = kind_ == Kind::Utf16LeMark ? decodeUtf16(text, from, have)
+                                                      : decodeUtf8(text, from, have, atEnd);
         if (used == size_t(-1)) return false;
         carried_ = have - used;
         if (atEnd && carried_ > 0) return false;  // a last odd byte, or a sequence cut short
-        std::memmove(bytes_.data(), bytes_.data() + used, carried_);
-        breaks(text, atEnd);
+        std::memmove(bytes_.get(), bytes_.get() + used, carried_);
+        if (atEnd) {
+            if (cr_) {
+                char16_t* w = text.room(2);
+                w[0] = u'\r';
+                w[1] = u'\n';
+                text.n += 2;
+                cr_ = false;
+            }
+            done_ = true;
+        }
         return true;
     }
 
     bool atEnd() const { return done_; }
 
 private:
-    size_t decodeUtf16(size_t from, size_t have) {
+    // Puts unit c at w with paragraph breaks as CR LF (a lone CR or LF becomes CR LF,
+    // as the Open makes them paragraph breaks); returns the new write position.
+    char16_t* put(char16_t* w, char16_t c) {
+        if (c > u'\r' && !cr_) {
+            *w++ = c;
+            return w;
+        }
+        if (cr_) {
+            *w++ = u'\r';
+            *w++ = u'\n';
+            cr_ = false;
+            if (c == u'\n') return w;
+        }
+        if (c == u'\r') {
+            cr_ = true;
+        } else if (c == u'\n') {
+            *w++ = u'\r';
+            *w++ = u'\n';
+        } else {
+            *w++ = c;
+        }
+        return w;
+    }
+
+    size_t decodeUtf16(Units& text, size_t from, size_t have) {
         const size_t units = (have - from) / 2;
-        dec_.append(reinterpret_cast<const char16_t*>(bytes_.data() + from), units);
+        char16_t* w = text.room(units * 2 + 2);
+        char16_t* const base = w;
+        const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes_.get() + from);
+        for (size_t i = 0; i < units; ++i) w = put(w, char16_t(b[2 * i] | b[2 * i + 1] << 8));
+        text.n += size_t(w - base);
         return from + units * 2;
     }
 
     // Well-formed UTF-8 only. Without a mark the full program judges the kind from
     // the bytes: UTF-8 (or ASCII) as long as no zero or 0x0F byte could make it look
     // like UTF-16.
-    size_t decodeUtf8(size_t from, size_t have, bool atEnd) {
-        const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes_.data());
-        char16_t* w = dec_.room(have - from);
+    size_t decodeUtf8(Units& text, size_t from, size_t have, bool atEnd) {
+        const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes_.get());
+        char16_t* w = text.room((have - from) * 2 + 2);
         char16_t* const base = w;
         size_t i = from;
         const bool strictBytes = kind_ == Kind::Utf8;
@@ -505,8 +593,15 @@ private:
             const unsigned char c = b[i];
             if (c < 0x80) {
                 if (strictBytes && (c == 0x00 || c == 0x0F)) return size_t(-1);
-                *w++ = c;
+                w = put(w, c);
                 ++i;
+                continue;
+            }
+            // Three bytes from U+1000 to U+CFFF (Tibetan and most other text) first.
+            if (c >= 0xE1 && c <= 0xEF && c != 0xED && i + 2 < have && (b[i + 1] & 0xC0) == 0x80 &&
+                (b[i + 2] & 0xC0) == 0x80) {
+                w = put(w, char16_t((c & 0x0F) << 12 | (b[i + 1] & 0x3F) << 6 | (b[i + 2] & 0x3F)));
+                i += 3;
                 continue;
             }
             const int len = Utf8Length(b + i, have - i);
@@ -515,65 +610,24 @@ private:
             char32_t u = len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
             for (int j = 1; j < len; ++j) u = (u << 6) | (b[i + size_t(j)] & 0x3F);
             if (u > 0xFFFF) {
-                *w++ = char16_t(0xD800 + ((u - 0x10000) >> 10));
-                *w++ = char16_t(0xDC00 + ((u - 0x10000) & 0x3FF));
+                w = put(w, char16_t(0xD800 + ((u - 0x10000) >> 10)));
+                w = put(w, char16_t(0xDC00 + ((u - 0x10000) & 0x3FF)));
             } else {
-                *w++ = char16_t(u);
+                w = put(w, char16_t(u));
             }
             i += size_t(len);
         }
-        dec_.n += size_t(w - base);
+        text.n += size_t(w - base);
         return i;
     }
 
-    // Lone CR and lone LF become CR LF, as the Open makes them paragraph breaks.
-    void breaks(Units& text, bool atEnd) {
-        const char16_t* s = dec_.v.data();
-        char16_t* w = text.room(dec_.n * 2 + 2);
-        char16_t* const base = w;
-        for (size_t i = 0; i < dec_.n; ++i) {
-            const char16_t c = s[i];
-            if (c > u'\r') {
-                if (cr_) {
-                    *w++ = u'\r';
-                    *w++ = u'\n';
-                    cr_ = false;
-                }
-                *w++ = c;
-                continue;
-            }
-            if (cr_) {
-                *w++ = u'\r';
-                *w++ = u'\n';
-                cr_ = false;
-                if (c == u'\n') continue;
-            }
-            if (c == u'\r') {
-                cr_ = true;
-            } else if (c == u'\n') {
-                *w++ = u'\r';
-                *w++ = u'\n';
-            } else {
-                *w++ = c;
-            }
-        }
-        if (atEnd && cr_) {
-            *w++ = u'\r';
-            *w++ = u'\n';
-            cr_ = false;
-        }
-        if (atEnd) done_ = true;
-        text.n += size_t(w - base);
-    }
-
     int fd_;
-    std::vector<char> bytes_;
+    std::unique_ptr<char[]> bytes_;
     size_t carried_ = 0;
     bool first_ = true;
     bool cr_ = false;
     bool done_ = false;
     Kind kind_ = Kind::Utf8;
-    Units dec_;
 };
 
 }  // namespace
