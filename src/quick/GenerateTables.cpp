@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/LegacyTables.h"
+#include "quick/QuickMatch.h"
 #include "text/Encodings.h"
 #include "text/MappingTable.h"
 #include "text/TibetanChars.h"
@@ -40,43 +41,20 @@ struct Node {
     uint32_t value = 0;
 };
 
+// The reverse arrays while they are built; view() reads them as the quick converter
+// does.
 struct Reverse {
     std::vector<int32_t> root = std::vector<int32_t>(256, 0);
-    std::vector<uint32_t> value, base;
-    std::vector<uint16_t> lo, span;
-    std::vector<uint32_t> other;
+    std::vector<quick::TrieNode> nodes;
     std::vector<int32_t> children;
-    std::vector<std::pair<uint64_t, int32_t>> others;
+    std::vector<uint64_t> otherKeys;
+    std::vector<int32_t> otherKids;
     std::vector<char16_t> values{0};
     int maxLen = 1;
 
-    int child(int node, char16_t c) const {
-        const unsigned k = unsigned(c) - lo[size_t(node)];
-        if (k < span[size_t(node)]) return children[base[size_t(node)] + k];
-        const uint64_t key = (uint64_t(node) << 16) | c;
-        const auto it = std::lower_bound(others.begin(), others.end(), std::make_pair(key, int32_t(0)),
-                                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        return it != others.end() && it->first == key ? it->second : 0;
-    }
-    // The same longest-match rule as ReverseTable::match.
-    int match(const char16_t* p, const char16_t* end, QString* v) const {
-        const char16_t* const stop = end - p > ReverseTable::kMaxKey ? p + ReverseTable::kMaxKey : end;
-        int node = root[unsigned(*p) - 0x0F00u];
-        int best = 0;
-        uint32_t bestValue = 0;
-        const char16_t* q = p;
-        while (node > 0) {
-            const uint32_t x = value[size_t(node)];
-            ++q;
-            if (x) {
-                best = int(q - p);
-                bestValue = x;
-            }
-            if (q >= stop) break;
-            node = child(node, *q);
-        }
-        if (best) *v = QString(reinterpret_cast<const QChar*>(values.data() + (bestValue >> 8)), int(bestValue & 0xFF));
-        return best;
+    quick::ReverseData view() const {
+        return {root.data(), nodes.data(), children.data(), otherKeys.data(), otherKids.data(),
+                uint32_t(otherKeys.size()), values.data(), maxLen, nullptr};
     }
 };
 
@@ -102,17 +80,16 @@ Reverse BuildReverse(const MappingTable& table) {
         const QString& value = it.value();
         const qsizetype len = std::min<qsizetype>(value.size(), 255);
         trie[size_t(node)].value = uint32_t(r.values.size()) << 8 | uint32_t(len);
-        r.values.insert(r.values.end(), reinterpret_cast<const char16_t*>(value.utf16()), reinterpret_cast<const char16_t*>(value.utf16()) + len);
+        const char16_t* units = reinterpret_cast<const char16_t*>(value.utf16());
+        r.values.insert(r.values.end(), units, units + len);
         r.maxLen = std::max(r.maxLen, int(len));
     }
     const size_t n = trie.size();
-    r.value.resize(n);
-    r.base.resize(n);
-    r.lo.resize(n);
-    r.span.resize(n);
-    r.other.resize(n);
+    r.nodes.resize(n);
+    std::vector<std::pair<uint64_t, int32_t>> others;
     for (size_t i = 0; i < n; ++i) {
-        r.value[i] = trie[i].value;
+        quick::TrieNode& node = r.nodes[i];
+        node = {trie[i].value, 0, 0, 0, 0};
         unsigned lo = 0xFFFF, hi = 0;
         for (const auto& [c, kid] : trie[i].kids)
             if (IsTibetanBlock(c)) {
@@ -120,28 +97,33 @@ Reverse BuildReverse(const MappingTable& table) {
                 hi = std::max<unsigned>(hi, c);
             }
         if (lo <= hi) {
-            r.base[i] = uint32_t(r.children.size());
-            r.lo[i] = uint16_t(lo);
-            r.span[i] = uint16_t(hi - lo + 1);
-            r.children.resize(r.children.size() + r.span[i], 0);
+            node.base = uint32_t(r.children.size());
+            node.lo = uint16_t(lo);
+            node.span = uint16_t(hi - lo + 1);
+            r.children.resize(r.children.size() + node.span, 0);
         }
         for (const auto& [c, kid] : trie[i].kids) {
             if (IsTibetanBlock(c)) {
-                r.children[r.base[i] + (c - r.lo[i])] = kid;
+                r.children[node.base + (c - node.lo)] = kid;
             } else {
-                r.other[i] = 1;
-                r.others.emplace_back((uint64_t(i) << 16) | c, kid);
+                node.hasOther = 1;
+                others.emplace_back((uint64_t(i) << 16) | c, kid);
             }
         }
     }
-    std::sort(r.others.begin(), r.others.end());
-    for (int k = 0; k < 256; ++k) r.root[size_t(k)] = r.child(0, char16_t(0x0F00 + k));
+    std::sort(others.begin(), others.end());
+    for (const auto& [key, kid] : others) {
+        r.otherKeys.push_back(key);
+        r.otherKids.push_back(kid);
+    }
+    for (const auto& [c, kid] : trie[0].kids) r.root[c - 0x0F00u] = kid;  // keys start in the block
     return r;
 }
 
 // Every key of the mapping and every prefix of it, looked up in the engine's table
 // and in the arrays: the same length and the same value, or the build stops.
 bool SameAsEngine(const Reverse& r, const ReverseTable& engine, const MappingTable& table, const QString& code) {
+    const quick::ReverseData view = r.view();
     for (auto it = table.map().cbegin(); it != table.map().cend(); ++it) {
         const QString& key = it.key();
         for (qsizetype len = 1; len <= key.size(); ++len) {
@@ -150,9 +132,10 @@ bool SameAsEngine(const Reverse& r, const ReverseTable& engine, const MappingTab
             const char16_t* v = nullptr;
             int vlen = 0;
             const int m = engine.match(p, p + len, &v, &vlen);
-            QString mine;
-            const int m2 = r.match(p, p + len, &mine);
-            if (m != m2 || (m && mine != QString(reinterpret_cast<const QChar*>(v), vlen))) {
+            const char16_t* mine = nullptr;
+            int mineLen = 0;
+            const int m2 = quick::ReverseMatch(view, p, p + len, &mine, &mineLen);
+            if (m != m2 || (m && QStringView(mine, mineLen) != QStringView(v, vlen))) {
                 std::fprintf(stderr, "quick_tables_gen: %s: the reverse trie differs from the engine's\n",
                              qPrintable(code));
                 return false;
@@ -205,25 +188,19 @@ bool WriteEncoding(Encoding e, int index) {
     }
     Array("int32_t", "kRevRoot" + id, r.root);
     out += "static const TrieNode kRevNodes" + id + "[] = {\n";
-    for (size_t i = 0; i < r.value.size(); ++i)
-        out += "    {" + std::to_string(r.value[i]) + "u, " + std::to_string(r.base[i]) + "u, " + std::to_string(r.lo[i]) +
-               ", " + std::to_string(r.span[i]) + ", " + std::to_string(r.other[i]) + "},\n";
+    for (const quick::TrieNode& node : r.nodes)
+        out += "    {" + std::to_string(node.value) + "u, " + std::to_string(node.base) + "u, " + std::to_string(node.lo) +
+               ", " + std::to_string(node.span) + ", " + std::to_string(node.hasOther) + "},\n";
     out += "};\n";
     Array("int32_t", "kRevChildren" + id, r.children);
-    std::vector<uint64_t> otherKeys;
-    std::vector<int32_t> otherKids;
-    for (const auto& [k, kid] : r.others) {
-        otherKeys.push_back(k);
-        otherKids.push_back(kid);
-    }
-    Array("uint64_t", "kRevOtherKeys" + id, otherKeys);
-    Array("int32_t", "kRevOtherKids" + id, otherKids);
+    Array("uint64_t", "kRevOtherKeys" + id, r.otherKeys);
+    Array("int32_t", "kRevOtherKids" + id, r.otherKids);
     Array("char16_t", "kRevValues" + id, r.values);
     Array("uint64_t", "kRevInside" + id, inside);
     out += "static const EncodingTables kTables" + id + " = {\n    {kFwdPages" + id + ", kFwdEntries" + id +
            ", kFwdValues" + id + ", " + std::to_string(fwd.maxValueLength()) + "},\n    {kRevRoot" + id +
            ", kRevNodes" + id + ", kRevChildren" + id + ", kRevOtherKeys" + id + ", kRevOtherKids" + id + ", " +
-           std::to_string(otherKeys.size()) + "u, kRevValues" + id + ", " + std::to_string(r.maxLen) +
+           std::to_string(r.otherKeys.size()) + "u, kRevValues" + id + ", " + std::to_string(r.maxLen) +
            ", kRevInside" + id + "}};\n\n";
     return true;
 }

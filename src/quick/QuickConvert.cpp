@@ -8,8 +8,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "quick/QuickMatch.h"
 #include "quick/QuickTables.h"
 #include "text/TibetanChars.h"
+#include "text/Utf8Sequence.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "UTF-16 LE is written by copying units");
 
@@ -159,44 +161,9 @@ bool Inside(const ReverseData& t, char16_t c) { return (t.insideKeys[c >> 6] >> 
 // A cut just after c splits neither a Tibetan stretch (normalisation) nor a table key.
 bool CutsCleanly(const ReverseData& t, char16_t c) { return !IsTibetanBlock(c) && !Inside(t, c); }
 
-int Child(const ReverseData& t, int node, char16_t c) {
-    const TrieNode& r = t.nodes[node];
-    const unsigned k = unsigned(c) - r.lo;
-    if (k < r.span) return t.children[r.base + k];
-    if (!r.hasOther) return 0;
-    const uint64_t key = (uint64_t(node) << 16) | c;
-    const uint64_t* end = t.otherKeys + t.otherCount;
-    const uint64_t* f = std::lower_bound(t.otherKeys, end, key);
-    return f != end && *f == key ? t.otherKids[f - t.otherKeys] : 0;
-}
-
-// The longest key with a value at p (a Tibetan lookup unit) ending at or before `end`.
-int Match(const ReverseData& t, const char16_t* p, const char16_t* end, const char16_t** value, int* valueLen) {
-    const char16_t* const stop = end - p > 7 ? p + 7 : end;
-    int node = t.rootChildren[unsigned(*p) - 0x0F00u];
-    int best = 0;
-    uint32_t bestValue = 0;
-    const char16_t* q = p;
-    while (node > 0) {
-        const uint32_t v = t.nodes[node].value;
-        ++q;
-        if (v) {
-            best = int(q - p);
-            bestValue = v;
-        }
-        if (q >= stop) break;
-        node = Child(t, node, *q);
-    }
-    if (best) {
-        *value = t.values + (bestValue >> 8);
-        *valueLen = int(bestValue & 0xFF);
-    }
-    return best;
-}
-
 int LookupMatch(const ReverseData& t, const char16_t* p, const char16_t* end, const char16_t** v, int* len) {
     if (p >= end || !IsTibetanLookupUnit(*p)) return 0;
-    return Match(t, p, end, v, len);
+    return ReverseMatch(t, p, end, v, len);
 }
 
 // The other spellings of a stack: RA over ya or wa in either form, and OM as the
@@ -261,7 +228,7 @@ bool Segment(const ReverseData& t, const char16_t* block, const char16_t* end, U
         }
         const char16_t* v = nullptr;
         int vlen = 0;
-        const size_t m = size_t(Match(t, block + p, end, &v, &vlen));
+        const size_t m = size_t(ReverseMatch(t, block + p, end, &v, &vlen));
         const size_t regionEnd = UnfinishedRegionEnd(block, p, m, n);
         if (m && regionEnd == p + m) {
             for (int k = 0; k < vlen; ++k) w[k] = v[k];
@@ -458,33 +425,6 @@ private:
 
 // --- input --------------------------------------------------------------------------
 
-// The length of the well-formed UTF-8 sequence of two to four bytes at p (p[0] is
-// 0x80 or above): 0 when ill-formed, -1 when the bytes end before it does.
-int Utf8Length(const unsigned char* p, size_t left) {
-    const unsigned char c = p[0];
-    int len;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        len = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        len = 3;
-        if (c == 0xE0) lo = 0xA0;
-        if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        len = 4;
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;
-    } else {
-        return 0;
-    }
-    for (int k = 1; k < len; ++k) {
-        if (size_t(k) >= left) return -1;
-        const unsigned char d = p[k];
-        if (k == 1 ? (d < lo || d > hi) : (d < 0x80 || d > 0xBF)) return 0;
-    }
-    return len;
-}
-
 enum class Kind { Utf16LeMark, Utf8Mark, Utf8 };
 
 class Reader {
@@ -604,9 +544,13 @@ private:
                 i += 3;
                 continue;
             }
-            const int len = Utf8Length(b + i, have - i);
-            if (len == 0 || (len < 0 && atEnd)) return size_t(-1);
-            if (len < 0) break;  // completed by the next read
+            int bad = 0;
+            const int len = Utf8Sequence(b, std::ptrdiff_t(i), std::ptrdiff_t(have), &bad);
+            if (len == 0) {
+                // Cut by the end of the bytes read: completed by the next read.
+                if (!atEnd && i + size_t(bad) == have) break;
+                return size_t(-1);
+            }
             char32_t u = len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
             for (int j = 1; j < len; ++j) u = (u << 6) | (b[i + size_t(j)] & 0x3F);
             if (u > 0xFFFF) {
