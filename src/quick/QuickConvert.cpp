@@ -530,18 +530,27 @@ private:
         size_t i = from;
         const bool strictBytes = kind_ == Kind::Utf8;
         while (i < have) {
+            // The usual characters, while no CR waits: ASCII above CR and the three-byte
+            // characters (Tibetan is E0 BC 80 .. E0 BF BF).
+            while (!cr_ && i + 2 < have) {
+                const unsigned char c = b[i], d = b[i + 1];
+                if ((c & 0xF0) == 0xE0 && (d & 0xC0) == 0x80 && (b[i + 2] & 0xC0) == 0x80 && (c != 0xE0 || d >= 0xA0) &&
+                    (c != 0xED || d < 0xA0)) {
+                    *w++ = char16_t((c & 0x0F) << 12 | (d & 0x3F) << 6 | (b[i + 2] & 0x3F));
+                    i += 3;
+                } else if (c > u'\r' && c < 0x80 && (c != 0x0F || !strictBytes)) {
+                    *w++ = c;
+                    ++i;
+                } else {
+                    break;
+                }
+            }
+            if (i >= have) break;
             const unsigned char c = b[i];
             if (c < 0x80) {
                 if (strictBytes && (c == 0x00 || c == 0x0F)) return size_t(-1);
                 w = put(w, c);
                 ++i;
-                continue;
-            }
-            // Three bytes from U+1000 to U+CFFF (Tibetan and most other text) first.
-            if (c >= 0xE1 && c <= 0xEF && c != 0xED && i + 2 < have && (b[i + 1] & 0xC0) == 0x80 &&
-                (b[i + 2] & 0xC0) == 0x80) {
-                w = put(w, char16_t((c & 0x0F) << 12 | (b[i + 1] & 0x3F) << 6 | (b[i + 2] & 0x3F)));
-                i += 3;
                 continue;
             }
             int bad = 0;
