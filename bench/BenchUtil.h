@@ -82,9 +82,10 @@ inline QString CorpusOfSize(qsizetype units) {
 
 // Runs varnel-convert under /usr/bin/time, so that the child's peak memory is its own
 // (not a copy of the benchmark's): wall and CPU seconds, peak memory in MB.
-inline bool RunProcess(const QStringList& args, double* wall, double* cpu, double* peakMB) {
+inline bool RunProcess(const QStringList& args, double* wall, double* cpu, double* peakMB,
+                       const char* exe = VARNEL_CONVERT_EXE) {
     const QString report = QDir::temp().filePath(QStringLiteral("varnel_bench_time_%1.txt").arg(getpid()));
-    QList<QByteArray> store{"/usr/bin/time", "-f", "%e %U %S %M", "-o", report.toLocal8Bit(), VARNEL_CONVERT_EXE};
+    QList<QByteArray> store{"/usr/bin/time", "-f", "%e %U %S %M", "-o", report.toLocal8Bit(), exe};
     for (const QString& a : args) store << a.toLocal8Bit();
     std::vector<char*> argv;
     for (QByteArray& a : store) argv.push_back(a.data());

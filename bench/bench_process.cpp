@@ -2,7 +2,9 @@
 // the kernel accounts it for the child alone) and peak memory of a one-line file, of
 // about 10 MB of Unicode Tibetan text converted to BZD and back (UTF-16 and UTF-8
 // input), of a 5 MB RTF, and the files per second of a batch (--out-dir) of 1,000
-// small files and of 100 large ones with -j 1 and -j 2. Medians of several runs.
+// small files and of 100 large ones with -j 1 and -j 2; then the quick path of
+// varnel-convert (the front that converts plain text without Qt) beside
+// varnel-convert-full on the same files. Medians of several runs.
 // Usage: bench_process [runs, default 7]
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <sys/resource.h>
 #include <sys/time.h>
 
@@ -26,9 +29,10 @@ struct Usage {
     bool ok = false;
 };
 
-// Runs varnel-convert with `args` and takes the child's own accounting from wait4.
-Usage RunChild(const QStringList& args) {
-    QList<QByteArray> store{VARNEL_CONVERT_EXE};
+// Runs varnel-convert (or `exe`) with `args` and takes the child's own accounting from
+// wait4.
+Usage RunChild(const QStringList& args, const char* exe = VARNEL_CONVERT_EXE) {
+    QList<QByteArray> store{exe};
     for (const QString& a : args) store << QFile::encodeName(a);
     std::vector<char*> argv;
     for (QByteArray& a : store) argv.push_back(a.data());
@@ -56,18 +60,18 @@ Usage RunChild(const QStringList& args) {
 // Medians of `runs` runs. The peak memory comes from one more run under
 // /usr/bin/time: a child forked from this program would count this program's pages
 // among its own.
-Usage Median(int runs, const QStringList& args, bool peak = true) {
+Usage Median(int runs, const QStringList& args, bool peak = true, const char* exe = VARNEL_CONVERT_EXE) {
     std::vector<double> cpu, wall;
     Usage m;
     m.ok = true;
     for (int i = 0; i < runs; ++i) {
-        const Usage u = RunChild(args);
+        const Usage u = RunChild(args, exe);
         cpu.push_back(u.cpuMs);
         wall.push_back(u.wallMs);
         m.ok = m.ok && u.ok;
     }
     double w = 0, c = 0;
-    if (peak) m.ok = bench::RunProcess(args, &w, &c, &m.peakMB) && m.ok;
+    if (peak) m.ok = bench::RunProcess(args, &w, &c, &m.peakMB, exe) && m.ok;
     std::sort(cpu.begin(), cpu.end());
     std::sort(wall.begin(), wall.end());
     m.cpuMs = cpu[cpu.size() / 2];
@@ -85,7 +89,7 @@ QByteArray Utf16(const QString& s) {
 }
 
 void Print(const char* what, const Usage& u, double inputMB) {
-    std::printf("  %-34s cpu %8.1f ms  wall %8.1f ms  peak %6.1f MB", what, u.cpuMs, u.wallMs, u.peakMB);
+    std::printf("  %-42s cpu %8.1f ms  wall %8.1f ms  peak %6.1f MB", what, u.cpuMs, u.wallMs, u.peakMB);
     if (inputMB > 0) std::printf("  (%5.2f MB in, %6.1f MB/s of CPU)", inputMB, inputMB / (u.cpuMs / 1e3));
     std::printf("%s\n", u.ok ? "" : "  FAILED");
     std::fflush(stdout);
@@ -186,6 +190,35 @@ int main(int argc, char** argv) {
           Median(std::min(runs, 3), {"--from", "Himalaya", "--to", "BZD", path("him8x4.txt"), path("o.txt")}),
           mbOf("him8x4.txt"));
     QFile::remove(path("him8x4.txt"));
+
+    // The quick path against the full program on the same files. The front notes each
+    // path it takes in the trace file, so a case that went to the full program shows.
+    const QString trace = path("trace");
+    qputenv("VARNEL_QUICK_TRACE", QFile::encodeName(trace));
+    std::printf("quick path (varnel-convert) against varnel-convert-full, median of %d runs\n", runs);
+    struct QuickCase {
+        const char *what, *from, *to, *format, *input;
+    };
+    const QuickCase quick[] = {
+        {"one line Himalaya -> BZD", "Himalaya", "BZD", "utf8", "tiny.txt"},
+        {"one line BZD -> Himalaya", "BZD", "Himalaya", "utf8", "tiny-bzd.txt"},
+        {"Himalaya -> BZD, UTF-16 text", "Himalaya", "BZD", "utf16", "him16.txt"},
+        {"BZD -> Himalaya, UTF-16 text", "BZD", "Himalaya", "utf16", "bzd16.txt"},
+        {"Himalaya -> BZD, UTF-8 text", "Himalaya", "BZD", "utf8", "him8.txt"},
+        {"BZD -> Himalaya, UTF-8 text", "BZD", "Himalaya", "utf8", "bzd8.txt"},
+    };
+    RunChild({"--from", "Himalaya", "--to", "BZD", path("tiny.txt"), path("tiny-bzd.txt")});
+    for (const QuickCase& c : quick) {
+        const QStringList args{"--from", c.from, "--to", c.to, "--format", c.format, path(c.input), path("o.txt")};
+        QFile::remove(trace);
+        const Usage q = Median(runs, args);
+        QFile t(trace);
+        const QByteArray paths = t.open(QIODevice::ReadOnly) ? t.readAll() : QByteArray();
+        const bool allQuick = paths.count("quick\n") == paths.count('\n') && !paths.isEmpty();
+        Print((std::string(c.what) + (allQuick ? " [quick]" : " [FULL]")).c_str(), q, mbOf(c.input));
+        Print("  varnel-convert-full", Median(runs, args, true, VARNEL_CONVERT_FULL_EXE), mbOf(c.input));
+    }
+    qunsetenv("VARNEL_QUICK_TRACE");
 
     std::printf("batch --out-dir, Himalaya -> BZD, median of %d runs\n", std::min(runs, 3));
     Batch(dir, "1000 small files", 1000, bench::CorpusOfSize(1000).toUtf8(), std::min(runs, 3));
