@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "engine/LegacyTables.h"
@@ -173,6 +174,74 @@ TEST_F(QuickFront, CorpusBothWaysMatchesTheFullProgram) {
             QFile::remove(legacy);
         }
     }
+}
+
+// Random texts made of the pieces the converters cut and reorder: stacks cut anywhere
+// out of the corpus, vowels and subjoined letters in any order (which normalisation
+// puts right), tsheg, shad, spaces, every kind of line break, ASCII, a Chinese
+// character, and, for a legacy source, the table's own codes and codes without a row.
+// Whatever the front converts itself must be the full program's to the byte; most of
+// them it must convert itself.
+TEST_F(QuickFront, RandomTextsMatchTheFullProgram) {
+    QString corpus;
+    const QDir dir(QStringLiteral(VARNEL_SHARED_DIR "/corpus"));
+    for (const QString& name : dir.entryList({QStringLiteral("kangyur-*.txt")}, QDir::Files, QDir::Name))
+        corpus += QString::fromUtf8(ReadAll(dir.filePath(name))).left(20000);
+    ASSERT_GT(corpus.size(), 1000);
+    const QStringList pieces = {QStringLiteral("\u0F0B"), QStringLiteral("\u0F0D"), QStringLiteral(" "),
+                                QStringLiteral("\r\n"), QStringLiteral("\r"), QStringLiteral("\n"),
+                                QStringLiteral("ab7"), QStringLiteral("\u5B57"), QStringLiteral("\u0F40"),
+                                QStringLiteral("\u0F72\u0F71"), QStringLiteral("\u0F7C\u0F74"),
+                                QStringLiteral("\u0F90\u0FB1"), QStringLiteral("\u0F7E\u0F80"),
+                                QStringLiteral("\u0F39"), QStringLiteral("\u0FCE")};
+    const char* const legacy[] = {"BZD", "TY", "FZ", "HG"};
+    std::mt19937 rng(17);
+    auto below = [&](int n) { return int(rng() % unsigned(n)); };
+    const QString in = file(QStringLiteral("in.txt")), out = file(QStringLiteral("out.txt"));
+    int quick = 0, cases = 0;
+    for (int round = 0; round < 48; ++round) {
+        const QString enc = QString::fromLatin1(legacy[round % 4]);
+        const bool toLegacy = round % 2 == 0;
+        QString text;
+        if (toLegacy) {
+            const int parts = 1 + below(30);
+            for (int i = 0; i < parts; ++i) {
+                if (below(3) == 0) {
+                    text += pieces[below(int(pieces.size()))];
+                } else {
+                    const int at = below(int(corpus.size()) - 50);
+                    text += corpus.mid(at, 1 + below(40));
+                }
+            }
+        } else {
+            const varnel::ForwardTable table = varnel::ForwardTable::Load(enc);
+            const int units = 1 + below(200);
+            for (int i = 0; i < units; ++i) {
+                const int kind = below(10);
+                char16_t c;
+                if (kind < 6) {
+                    // A code the table converts (or one without a row) in its pages.
+                    do {
+                        c = char16_t(0x8000 + rng() % 0x7800);
+                        int len = 0;
+                        table.value(c, &len);
+                        if (len || table.isCodeWithoutRow(c)) break;
+                    } while (true);
+                } else {
+                    c = pieces[below(int(pieces.size()))][0].unicode();
+                }
+                text += QChar(c);
+            }
+        }
+        const bool utf16 = below(2);
+        ASSERT_TRUE(WriteAll(in, utf16 ? Utf16Mark(text) : text.toUtf8()));
+        const QStringList args = toLegacy ? QStringList{"--from", "Himalaya", "--to", enc}
+                                          : QStringList{"--from", enc, "--to", below(2) ? "Himalaya" : "TY"};
+        const Outcome r = compare(args + QStringList{"--format", below(2) ? "utf16" : "utf8", in, out}, out);
+        ++cases;
+        if (r.path == "quick\n") ++quick;
+    }
+    EXPECT_GE(quick, cases * 3 / 4) << quick << " of " << cases << " converted by the front";
 }
 
 struct EdgeCase {
