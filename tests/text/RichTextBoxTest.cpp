@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <limits>
 #include <sstream>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -344,10 +345,11 @@ TEST(RichTextBox, ContentReadAfterAWholePlacementFollowsLaterChanges) {
 }
 
 // A content placed with its formats deferred reads, edits and formats exactly as the
-// headless box does, whichever paragraphs have their formats by then: the boxes start
-// from one multi-format content, then take the same random edits, format changes,
-// selections and (on the deferred box only) paragraphs given their formats.
-TEST(RichTextBox, DeferredFormatsBehaveLikeTheHeadlessBox) {
+// same content placed in full, whichever paragraphs have their formats by then: the
+// boxes start from one multi-format content, then take the same random insertions,
+// deletions, format changes and selections, and the deferred box has paragraphs given
+// their formats now and then.
+TEST(RichTextBox, DeferredFormatsBehaveLikeAFullDocument) {
     QRandomGenerator rng(21);
     const QString alphabet = QStringLiteral("aཀ\r\n宋b");
     const CharFormat formats[] = {Fmt(QStringLiteral("Microsoft Himalaya"), 24, kNavy),
@@ -364,10 +366,10 @@ TEST(RichTextBox, DeferredFormatsBehaveLikeTheHeadlessBox) {
         }
         return t;
     };
-    for (int round = 0; round < 12; ++round) {
-        RichTextBox rich;
-        rich.deferFrom = 0;
-        StyledBox plain;
+    for (int round = 0; round < 16; ++round) {
+        RichTextBox deferred, full;
+        deferred.deferFrom = 0;
+        full.deferFrom = std::numeric_limits<qsizetype>::max();
         // Paragraphs of several runs, empty ones among them, and maybe a final break.
         StyledText start;
         for (int p = 0; p < 30; ++p) {
@@ -379,45 +381,57 @@ TEST(RichTextBox, DeferredFormatsBehaveLikeTheHeadlessBox) {
             }
             if (p < 29 || round % 2) start.append(QStringLiteral("\r\n"), formats[rng.bounded(5)]);
         }
-        rich.setContent(start);
-        plain.setContent(start);
-        ASSERT_TRUE(rich.hasDeferredFormats()) << "round " << round;
+        for (DocumentBox* box : std::initializer_list<DocumentBox*>{&deferred, &full}) box->setContent(start);
+        ASSERT_TRUE(deferred.hasDeferredFormats()) << "round " << round;
         for (int step = 0; step < 60; ++step) {
-            const int n = plain.length();
+            const int n = full.length();
             const int at = int(rng.bounded(n + 1));
-            const int len = int(rng.bounded(std::min(n - at, 40) + 1));
+            const int len = int(rng.bounded(std::min(n - at, round < 8 ? 40 : 200) + 1));
             const int op = int(rng.bounded(5));
-            rich.setSelection(at, len);
-            plain.setSelection(at, len);
-            if (op == 0) {
-                const StyledText t = randomText(3, 5);
-                rich.insertStyled(t);
-                plain.insertStyled(t);
-            } else if (op == 1) {
-                const CharFormat f = formats[rng.bounded(5)];
-                rich.setSelFontName(f.font);
-                plain.setSelFontName(f.font);
-            } else if (op == 2) {
-                rich.setSelText(QString());
-                plain.setSelText(QString());
-            } else if (op == 3) {
-                ASSERT_EQ(rich.insertionFormat(), plain.insertionFormat()) << "round " << round << " step " << step;
-                ASSERT_EQ(rich.selFontName(), plain.selFontName());
-            } else {
-                const int a = int(rng.bounded(rich.document()->characterCount()));
-                rich.realize(a, a + int(rng.bounded(30)));
+            const StyledText t = randomText(3, 5);
+            const QString font = formats[rng.bounded(5)].font;
+            for (DocumentBox* box : std::initializer_list<DocumentBox*>{&deferred, &full}) {
+                box->setSelection(at, len);
+                if (op == 0) box->insertStyled(t);
+                else if (op == 1) box->setSelFontName(font);
+                else if (op == 2) box->setSelText(QString());
             }
-            ASSERT_EQ(rich.text(), plain.text()) << "round " << round << " step " << step;
-            ASSERT_EQ(rich.content(), plain.content()) << "round " << round << " step " << step << " op " << op << "\n"
-                                                       << Describe(rich.content()) << "\n"
-                                                       << Describe(plain.content());
-            const int a = int(rng.bounded(plain.length() + 1));
-            const int b = int(rng.bounded(plain.length() - a + 1));
-            rich.setSelection(a, b);
-            plain.setSelection(a, b);
-            ASSERT_EQ(rich.selContent(), plain.selContent()) << "round " << round << " step " << step;
+            if (op == 3) {
+                ASSERT_EQ(deferred.insertionFormat(), full.insertionFormat()) << "round " << round << " step " << step;
+                ASSERT_EQ(deferred.selFontName(), full.selFontName());
+            } else if (op == 4) {
+                const int a = int(rng.bounded(deferred.document()->characterCount()));
+                deferred.realize(a, a + int(rng.bounded(30)));
+            }
+            ASSERT_EQ(deferred.text(), full.text()) << "round " << round << " step " << step;
+            ASSERT_EQ(deferred.content(), full.content()) << "round " << round << " step " << step << " op " << op << "\n"
+                                                          << Describe(deferred.content()) << "\n"
+                                                          << Describe(full.content());
+            const int a = int(rng.bounded(full.length() + 1));
+            const int b = int(rng.bounded(full.length() - a + 1));
+            for (DocumentBox* box : std::initializer_list<DocumentBox*>{&deferred, &full}) box->setSelection(a, b);
+            ASSERT_EQ(deferred.selContent(), full.selContent()) << "round " << round << " step " << step;
         }
     }
+}
+
+// Runs inserted into the middle of a document keep their formats when a run of one
+// format ends with a paragraph break and a later run has the same format: the
+// document's own copy of a format is taken only after a character of the run, never
+// after a break (where the cursor has the format of the text that follows).
+TEST(RichTextBox, InsertedRunsKeepTheirFormatsAfterABreak) {
+    RichTextBox box;
+    box.setContent(StyledText(QStringLiteral("XY"), Fmt(QStringLiteral("Tahoma"), 12)));
+    StyledText pasted;
+    pasted.append(QStringLiteral("P\r\n"), Fmt(QStringLiteral("Dedris-a"), 20));
+    pasted.append(QStringLiteral("Q"), Fmt(QStringLiteral("Microsoft Himalaya"), 24));
+    pasted.append(QStringLiteral("R"), Fmt(QStringLiteral("Dedris-a"), 20));
+    box.setSelection(1, 0);
+    box.insertStyled(pasted);
+    StyledText expected(QStringLiteral("X"), Fmt(QStringLiteral("Tahoma"), 12));
+    expected.append(pasted);
+    expected.append(QStringLiteral("Y"), Fmt(QStringLiteral("Tahoma"), 12));
+    EXPECT_EQ(box.content(), expected) << Describe(box.content());
 }
 
 // A paragraph given its formats holds them in the document itself, as a full build

@@ -140,7 +140,11 @@ void RichTextBox::InsertRuns(QTextCursor& c, const StyledText& t) {
         // itself, the break carrying the run's format, which is cheaper than a call
         // per paragraph.
         if (!text.isEmpty()) c.insertText(QString::fromRawData(text.data(), text.size()), made[number]);
-        if (first && !text.isEmpty()) made[number] = c.charFormat();
+        // The cursor's format is the inserted one only after a character of the run:
+        // after a break it is the format of what follows in the document.
+        const bool endsInBreak = !text.isEmpty() && (text.back() == u'\n' || text.back() == u'\r' ||
+                                                     text.back() == QChar::ParagraphSeparator);
+        if (first && !text.isEmpty() && !endsInBreak) made[number] = c.charFormat();
     }
 }
 
@@ -582,7 +586,10 @@ void RichTextBox::formatRange(int start, int len, const std::function<void(CharF
         if (onAfterEdit) onAfterEdit(start, len);
         return;
     }
-    realize(toDoc(start), toDoc(start + len));
+    // Paragraphs cut by the range get their formats first; those wholly inside get
+    // every character's format from the loop below.
+    const int docStart = toDoc(start), docEnd = toDoc(start + len);
+    realizeAround(docStart, docEnd);
     ++quiet_;
     QTextCursor c(doc_);
     c.beginEditBlock();
@@ -607,6 +614,17 @@ void RichTextBox::formatRange(int start, int len, const std::function<void(CharF
         pos += docLen;
     }
     c.endEditBlock();
+    if (deferred_) {
+        const QTextBlock stop = doc_->findBlock(docEnd);
+        for (QTextBlock b = doc_->findBlock(docStart); b.isValid(); b = b.next()) {
+            if (b.userState() >= 0) {
+                b.setUserState(-1);
+                --deferred_->left;
+            }
+            if (b == stop) break;
+        }
+        if (deferred_->left == 0) deferred_.reset();
+    }
     --quiet_;
     insertionSet_ = false;
     if (onAfterEdit) onAfterEdit(start, len);
