@@ -32,6 +32,7 @@ namespace {
 struct Figure {
     double shownMs = 0;  // command to text painted
     double stallMs = 0;  // longest time the event loop did not turn
+    double stillMs = 0;  // longest time the progress strip stood at one place while busy
 };
 
 // Runs `command`, waits until the window is no longer busy, paints the editor.
@@ -39,12 +40,22 @@ Figure Measure(MainWindow& w, const std::function<void()>& command) {
     QElapsedTimer clock;
     clock.start();
     double last = 0, stall = 0;
+    double moved = -1, still = 0;
+    int place = -1;
     QTimer tick;
     tick.setInterval(0);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const double now = clock.nsecsElapsed() / 1e6;
         stall = std::max(stall, now - last);
         last = now;
+        const bool busy = w.session().busy;
+        if (busy && moved < 0) moved = now, place = w.session().progress.pos;
+        if (moved < 0) return;
+        if (!busy || w.session().progress.pos != place) {
+            still = std::max(still, now - moved);
+            moved = busy ? now : -1;
+            place = w.session().progress.pos;
+        }
     });
     tick.start();
     command();
@@ -55,7 +66,7 @@ Figure Measure(MainWindow& w, const std::function<void()>& command) {
     stall = std::max(stall, shown - last);
     tick.stop();
     QCoreApplication::processEvents();
-    return {shown, stall};
+    return {shown, stall, still};
 }
 
 double Median(std::vector<double> v) {
@@ -65,13 +76,14 @@ double Median(std::vector<double> v) {
 
 void Print(const char* what, const std::vector<Figure>& runs, const char* extra = "") {
     if (runs.empty()) return;
-    std::vector<double> shown, stall;
+    std::vector<double> shown, stall, still;
     for (const Figure& f : runs) {
         shown.push_back(f.shownMs);
         stall.push_back(f.stallMs);
+        still.push_back(f.stillMs);
     }
-    std::printf("  %-44s %8.0f ms   longest stall %7.0f ms   peak %7.0f MB%s\n", what, Median(shown), Median(stall),
-                bench::PeakMemoryMB(), extra);
+    std::printf("  %-44s %8.0f ms   longest stall %7.0f ms   strip still %6.0f ms   peak %7.0f MB%s\n", what,
+                Median(shown), Median(stall), Median(still), bench::PeakMemoryMB(), extra);
     std::fflush(stdout);
 }
 

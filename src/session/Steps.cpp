@@ -174,8 +174,9 @@ void px(Session& s) {
     const int selStart = s.editor().selStart();
     const int selLength = s.editor().selLength();
     if (s.runWork) {
-        // On a worker: the lines read fill the first half of the strip, the entries
-        // written the second.
+        // On a worker: the lines read fill the first quarter of the strip, the entries
+        // written the second, and making the sorted document ready for the editor (as
+        // long as the sort, for a whole document) the second half.
         const QString input = s.doc.workText;
         QString sorted;
         // A whole document's sorted text is made ready for the editor on the worker
@@ -187,17 +188,20 @@ void px(Session& s) {
         const DocumentBox& editor = s.editor();
         std::unique_ptr<PreparedContent> prepared;
         s.Run([&](ProgressSink& p) {
-            constexpr qint64 half = ProgressShare::kScale;
-            p.begin(2 * half);
+            constexpr qint64 scale = ProgressShare::kScale;
+            // The sort's share: half the strip when a document is made after it.
+            const qint64 part = whole ? scale / 4 : scale / 2;
+            p.begin(scale);
             SortProgress progress;
-            progress.lineRead = [&p](qsizetype i, qsizetype m) { p.advance((i + 1) * half / std::max<qsizetype>(1, m)); };
-            progress.entryWritten = [&p](qsizetype j, qsizetype r) {
-                p.advance(half + j * half / std::max<qsizetype>(1, r));
+            progress.lineRead = [&](qsizetype i, qsizetype m) { p.advance((i + 1) * part / std::max<qsizetype>(1, m)); };
+            progress.entryWritten = [&](qsizetype j, qsizetype r) {
+                p.advance(part + j * part / std::max<qsizetype>(1, r));
             };
             progress.cancelled = [&p] { return p.cancelled(); };
             sorted = SortTibetanLines(input, SortTables::Load(), &progress);
             if (whole && !sorted.isNull() && !p.cancelled())
-                prepared = editor.prepareContent(switched ? FontSwitchedRuns(sorted, base) : StyledText(sorted, base));
+                prepared = editor.prepareContent(switched ? FontSwitchedRuns(sorted, base) : StyledText(sorted, base),
+                                                 [&](double done) { p.advance(2 * part + qint64(done * double(2 * part))); });
         });
         if (sorted.isNull() || (whole && !prepared)) {
             // Cancelled: the document stays as it was.

@@ -16,7 +16,7 @@ void DocumentBox::setContent(const StyledText& t) {
     adoptContent(prepareContent(t));
 }
 
-std::unique_ptr<PreparedContent> DocumentBox::prepareContent(const StyledText& t) const {
+std::unique_ptr<PreparedContent> DocumentBox::prepareContent(const StyledText& t, const BuildProgress&) const {
     const CharFormat d = defaultFormat();
     auto p = std::make_unique<PreparedContent>();
     p->text = StyledText::NormaliseBreaks(t).withFormats([&](const CharFormat& f) { return f.withDefaults(d); });
@@ -168,8 +168,9 @@ void StyledBox::replaceRange(int start, int len, const StyledText& t) {
     }
     selStart_ = start + t.length();
     selLength_ = 0;
-    if (!t.isEmpty()) insertion_ = t.runFormat(t.runCount() - 1);
-    else if (doc_.isEmpty()) insertion_ = defaults_;
+    insertionSet_ = false;
+    if (!t.isEmpty()) setInsertionFormat(t.runFormat(t.runCount() - 1));
+    else if (doc_.isEmpty()) setInsertionFormat(defaults_);
     notifyChange();
 }
 
@@ -186,15 +187,32 @@ void StyledBox::formatRange(int start, int len, const std::function<void(CharFor
     }));
     out.append(doc_.mid(start + len, n - start - len));
     doc_ = out;
+    insertionSet_ = false;
 }
 
 void StyledBox::setRawSelection(int start, int len) {
     const int n = doc_.length();
+    const CharFormat before = insertionFormat();
     selStart_ = std::clamp(start, 0, n);
     selLength_ = std::clamp(len, 0, n - selStart_);
-    // The format at an empty selection is the next character's, or the default.
-    if (selLength_ == 0) insertion_ = selStart_ < n ? doc_.formatAt(selStart_) : (n ? insertion_ : defaults_);
-    else insertion_ = doc_.formatAt(selStart_);
+    insertionSet_ = false;
+    // The format at an empty selection is the next character's; at the end of the
+    // document the caret keeps the format it had, in an empty one it takes the default.
+    if (selLength_ == 0) setInsertionFormat(selStart_ < n ? doc_.formatAt(selStart_) : (n ? before : defaults_));
+}
+
+CharFormat StyledBox::insertionFormat() const {
+    if (insertionSet_ && selLength_ == 0) return insertion_;
+    const int n = doc_.length();
+    if (n == 0) return defaults_;
+    // The first selected character's, the next character's, or the last one's at the end.
+    return doc_.formatAt(std::min(selStart_, n - 1));
+}
+
+void StyledBox::setInsertionFormat(const CharFormat& f) {
+    // A selection's format is its text's own: a format given to it is not kept.
+    insertion_ = f;
+    insertionSet_ = selLength_ == 0;
 }
 
 }  // namespace varnel

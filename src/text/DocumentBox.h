@@ -53,8 +53,11 @@ public:
     // setContent in two halves, for a content made on a worker thread: prepareContent
     // reads nothing but the box's default format and may run on any thread (a box may
     // do its costly part there); adoptContent places the result as setContent does (one
-    // change notification, caret at 0) and runs on the box's thread.
-    virtual std::unique_ptr<PreparedContent> prepareContent(const StyledText& t) const;
+    // change notification, caret at 0) and runs on the box's thread. `progressed`, when
+    // given, hears how much of the preparing is done (0 .. 1) now and then.
+    using BuildProgress = std::function<void(double done)>;
+    virtual std::unique_ptr<PreparedContent> prepareContent(const StyledText& t,
+                                                            const BuildProgress& progressed = {}) const;
     virtual void adoptContent(std::unique_ptr<PreparedContent> content);
     void clear() { setText(QString()); }
 
@@ -106,8 +109,8 @@ public:
     int rawSelStart() const override { return selStart_; }
     int rawSelLength() const override { return selLength_; }
     void setRawSelection(int start, int len) override;
-    CharFormat insertionFormat() const override { return insertion_; }
-    void setInsertionFormat(const CharFormat& f) override { insertion_ = f; }
+    CharFormat insertionFormat() const override;
+    void setInsertionFormat(const CharFormat& f) override;
     CharFormat defaultFormat() const override { return defaults_; }
 
 private:
@@ -115,7 +118,10 @@ private:
     int selStart_ = 0;
     int selLength_ = 0;
     CharFormat defaults_;
+    // The format a caret was given or took, kept until the text or its formats change
+    // or the selection moves; otherwise the format is read from the text as it is now.
     CharFormat insertion_;
+    bool insertionSet_ = false;
 };
 
 }  // namespace varnel

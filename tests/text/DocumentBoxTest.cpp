@@ -68,6 +68,33 @@ TEST(DocumentBox, FormatAtSelectionAndEmptySelection) {
     EXPECT_EQ(box.content().formatAt(0).size, 12);
 }
 
+// Typing follows the formats as they are now: over a selection whose font was just
+// changed, after deleting, and at the end of the document, where the caret keeps the
+// last character's format.
+TEST(DocumentBox, TypingTakesTheFormatTheTextHasNow) {
+    StyledBox box;
+    StyledText t(QStringLiteral("ab"), Fmt("BZDBT", 12));
+    t.append(QStringLiteral("cd"), Fmt("Tahoma", 9.5));
+    box.setContent(t);
+    box.setSelection(0, 2);
+    box.setSelFontName(QStringLiteral("CHINATIBET"));
+    EXPECT_EQ(box.selFontName(), "CHINATIBET");
+    box.setSelText(QStringLiteral("X"));
+    EXPECT_EQ(box.content().formatAt(0).font, "CHINATIBET");
+
+    box.setSelection(1, 3);  // "cd" and the end: the caret takes X's format
+    box.setSelText(QString());
+    box.setSelText(QStringLiteral("Y"));
+    EXPECT_EQ(box.text(), QStringLiteral("XY"));
+    EXPECT_EQ(box.content().formatAt(1).font, "CHINATIBET");
+
+    box.setSelection(0, 2);
+    box.setSelFontName(QStringLiteral("Tahoma"));
+    box.setSelection(2, 0);  // the end of the document, after a font change
+    box.setSelText(QStringLiteral("Z"));
+    EXPECT_EQ(box.content().formatAt(2).font, "Tahoma");
+}
+
 TEST(DocumentBox, ChangeNotificationIsSynchronous) {
     StyledBox box;
     int changes = 0;

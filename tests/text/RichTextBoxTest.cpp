@@ -211,6 +211,8 @@ TEST(RichTextBox, BehavesLikeTheHeadlessBox) {
             rich.setSelection(a, b);
             plain.setSelection(a, b);
             ASSERT_EQ(rich.selContent(), plain.selContent());
+            // What typing would take next, with or without a selection.
+            ASSERT_EQ(rich.insertionFormat(), plain.insertionFormat()) << "round " << round << " step " << step;
         }
     }
 }
@@ -273,6 +275,33 @@ TEST(RichTextBox, ContentPreparedOnAnotherThreadIsAdoptedAsSetContentWouldPlaceI
     box.setSelText(QStringLiteral("!"));
     EXPECT_TRUE(box.text().endsWith(u'!'));
     EXPECT_EQ(changes, 2);
+}
+
+// A long content is made ready in pieces and says how far it has come: the pieces
+// never cut a CR LF or change a format, whether the formats are placed at once or
+// deferred, and the progress heard only grows, up to the whole.
+TEST(RichTextBox, ContentPreparedInPiecesIsTheSameAndReportsProgress) {
+    StyledText t;
+    // One long run whose CR LF pairs fall on every unit offset around each piece's
+    // end, then short runs of other formats.
+    QString longRun;
+    for (int i = 0; longRun.size() < 200000; ++i) longRun += QString(i % 7 + 1, u'ཀ') + QStringLiteral("\r\n");
+    t.append(longRun, Fmt(QStringLiteral("Microsoft Himalaya"), 24));
+    for (int i = 0; i < 300; ++i)
+        t.append(QStringLiteral("ab\r\ncd"), i % 2 ? Fmt(QStringLiteral("Tahoma"), 12) : Fmt(QStringLiteral("BZDBT"), 18));
+    for (const qsizetype deferFrom : {qsizetype(0), std::numeric_limits<qsizetype>::max()}) {
+        RichTextBox box;
+        box.deferFrom = deferFrom;
+        std::vector<double> heard;
+        box.adoptContent(box.prepareContent(t, [&](double done) { heard.push_back(done); }));
+        EXPECT_EQ(box.hasDeferredFormats(), deferFrom == 0);
+        EXPECT_EQ(box.content(), t);
+        EXPECT_EQ(box.document()->blockCount(), t.plainText().count(QStringLiteral("\r\n")) + 1);
+        ASSERT_GE(heard.size(), 3u);
+        EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
+        EXPECT_GT(heard.front(), 0.0);
+        EXPECT_EQ(heard.back(), 1.0);
+    }
 }
 
 // A box on a view's document that cannot swap documents (no view to show them) still

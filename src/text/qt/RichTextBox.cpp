@@ -112,17 +112,38 @@ std::unique_ptr<QTextDocument> NewDocument(const CharFormat& defaults) {
 }
 }  // namespace
 
-std::unique_ptr<QTextDocument> RichTextBox::BuildDocument(const StyledText& t, const CharFormat& defaults) {
+std::unique_ptr<QTextDocument> RichTextBox::BuildDocument(const StyledText& t, const CharFormat& defaults,
+                                                          const std::function<void(qsizetype)>& inserted) {
     auto doc = NewDocument(defaults);
     QTextCursor c(doc.get());
     c.beginEditBlock();
     c.setBlockCharFormat(t.isEmpty() ? ToQt(defaults) : ToQt(t.runFormat(0)));
-    InsertRuns(c, t);
+    InsertRuns(c, t, inserted);
     c.endEditBlock();
     return doc;
 }
 
-void RichTextBox::InsertRuns(QTextCursor& c, const StyledText& t) {
+namespace {
+// Inserts `text` in pieces of about 64K units, each but the last ending just after an
+// LF, so that no CR LF is cut in two, telling `inserted` the units done after each.
+void InsertInPieces(QTextCursor& c, QStringView text, const QTextCharFormat& format, qsizetype doneBefore,
+                    const std::function<void(qsizetype)>& inserted) {
+    constexpr qsizetype kPiece = 1 << 16;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        qsizetype end = text.size();
+        if (text.size() - at > kPiece) {
+            const qsizetype lf = text.indexOf(u'\n', at + kPiece);
+            if (lf >= 0) end = lf + 1;
+        }
+        c.insertText(QString::fromRawData(text.data() + at, end - at), format);
+        at = end;
+        inserted(doneBefore + at);
+    }
+}
+}  // namespace
+
+void RichTextBox::InsertRuns(QTextCursor& c, const StyledText& t, const std::function<void(qsizetype)>& inserted) {
     // Each distinct format is handed over as the document's own copy once it holds
     // it, which the document recognises at once; the run's characters are passed
     // without a copy of their own.
@@ -139,7 +160,11 @@ void RichTextBox::InsertRuns(QTextCursor& c, const StyledText& t) {
         // The document makes one paragraph of each CR LF (and of a lone CR or LF)
         // itself, the break carrying the run's format, which is cheaper than a call
         // per paragraph.
-        if (!text.isEmpty()) c.insertText(QString::fromRawData(text.data(), text.size()), made[number]);
+        if (inserted) {
+            InsertInPieces(c, text, made[number], t.runStart(r), inserted);
+        } else if (!text.isEmpty()) {
+            c.insertText(QString::fromRawData(text.data(), text.size()), made[number]);
+        }
         // The cursor's format is the inserted one only after a character of the run:
         // after a break it is the format of what follows in the document.
         const bool endsInBreak = !text.isEmpty() && (text.back() == u'\n' || text.back() == u'\r' ||
@@ -149,7 +174,8 @@ void RichTextBox::InsertRuns(QTextCursor& c, const StyledText& t) {
 }
 
 std::unique_ptr<QTextDocument> RichTextBox::BuildDeferred(const StyledText& t, const CharFormat& defaults,
-                                                          std::vector<int>* starts) {
+                                                          std::vector<int>* starts,
+                                                          const std::function<void(qsizetype)>& inserted) {
     // Only breaks as CR LF, so that each paragraph's place in `t` follows from the
     // paragraphs before it; anything else the document would cut at is left to the
     // full build.
@@ -164,7 +190,8 @@ std::unique_ptr<QTextDocument> RichTextBox::BuildDeferred(const StyledText& t, c
     const QTextCharFormat first = ToQt(t.runFormat(0));
     c.beginEditBlock();
     c.setBlockCharFormat(first);
-    c.insertText(text, first);
+    if (inserted) InsertInPieces(c, text, first, 0, inserted);
+    else c.insertText(text, first);
     c.endEditBlock();
     starts->clear();
     starts->reserve(size_t(doc->blockCount()));
@@ -179,11 +206,16 @@ std::unique_ptr<QTextDocument> RichTextBox::BuildDeferred(const StyledText& t, c
     return doc;
 }
 
-RichTextBox::BuiltDocument RichTextBox::buildForBox(const StyledText& t) const {
+RichTextBox::BuiltDocument RichTextBox::buildForBox(const StyledText& t, const BuildProgress& progressed) const {
     BuiltDocument out;
+    // Inserting the text takes about as long as making the paragraphs' layouts after it.
+    const double insertShare = show_ ? 0.5 : 1.0;
+    const double units = double(std::max<qsizetype>(1, t.length()));
+    std::function<void(qsizetype)> inserted;
+    if (progressed) inserted = [&](qsizetype done) { progressed(insertShare * double(done) / units); };
     if (t.runCount() >= deferFrom && !t.isEmpty()) {
         std::vector<int> starts;
-        out.doc = BuildDeferred(t, defaults_, &starts);
+        out.doc = BuildDeferred(t, defaults_, &starts, inserted);
         if (out.doc) {
             Deferred d;
             d.placed = t;
@@ -194,12 +226,18 @@ RichTextBox::BuiltDocument RichTextBox::buildForBox(const StyledText& t) const {
             out.deferred = std::move(d);
         }
     }
-    if (!out.doc) out.doc = BuildDocument(t, defaults_);
+    if (!out.doc) out.doc = BuildDocument(t, defaults_, inserted);
     if (show_) {
         // A view gives every paragraph a layout object when it takes the document;
         // made here, on the building thread, they cost the window's thread nothing.
-        for (QTextBlock b = out.doc->begin(); b.isValid(); b = b.next()) b.layout();
+        const double positions = double(std::max(1, out.doc->characterCount()));
+        int k = 0;
+        for (QTextBlock b = out.doc->begin(); b.isValid(); b = b.next(), ++k) {
+            b.layout();
+            if (progressed && (k & 1023) == 0) progressed(insertShare + (1 - insertShare) * b.position() / positions);
+        }
     }
+    if (progressed) progressed(1.0);
     if (out.doc->thread() != home_) out.doc->moveToThread(home_);
     return out;
 }
@@ -284,13 +322,14 @@ struct PreparedDocument : PreparedContent {
 };
 }  // namespace
 
-std::unique_ptr<PreparedContent> RichTextBox::prepareContent(const StyledText& t) const {
+std::unique_ptr<PreparedContent> RichTextBox::prepareContent(const StyledText& t,
+                                                             const BuildProgress& progressed) const {
     std::unique_ptr<PreparedContent> plain = DocumentBox::prepareContent(t);
     if (!canSwap()) return plain;
     auto p = std::make_unique<PreparedDocument>();
     p->text = std::move(plain->text);
     const StyledText& text = p->text;
-    p->built = buildForBox(text);
+    p->built = buildForBox(text, progressed);
     p->length = text.length();
     p->empty = text.isEmpty();
     if (!p->empty) p->last = text.runFormat(text.runCount() - 1);

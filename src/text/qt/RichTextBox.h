@@ -61,11 +61,13 @@ public:
     }
 
     // The document is built here, on the calling thread, and handed to the box's.
-    std::unique_ptr<PreparedContent> prepareContent(const StyledText& t) const override;
+    std::unique_ptr<PreparedContent> prepareContent(const StyledText& t,
+                                                    const BuildProgress& progressed = {}) const override;
     void adoptContent(std::unique_ptr<PreparedContent> content) override;
     // A document holding `t` (breaks as CR LF) with its formats, without a layout and
     // without undo; any thread may build one.
-    static std::unique_ptr<QTextDocument> BuildDocument(const StyledText& t, const CharFormat& defaults);
+    static std::unique_ptr<QTextDocument> BuildDocument(const StyledText& t, const CharFormat& defaults,
+                                                        const std::function<void(qsizetype units)>& inserted = {});
 
     // A whole content of at least this many runs is placed with its formats deferred:
     // the document gets the text at once (one run per paragraph costs Qt about a
@@ -102,7 +104,10 @@ public:
     void realizeAround(int docStart, int docEnd);
     // Inserts `t` at `c`, one insertion per paragraph piece of a run; each CR LF becomes
     // a new block whose separator takes the run's format.
-    static void InsertRuns(QTextCursor& c, const StyledText& t);
+    // `inserted`, when given, hears the units of `t` inserted so far after every piece
+    // of about 64K units (a long run is inserted in pieces that end with a break).
+    static void InsertRuns(QTextCursor& c, const StyledText& t,
+                           const std::function<void(qsizetype units)>& inserted = {});
 
     int length() const override;
     QString text() const override;
@@ -133,9 +138,10 @@ private:
     void rememberInsertion(const CharFormat& f);
     bool canSwap() const { return ownDoc_ || bool(show_); }
     void connectDocument();
-    BuiltDocument buildForBox(const StyledText& t) const;
+    BuiltDocument buildForBox(const StyledText& t, const BuildProgress& progressed = {}) const;
     static std::unique_ptr<QTextDocument> BuildDeferred(const StyledText& t, const CharFormat& defaults,
-                                                        std::vector<int>* starts);
+                                                        std::vector<int>* starts,
+                                                        const std::function<void(qsizetype units)>& inserted);
     void realizeBlock(QTextCursor& c, QTextBlock b);
     // The range of the placed content that deferred paragraph `b` holds (its text,
     // without the break after it).
