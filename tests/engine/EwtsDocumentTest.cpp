@@ -69,7 +69,9 @@ TEST(EwtsDocument, UnreadablePlacesAreKeptAndEachIsListedWhereItStands) {
     for (size_t k = 0; k < places.size(); ++k) {
         EXPECT_EQ(places[k].text, texts[k]);
         EXPECT_EQ(out.mid(places[k].position, places[k].text.size()), places[k].text) << k;
-        if (k > 0) EXPECT_GT(places[k].position, places[k - 1].position);
+        if (k > 0) {
+            EXPECT_GT(places[k].position, places[k - 1].position);
+        }
     }
     EXPECT_EQ(places[0].position, 0);
     EXPECT_EQ(places[2].position, 4);

@@ -80,7 +80,9 @@ TEST(FontFamiliesCorpus, UnicodeToEwtsAndBackRestoresEveryFile) {
             EXPECT_EQ(back.text.plainText(), text) << path.toStdString() << " mode " << int(mode);
             EXPECT_TRUE(back.report.isEmpty()) << path.toStdString();
             // Cutting the text into blocks changes nothing.
-            if (mode == ConversionMode::Plain) EXPECT_EQ(there.text.plainText(), UnicodeToEwts(text));
+            if (mode == ConversionMode::Plain) {
+                EXPECT_EQ(there.text.plainText(), UnicodeToEwts(text));
+            }
         }
     }
 }

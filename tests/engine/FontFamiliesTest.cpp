@@ -48,7 +48,9 @@ TEST(FontFamilies, FontNamesCodesAndCanonicalFonts) {
         const auto rule = FontEncodingRule(font);
         EXPECT_EQ(rule ? EncodingIndex(*rule) : -1, c.family) << c.font;
         EXPECT_FALSE(LegacyFontRule(font).has_value()) << c.font;
-        if (c.family >= 6) EXPECT_TRUE(ConfirmTest(EncodingByIndex(c.family), font)) << c.font;
+        if (c.family >= 6) {
+            EXPECT_TRUE(ConfirmTest(EncodingByIndex(c.family), font)) << c.font;
+        }
     }
     EXPECT_EQ(FamilyFontKey(QStringLiteral("Esamc")), "SAMC");
     EXPECT_EQ(FamilyFontKey(QStringLiteral("TCRC Youtsoweb")), "TCRC BOD-YIG");

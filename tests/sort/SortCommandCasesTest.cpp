@@ -34,7 +34,7 @@ struct SortCase {
     const char* name;
     QString document;
     QString expected;  // the editor's text afterwards
-    std::optional<std::pair<int, int>> selection;  // start, length: SelectionOnly
+    std::optional<std::pair<int, int>> selection = std::nullopt;  // start, length: SelectionOnly
 };
 
 QString RunSortCommand(Session& s, const SortCase& c) {
@@ -91,7 +91,9 @@ TEST(SortCommand, CasesInBothEditorModes) {
             s.doc.setFontBox(QString::fromLatin1(font));
             const QString got = RunSortCommand(s, c);
             EXPECT_EQ(got, c.expected) << font << ": " << c.name;
-            if (!c.selection) EXPECT_EQ(s.doc.workText, c.expected) << font << ": " << c.name;
+            if (!c.selection) {
+                EXPECT_EQ(s.doc.workText, c.expected) << font << ": " << c.name;
+            }
             EXPECT_FALSE(s.busy);
         }
     }
