@@ -13,6 +13,13 @@ CharFormat Fmt(const char* font, double size, int color = kAutoColor) {
     f.color = color;
     return f;
 }
+
+// "ab" in BZDBT 12, then "cd" in the given format.
+StyledText AbCd(const char* font, double size) {
+    StyledText t(QStringLiteral("ab"), Fmt("BZDBT", 12));
+    t.append(QStringLiteral("cd"), Fmt(font, size));
+    return t;
+}
 }  // namespace
 
 TEST(DocumentBox, TextUsesCrLfAndLoneBreaksBecomeParagraphs) {
@@ -37,9 +44,7 @@ TEST(DocumentBox, SelectionBoundaryInsideABreakTakesTheWholeBreak) {
 
 TEST(DocumentBox, InsertAtCaretKeepsNeighbours) {
     StyledBox box;
-    StyledText t(QStringLiteral("ab"), Fmt("BZDBT", 12));
-    t.append(QStringLiteral("cd"), Fmt("宋体", 10));
-    box.setContent(t);
+    box.setContent(AbCd("宋体", 10));
     box.setSelection(2, 0);
     box.insertStyled(StyledText(QStringLiteral("X"), CharFormat{}));  // names no font: takes the caret's
     EXPECT_EQ(box.text(), QStringLiteral("abXcd"));
@@ -73,9 +78,7 @@ TEST(DocumentBox, FormatAtSelectionAndEmptySelection) {
 // last character's format.
 TEST(DocumentBox, TypingTakesTheFormatTheTextHasNow) {
     StyledBox box;
-    StyledText t(QStringLiteral("ab"), Fmt("BZDBT", 12));
-    t.append(QStringLiteral("cd"), Fmt("Tahoma", 9.5));
-    box.setContent(t);
+    box.setContent(AbCd("Tahoma", 9.5));
     box.setSelection(0, 2);
     box.setSelFontName(QStringLiteral("CHINATIBET"));
     EXPECT_EQ(box.selFontName(), "CHINATIBET");
