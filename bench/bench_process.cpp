@@ -196,10 +196,7 @@ int main(int argc, char** argv) {
     const QString trace = path("trace");
     qputenv("VARNEL_QUICK_TRACE", QFile::encodeName(trace));
     std::printf("quick path (varnel-convert) against varnel-convert-full, median of %d runs\n", runs);
-    struct QuickCase {
-        const char *what, *from, *to, *format, *input;
-    };
-    const QuickCase quick[] = {
+    const TextCase quick[] = {
         {"one line Himalaya -> BZD", "Himalaya", "BZD", "utf8", "tiny.txt"},
         {"one line BZD -> Himalaya", "BZD", "Himalaya", "utf8", "tiny-bzd.txt"},
         {"Himalaya -> BZD, UTF-16 text", "Himalaya", "BZD", "utf16", "him16.txt"},
@@ -208,7 +205,7 @@ int main(int argc, char** argv) {
         {"BZD -> Himalaya, UTF-8 text", "BZD", "Himalaya", "utf8", "bzd8.txt"},
     };
     RunChild({"--from", "Himalaya", "--to", "BZD", path("tiny.txt"), path("tiny-bzd.txt")});
-    for (const QuickCase& c : quick) {
+    for (const TextCase& c : quick) {
         const QStringList args{"--from", c.from, "--to", c.to, "--format", c.format, path(c.input), path("o.txt")};
         QFile::remove(trace);
         const Usage q = Median(runs, args);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "text/TibetanChars.h"
+#include "text/TibetanSpellings.h"
 
 namespace varnel {
 
@@ -23,12 +24,7 @@ inline qsizetype StackEnd(const char16_t* s, qsizetype p, qsizetype end) {
     return p;
 }
 
-// The other spellings of `stack` (text in NFD within the Tibetan block) under the
-// equivalences below, each written whole; empty when it has none. The equivalences:
-//  - RA heading a stack over ya or wa keeps its full form, so U+0F62 and the
-//    fixed-form U+0F6A spell the same letter there (ཨཱརྱ is written either way).
-//  - OM is the ligature U+0F00 or the syllable ཨོཾ (U+0F68 U+0F7C U+0F7E).
-// Canonical equivalence is already taken care of by normalising to NFD first.
+// The other spellings of `stack` (EquivalentSpellingsOf), as QStrings.
 std::vector<QString> EquivalentSpellings(QStringView stack);
 
 // The spelling that text typed in Unicode uses, for a value a table writes into
@@ -66,15 +62,6 @@ qsizetype ResolveStack(const char16_t* s, qsizetype p, qsizetype regionEnd, qsiz
         q += len;
     }
     return q - p;
-}
-
-// The region a match of length m at p leaves unfinished: from p to the end of the stack
-// that the match stops inside; p + m when it stops at a stack boundary.
-inline qsizetype UnfinishedRegionEnd(const char16_t* s, qsizetype p, qsizetype m, qsizetype end) {
-    qsizetype q = p + (m > 0 ? m : 1);
-    if (m > 0 && (q >= end || !IsStackMark(s[q]))) return p + m;
-    while (q < end && IsStackMark(s[q])) ++q;
-    return q;
 }
 
 }  // namespace varnel

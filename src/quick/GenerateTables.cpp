@@ -58,13 +58,18 @@ struct Reverse {
     }
 };
 
+// A key the reverse lookup can match: at most kMaxKey units, starting in the lookup
+// range.
+bool LookupKey(const QString& key) {
+    return !key.isEmpty() && key.size() <= ReverseTable::kMaxKey && IsTibetanLookupUnit(key[0].unicode());
+}
+
 Reverse BuildReverse(const MappingTable& table) {
     std::vector<Node> trie(1);
     Reverse r;
     for (auto it = table.map().cbegin(); it != table.map().cend(); ++it) {
         const QString& key = it.key();
-        if (key.isEmpty() || key.size() > ReverseTable::kMaxKey || it.value().isEmpty()) continue;
-        if (!IsTibetanLookupUnit(key[0].unicode())) continue;
+        if (!LookupKey(key) || it.value().isEmpty()) continue;
         int node = 0;
         for (const QChar c : key) {
             const auto found = trie[size_t(node)].kids.find(c.unicode());
@@ -183,7 +188,7 @@ bool WriteEncoding(Encoding e, int index) {
     std::vector<uint64_t> inside(1024, 0);
     for (auto it = reverse.map().cbegin(); it != reverse.map().cend(); ++it) {
         const QString& key = it.key();
-        if (key.isEmpty() || key.size() > ReverseTable::kMaxKey || !IsTibetanLookupUnit(key[0].unicode())) continue;
+        if (!LookupKey(key)) continue;
         for (qsizetype i = 1; i < key.size(); ++i) inside[key[i].unicode() >> 6] |= 1ULL << (key[i].unicode() & 63);
     }
     Array("int32_t", "kRevRoot" + id, r.root);

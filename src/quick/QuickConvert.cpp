@@ -11,6 +11,7 @@
 #include "quick/QuickMatch.h"
 #include "quick/QuickTables.h"
 #include "text/TibetanChars.h"
+#include "text/TibetanSpellings.h"
 #include "text/Utf8Sequence.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "UTF-16 LE is written by copying units");
@@ -26,10 +27,6 @@ constexpr size_t kMaxPending = 1 << 22;
 // A block of the Unicode -> legacy route ends with the first tsheg at or after its
 // 1000th unit; no table key is matched across the end of a block.
 constexpr size_t kBlockSize = 1000;
-constexpr char16_t kRa = 0x0F62;
-constexpr char16_t kFixedRa = 0x0F6A;
-constexpr char16_t kOmLigature = 0x0F00;
-constexpr char16_t kOmSyllable[] = {0x0F68, 0x0F7C, 0x0F7E};
 
 // A buffer of units that is reused: cleared, never shrunk.
 struct Units {
@@ -129,8 +126,6 @@ private:
         return true;
     }
 
-
-private:
     bool flush() {
         const char* p = buf_.get();
         size_t left = n_;
@@ -166,53 +161,6 @@ int LookupMatch(const ReverseData& t, const char16_t* p, const char16_t* end, co
     return ReverseMatch(t, p, end, v, len);
 }
 
-// The other spellings of a stack: RA over ya or wa in either form, and OM as the
-// ligature or the syllable.
-std::vector<std::u16string> EquivalentSpellings(const char16_t* s, size_t n) {
-    std::vector<std::u16string> out;
-    const std::u16string stack(s, n);
-    auto raStaysFull = [](char16_t sub) { return sub == 0x0FB1 || sub == 0x0FAD; };
-    std::u16string swapped;
-    for (size_t i = 0; i + 1 < n; ++i) {
-        const char16_t c = stack[i];
-        if ((c == kRa || c == kFixedRa) && raStaysFull(stack[i + 1])) {
-            if (swapped.empty()) swapped = stack;
-            swapped[i] = c == kRa ? kFixedRa : kRa;
-        }
-    }
-    if (!swapped.empty()) out.push_back(swapped);
-    const std::u16string syllable(kOmSyllable, 3);
-    if (stack.find(kOmLigature) != std::u16string::npos) {
-        std::u16string t;
-        for (char16_t c : stack) {
-            if (c == kOmLigature) t += syllable;
-            else t += c;
-        }
-        out.push_back(t);
-    }
-    if (stack.find(syllable) != std::u16string::npos) {
-        std::u16string t;
-        for (size_t i = 0; i < n;) {
-            if (stack.compare(i, 3, syllable) == 0) {
-                t += kOmLigature;
-                i += 3;
-            } else {
-                t += stack[i++];
-            }
-        }
-        out.push_back(t);
-    }
-    return out;
-}
-
-// Where a match of length m at p leaves its stack unfinished.
-size_t UnfinishedRegionEnd(const char16_t* s, size_t p, size_t m, size_t end) {
-    size_t q = p + (m > 0 ? m : 1);
-    if (m > 0 && (q >= end || !IsStackMark(s[q]))) return p + m;
-    while (q < end && IsStackMark(s[q])) ++q;
-    return q;
-}
-
 // Segments [block, end) as one block into `out`; a stack that cannot be converted stays
 // as Unicode and is counted. False for a stack of more pieces than are followed here.
 bool Segment(const ReverseData& t, const char16_t* block, const char16_t* end, Units& out, Unconverted& report) {
@@ -229,7 +177,7 @@ bool Segment(const ReverseData& t, const char16_t* block, const char16_t* end, U
         const char16_t* v = nullptr;
         int vlen = 0;
         const size_t m = size_t(ReverseMatch(t, block + p, end, &v, &vlen));
-        const size_t regionEnd = UnfinishedRegionEnd(block, p, m, n);
+        const size_t regionEnd = size_t(UnfinishedRegionEnd(block, std::ptrdiff_t(p), std::ptrdiff_t(m), std::ptrdiff_t(n)));
         if (m && regionEnd == p + m) {
             for (int k = 0; k < vlen; ++k) w[k] = v[k];
             w += vlen;
@@ -239,7 +187,7 @@ bool Segment(const ReverseData& t, const char16_t* block, const char16_t* end, U
         // The stack's other spellings, matched whole; else the stack in pieces that
         // all have rows.
         bool done = false;
-        for (const std::u16string& alt : EquivalentSpellings(block + p, regionEnd - p)) {
+        for (const std::u16string& alt : EquivalentSpellingsOf(std::u16string_view(block + p, regionEnd - p))) {
             if (size_t(LookupMatch(t, alt.data(), alt.data() + alt.size(), &v, &vlen)) == alt.size()) {
                 for (int k = 0; k < vlen; ++k) w[k] = v[k];
                 w += vlen;

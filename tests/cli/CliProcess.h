@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -20,6 +21,16 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace clitest {
 
+inline QByteArray ReadFileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline bool WriteFileBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
 struct Result {
     int code = -1;  // exit status, 128 + signal when killed, -1 when it did not end
     QByteArray out;
@@ -31,6 +42,7 @@ struct ProcessSetup {
     QByteArray input;               // standard input
     QList<QByteArray> environment;  // NAME=value, added to ours
     rlim_t fileSizeLimit = 0;       // bytes; 0: none
+    QByteArray program;             // the program run; empty: varnel-convert
 };
 
 inline ProcessSetup InFolder(const QByteArray& cwd, const QByteArray& input = {}) {
@@ -55,7 +67,7 @@ public:
         QFile f(files_.filePath("in"));
         if (!f.open(QIODevice::WriteOnly) || f.write(setup.input) != setup.input.size()) return false;
         f.close();
-        QList<QByteArray> argv = {QByteArray(VARNEL_CONVERT_EXE)};
+        QList<QByteArray> argv = {setup.program.isEmpty() ? QByteArray(VARNEL_CONVERT_EXE) : setup.program};
         argv += args;
         std::vector<char*> av;
         for (QByteArray& a : argv) av.push_back(a.data());
@@ -90,20 +102,24 @@ public:
     Result wait(int timeoutMs = 300000) {
         Result r;
         int status = 0;
-        for (int waited = 0; pid_ > 0; waited += 20) {
+        const auto started = std::chrono::steady_clock::now();
+        while (pid_ > 0) {
             const pid_t w = ::waitpid(pid_, &status, WNOHANG);
             if (w == pid_) {
                 r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
                 pid_ = 0;
                 break;
             }
+            const auto waited =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
             if (waited > timeoutMs) {
                 ::kill(pid_, SIGKILL);
                 ::waitpid(pid_, nullptr, 0);
                 pid_ = 0;
                 break;
             }
-            ::usleep(20000);
+            // Most runs end within a few milliseconds: look often at first.
+            ::usleep(waited < 200 ? 1000 : 20000);
         }
         QFile out(files_.filePath("out")), err(files_.filePath("err"));
         if (out.open(QIODevice::ReadOnly)) r.out = out.readAll();

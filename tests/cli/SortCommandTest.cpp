@@ -4,20 +4,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "CliProcess.h"
 #include "CliTestUtil.h"
 #include "text/rtf/Rtf.h"
 
 namespace {
 
-QByteArray ReadBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool WriteBytes(const QString& path, const QByteArray& b) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
-}
+using clitest::ReadFileBytes;
+using clitest::WriteFileBytes;
 
 const QString kSample = QStringLiteral(VARNEL_SHARED_DIR "/corpus/headwords-sample.txt");
 const QString kSorted = QStringLiteral(VARNEL_SHARED_DIR "/corpus/headwords-sample.sorted.txt");
@@ -25,7 +19,7 @@ const QString kSorted = QStringLiteral(VARNEL_SHARED_DIR "/corpus/headwords-samp
 // The sorted sample as the editor holds it after the Sort: CR LF line ends, then the
 // two line breaks that separate the (empty) unranked block.
 QString SortedSampleText() {
-    return QString::fromUtf8(ReadBytes(kSorted)).replace(u'\n', QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n");
+    return QString::fromUtf8(ReadFileBytes(kSorted)).replace(u'\n', QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n");
 }
 
 }  // namespace
@@ -36,13 +30,13 @@ TEST(CliSort, HeadwordSampleToUtf8AndUtf16) {
     const QString txt = dir.filePath(QStringLiteral("sorted.txt"));
     CliResult r = RunConvert({QStringLiteral("--sort"), kSample, txt});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(QString::fromUtf8(ReadBytes(txt)), SortedSampleText());
-    EXPECT_FALSE(ReadBytes(txt).startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(QString::fromUtf8(ReadFileBytes(txt)), SortedSampleText());
+    EXPECT_FALSE(ReadFileBytes(txt).startsWith("\xEF\xBB\xBF"));
 
     const QString u16 = dir.filePath(QStringLiteral("sorted.u16"));
     r = RunConvert({QStringLiteral("--sort"), QStringLiteral("--format"), QStringLiteral("utf16"), kSample, u16});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const QByteArray b = ReadBytes(u16);
+    const QByteArray b = ReadFileBytes(u16);
     ASSERT_TRUE(b.startsWith("\xFF\xFE"));
     EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData() + 2), (b.size() - 2) / 2),
               SortedSampleText());
@@ -52,11 +46,11 @@ TEST(CliSort, RtfInKeepsTheUnrankedBlockAndWritesTibetanInHimalaya) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString in = dir.filePath(QStringLiteral("in.txt"));
-    ASSERT_TRUE(WriteBytes(in, QStringLiteral("ཁ་\nabc\n\nཀ་\n").toUtf8()));
+    ASSERT_TRUE(WriteFileBytes(in, QStringLiteral("ཁ་\nabc\n\nཀ་\n").toUtf8()));
     const QString out = dir.filePath(QStringLiteral("out.rtf"));
     const CliResult r = RunConvert({QStringLiteral("--sort"), in, out});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const varnel::rtf::ReadResult rr = varnel::rtf::ReadRtf(ReadBytes(out));
+    const varnel::rtf::ReadResult rr = varnel::rtf::ReadRtf(ReadFileBytes(out));
     ASSERT_TRUE(rr.ok);
     EXPECT_EQ(rr.text.plainText(), QStringLiteral("ཀ་\r\nཁ་\r\n\r\n\r\nabc\r\n"));
     ASSERT_FALSE(rr.text.runs().isEmpty());

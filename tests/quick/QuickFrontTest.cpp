@@ -8,31 +8,23 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <elf.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <functional>
 #include <random>
 #include <vector>
 
+#include "cli/CliProcess.h"
 #include "engine/LegacyTables.h"
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
+using clitest::ReadFileBytes;
+using clitest::WriteFileBytes;
 
 struct Outcome {
     int code = -1;
-    QByteArray out, err;
+    QByteArray out;
+    QString err;
     QByteArray output;  // the output file's bytes after the run; "<none>" when absent
     int mode = -1;      // its permissions
     QByteArray path;    // "quick" or "full" (the front only)
@@ -53,34 +45,22 @@ protected:
     QString file(const QString& name) const { return dir.filePath(name); }
 
     Outcome run(const char* exe, QStringList args, const QString& output) {
-        const QString trace = file(QStringLiteral("trace")), out = file(QStringLiteral("stdout")),
-                      err = file(QStringLiteral("stderr"));
+        const QString trace = file(QStringLiteral("trace"));
         QFile::remove(trace);
-        QList<QByteArray> store{QByteArray(exe)};
-        for (const QString& a : args) store << QFile::encodeName(a);
-        std::vector<char*> argv;
-        for (QByteArray& a : store) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const QByteArray traceEnv = "VARNEL_QUICK_TRACE=" + QFile::encodeName(trace);
-        const QByteArray outPath = QFile::encodeName(out), errPath = QFile::encodeName(err);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::dup2(::open(outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-            ::dup2(::open(errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-            ::putenv(const_cast<char*>(traceEnv.constData()));
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
+        QList<QByteArray> argv;
+        for (const QString& a : args) argv << QFile::encodeName(a);
+        clitest::ProcessSetup setup;
+        setup.program = exe;
+        setup.environment = {"VARNEL_QUICK_TRACE=" + QFile::encodeName(trace)};
+        const clitest::Result ran = clitest::RunProcess(argv, setup);
         Outcome r;
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        r.out = ReadAll(out);
-        r.err = ReadAll(err);
-        r.path = ReadAll(trace);
+        r.code = ran.code;
+        r.out = ran.out;
+        r.err = ran.err;
+        r.path = ReadFileBytes(trace);
         struct stat st {};
         if (!output.isEmpty() && ::stat(QFile::encodeName(output).constData(), &st) == 0) {
-            r.output = ReadAll(output);
+            r.output = ReadFileBytes(output);
             r.mode = int(st.st_mode & 07777);
         } else {
             r.output = "<none>";
@@ -110,7 +90,7 @@ QByteArray Utf16Mark(const QString& s) {
 // The front links neither Qt nor ICU: its dynamic section, if it has one, names no
 // such library.
 TEST(QuickFrontBinary, LinksNoQtAndNoIcu) {
-    const QByteArray elf = ReadAll(QStringLiteral(VARNEL_CONVERT_EXE));
+    const QByteArray elf = ReadFileBytes(QStringLiteral(VARNEL_CONVERT_EXE));
     ASSERT_GT(elf.size(), qsizetype(sizeof(Elf64_Ehdr)));
     const auto* eh = reinterpret_cast<const Elf64_Ehdr*>(elf.constData());
     ASSERT_EQ(QByteArray(reinterpret_cast<const char*>(eh->e_ident), 4), QByteArray(ELFMAG));
@@ -152,11 +132,11 @@ TEST_F(QuickFront, CorpusBothWaysMatchesTheFullProgram) {
     const QString out = file(QStringLiteral("out.txt"));
     int n = 0;
     for (const QString& name : texts) {
-        const QByteArray utf8 = ReadAll(corpus.filePath(name));
+        const QByteArray utf8 = ReadFileBytes(corpus.filePath(name));
         const QString input8 = file(QStringLiteral("in8.txt")), input16 = file(QStringLiteral("in16.txt")),
                       legacy = file(QStringLiteral("legacy.txt"));
-        ASSERT_TRUE(WriteAll(input8, utf8));
-        ASSERT_TRUE(WriteAll(input16, Utf16Mark(QString::fromUtf8(utf8))));
+        ASSERT_TRUE(WriteFileBytes(input8, utf8));
+        ASSERT_TRUE(WriteFileBytes(input16, Utf16Mark(QString::fromUtf8(utf8))));
         for (const char* enc : {"BZD", "TY", "FZ", "HG"}) {
             const QString e = QString::fromLatin1(enc);
             const QString format = (n++ % 2) ? QStringLiteral("utf16") : QStringLiteral("utf8");
@@ -186,7 +166,7 @@ TEST_F(QuickFront, RandomTextsMatchTheFullProgram) {
     QString corpus;
     const QDir dir(QStringLiteral(VARNEL_SHARED_DIR "/corpus"));
     for (const QString& name : dir.entryList({QStringLiteral("kangyur-*.txt")}, QDir::Files, QDir::Name))
-        corpus += QString::fromUtf8(ReadAll(dir.filePath(name))).left(20000);
+        corpus += QString::fromUtf8(ReadFileBytes(dir.filePath(name))).left(20000);
     ASSERT_GT(corpus.size(), 1000);
     const QStringList pieces = {QStringLiteral("\u0F0B"), QStringLiteral("\u0F0D"), QStringLiteral(" "),
                                 QStringLiteral("\r\n"), QStringLiteral("\r"), QStringLiteral("\n"),
@@ -234,7 +214,7 @@ TEST_F(QuickFront, RandomTextsMatchTheFullProgram) {
             }
         }
         const bool utf16 = below(2);
-        ASSERT_TRUE(WriteAll(in, utf16 ? Utf16Mark(text) : text.toUtf8()));
+        ASSERT_TRUE(WriteFileBytes(in, utf16 ? Utf16Mark(text) : text.toUtf8()));
         const QStringList args = toLegacy ? QStringList{"--from", "Himalaya", "--to", enc}
                                           : QStringList{"--from", enc, "--to", below(2) ? "Himalaya" : "TY"};
         const Outcome r = compare(args + QStringList{"--format", below(2) ? "utf16" : "utf8", in, out}, out);
@@ -314,7 +294,7 @@ TEST_F(QuickFront, EdgeInputsMatchTheFullProgram) {
     const QString in = file(QStringLiteral("in.txt")), out = file(QStringLiteral("out.txt"));
     for (const EdgeCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(WriteAll(in, c.bytes));
+        ASSERT_TRUE(WriteFileBytes(in, c.bytes));
         const Outcome r = compare(c.args + QStringList{in, out}, out);
         EXPECT_EQ(r.path, QByteArray(c.path) + "\n");
     }
@@ -324,20 +304,20 @@ TEST_F(QuickFront, EdgeInputsMatchTheFullProgram) {
 // permissions kept), the input itself, a link, and a document name.
 TEST_F(QuickFront, OutputsMatchTheFullProgram) {
     const QString in = file(QStringLiteral("in.txt")), out = file(QStringLiteral("out.txt"));
-    ASSERT_TRUE(WriteAll(in, QStringLiteral("བཀྲ་ཤིས་\r\n").toUtf8()));
+    ASSERT_TRUE(WriteFileBytes(in, QStringLiteral("བཀྲ་ཤིས་\r\n").toUtf8()));
     const QStringList toTy{"--from", "Himalaya", "--to", "TY"};
 
     EXPECT_EQ(compare(toTy + QStringList{in, file(QStringLiteral("none/out.txt"))}, {}).path, "full\n");
 
     auto existing = [&] {
-        WriteAll(out, "old contents that are longer than the new ones");
+        WriteFileBytes(out, "old contents that are longer than the new ones");
         QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     };
     const Outcome replaced = compare(toTy + QStringList{in, out}, out, existing);
     EXPECT_EQ(replaced.path, "quick\n");
     EXPECT_EQ(replaced.mode, 0640);
 
-    EXPECT_EQ(compare(toTy + QStringList{in, in}, in, [&] { WriteAll(in, "བཀྲ་"); }).path, "full\n");
+    EXPECT_EQ(compare(toTy + QStringList{in, in}, in, [&] { WriteFileBytes(in, "བཀྲ་"); }).path, "full\n");
 
     const QString link = file(QStringLiteral("link.txt"));
     auto linked = [&] {
@@ -365,7 +345,7 @@ TEST_F(QuickFront, SaysSoWhenTheFullProgramIsMissing) {
     ASSERT_TRUE(QFile::copy(QStringLiteral(VARNEL_CONVERT_EXE), alone));
     const Outcome r = run(QFile::encodeName(alone).constData(), {"--help"}, {});
     EXPECT_EQ(r.code, 2);
-    EXPECT_TRUE(r.err.contains("full converter is missing")) << r.err.constData();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("full converter is missing"))) << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
 }
 

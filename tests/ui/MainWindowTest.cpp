@@ -89,8 +89,11 @@ TEST_F(MainWindowTest, ConvertRecordsTheSelectionAndClearsTheTarget) {
     const ConversionPanel* p = w->conversionPanel();
     EXPECT_TRUE(p->row(ConversionPanel::Side::Source, Encoding::Himalaya)->radio->isChecked());
     EXPECT_NE(p->row(ConversionPanel::Side::Source, Encoding::Himalaya)->caption->background(), Bgr(0xE0E0E0));
-    for (const ConversionPanel::Row& r : p->rows())
-        if (r.side == ConversionPanel::Side::Target && r.caption) EXPECT_EQ(r.caption->background(), Bgr(0xE0E0E0));
+    for (const ConversionPanel::Row& r : p->rows()) {
+        if (r.side == ConversionPanel::Side::Target && r.caption) {
+            EXPECT_EQ(r.caption->background(), Bgr(0xE0E0E0));
+        }
+    }
 
     w->box().setSelection(0, 0);
     w->RunSidebarCommand(Command::Convert);

@@ -138,7 +138,7 @@ void InsertInPieces(QTextCursor& c, QStringView text, const QTextCharFormat& for
         }
         c.insertText(QString::fromRawData(text.data() + at, end - at), format);
         at = end;
-        inserted(doneBefore + at);
+        if (inserted) inserted(doneBefore + at);
     }
 }
 }  // namespace
@@ -160,11 +160,7 @@ void RichTextBox::InsertRuns(QTextCursor& c, const StyledText& t, const std::fun
         // The document makes one paragraph of each CR LF (and of a lone CR or LF)
         // itself, the break carrying the run's format, which is cheaper than a call
         // per paragraph.
-        if (inserted) {
-            InsertInPieces(c, text, made[number], t.runStart(r), inserted);
-        } else if (!text.isEmpty()) {
-            c.insertText(QString::fromRawData(text.data(), text.size()), made[number]);
-        }
+        InsertInPieces(c, text, made[number], t.runStart(r), inserted);
         // The cursor's format is the inserted one only after a character of the run:
         // after a break it is the format of what follows in the document.
         const bool endsInBreak = !text.isEmpty() && (text.back() == u'\n' || text.back() == u'\r' ||
@@ -190,8 +186,7 @@ std::unique_ptr<QTextDocument> RichTextBox::BuildDeferred(const StyledText& t, c
     const QTextCharFormat first = ToQt(t.runFormat(0));
     c.beginEditBlock();
     c.setBlockCharFormat(first);
-    if (inserted) InsertInPieces(c, text, first, 0, inserted);
-    else c.insertText(text, first);
+    InsertInPieces(c, text, first, 0, inserted);
     c.endEditBlock();
     starts->clear();
     starts->reserve(size_t(doc->blockCount()));
@@ -249,7 +244,7 @@ std::pair<int, int> RichTextBox::placedRange(const QTextBlock& b) const {
     return {start, std::min(start + b.length() - 1, n)};
 }
 
-void RichTextBox::realizeBlock(QTextCursor& c, QTextBlock b) {
+void RichTextBox::realizeBlock(QTextCursor& c, const QTextBlock& b) {
     Deferred& d = *deferred_;
     auto qt = [&d](int number) -> const QTextCharFormat& {
         if (!d.made[size_t(number)]) {
@@ -278,32 +273,42 @@ void RichTextBox::realizeBlock(QTextCursor& c, QTextBlock b) {
         QTextCursor bc(next);
         bc.setBlockCharFormat(qt(d.placed.runFormatNumber(breakRun)));
     }
-    b.setUserState(-1);
-    --d.left;
 }
 
-void RichTextBox::realize(int docFrom, int docTo) {
-    if (!deferred_) return;
+void RichTextBox::forDeferredBlocks(int docFrom, int docTo, const std::function<void(const QTextBlock&)>& fn) {
     const int last = doc_->characterCount() - 1;
     docFrom = std::clamp(docFrom, 0, last);
     docTo = std::clamp(docTo, docFrom, last);
     const QTextBlock stop = doc_->findBlock(docTo);
+    for (QTextBlock b = doc_->findBlock(docFrom); b.isValid(); b = b.next()) {
+        if (b.userState() >= 0) {
+            fn(b);
+            b.setUserState(-1);
+            --deferred_->left;
+        }
+        if (b == stop) break;
+    }
+}
+
+void RichTextBox::dropDeferredWhenDone() {
+    if (deferred_ && deferred_->left == 0) deferred_.reset();
+}
+
+void RichTextBox::realize(int docFrom, int docTo) {
+    if (!deferred_) return;
     QTextCursor c(doc_);
     bool editing = false;
     ++quiet_;
     ++realizing_;
-    for (QTextBlock b = doc_->findBlock(docFrom); b.isValid(); b = b.next()) {
-        if (b.userState() >= 0) {
-            if (!editing) c.beginEditBlock();
-            editing = true;
-            realizeBlock(c, b);
-        }
-        if (b == stop) break;
-    }
+    forDeferredBlocks(docFrom, docTo, [&](const QTextBlock& b) {
+        if (!editing) c.beginEditBlock();
+        editing = true;
+        realizeBlock(c, b);
+    });
     if (editing) c.endEditBlock();
     --realizing_;
     --quiet_;
-    if (deferred_->left == 0) deferred_.reset();
+    dropDeferredWhenDone();
 }
 
 void RichTextBox::realizeAround(int docStart, int docEnd) {
@@ -653,17 +658,9 @@ void RichTextBox::formatRange(int start, int len, const std::function<void(CharF
         pos += docLen;
     }
     c.endEditBlock();
-    if (deferred_) {
-        const QTextBlock stop = doc_->findBlock(docEnd);
-        for (QTextBlock b = doc_->findBlock(docStart); b.isValid(); b = b.next()) {
-            if (b.userState() >= 0) {
-                b.setUserState(-1);
-                --deferred_->left;
-            }
-            if (b == stop) break;
-        }
-        if (deferred_->left == 0) deferred_.reset();
-    }
+    // The paragraphs inside have every character's format now.
+    if (deferred_) forDeferredBlocks(docStart, docEnd, [](const QTextBlock&) {});
+    dropDeferredWhenDone();
     --quiet_;
     insertionSet_ = false;
     if (onAfterEdit) onAfterEdit(start, len);

@@ -102,10 +102,10 @@ public:
     // the edit changes or joins (those at both ends and their neighbours) get their
     // formats; paragraphs wholly inside go unchanged or vanish.
     void realizeAround(int docStart, int docEnd);
-    // Inserts `t` at `c`, one insertion per paragraph piece of a run; each CR LF becomes
-    // a new block whose separator takes the run's format.
-    // `inserted`, when given, hears the units of `t` inserted so far after every piece
-    // of about 64K units (a long run is inserted in pieces that end with a break).
+    // Inserts `t` at `c`, a run at a time (a long run in pieces of about 64K units that
+    // end with a break); each CR LF becomes a new block whose separator takes the run's
+    // format. `inserted`, when given, hears the units of `t` inserted so far after
+    // every piece.
     static void InsertRuns(QTextCursor& c, const StyledText& t,
                            const std::function<void(qsizetype units)>& inserted = {});
 
@@ -142,7 +142,14 @@ private:
     static std::unique_ptr<QTextDocument> BuildDeferred(const StyledText& t, const CharFormat& defaults,
                                                         std::vector<int>* starts,
                                                         const std::function<void(qsizetype units)>& inserted);
-    void realizeBlock(QTextCursor& c, QTextBlock b);
+    // Lays the placed formats on deferred paragraph `b` (its characters and the break
+    // after it).
+    void realizeBlock(QTextCursor& c, const QTextBlock& b);
+    // Calls fn on each paragraph still deferred among those holding document positions
+    // docFrom .. docTo (clamped), then counts it as having its formats; and forgets
+    // the deferred content once no paragraph is left.
+    void forDeferredBlocks(int docFrom, int docTo, const std::function<void(const QTextBlock&)>& fn);
+    void dropDeferredWhenDone();
     // The range of the placed content that deferred paragraph `b` holds (its text,
     // without the break after it).
     std::pair<int, int> placedRange(const QTextBlock& b) const;
