@@ -42,8 +42,7 @@ void Measure(const char* what, const StyledText& text) {
         layouts.push_back(ThreadCpuMs() - t0);
     }
     std::sort(layouts.begin(), layouts.end());
-    // For a view: with a layout object for every paragraph, in wall time (made on two
-    // threads for a long document).
+    // For a view: with a layout object for every paragraph, in wall time.
     RichTextBox forView;
     forView.bindView([] { return QTextCursor(); }, [](const QTextCursor&) {}, [](QTextDocument*, bool) {});
     std::vector<double> wall;
