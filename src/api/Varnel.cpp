@@ -12,7 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "documents/FileConversion.h"
 #include "documents/InputFile.h"
+#include "documents/Messages.h"
 #include "documents/OpenFile.h"
 #include "documents/WriteFile.h"
 #include "engine/Convert.h"
@@ -182,124 +184,77 @@ FileResult Failed(FileError e, int status, const QString& message) {
     return r;
 }
 
-QString ExistsMessage(const QString& out) {
-    return out + QStringLiteral(": already exists; not replaced (--force replaces it)");
+QString ExistsMessage(const QByteArray& out) {
+    return varnel::DisplayName(out) + QStringLiteral(": already exists; not replaced (--force replaces it)");
 }
 
-bool SameFile(const QString& a, const QString& b) {
-    struct stat sa, sb;
-    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
-           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
-bool Exists(const QString& path) {
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-}
-
-// Puts a finished temporary file in place under `out` unless something of that name
-// exists at that moment (a link too: it is never followed).
-bool MoveIntoPlaceNoReplace(const QString& tmp, const QString& out, bool* existed, QString* error) {
-    const QByteArray from = QFile::encodeName(tmp), to = QFile::encodeName(out);
-    *existed = false;
-    int rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
-    if (rc != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
-        // A file system without the no-replace rename: a hard link fails just as well
-        // on an existing name.
-        rc = ::link(from.constData(), to.constData());
-        if (rc == 0) ::unlink(from.constData());
+FileError ErrorOf(varnel::FileFailure f) {
+    switch (f) {
+    case varnel::FileFailure::None: return FileError::None;
+    case varnel::FileFailure::Input: return FileError::Read;
+    case varnel::FileFailure::Output: return FileError::Write;
+    case varnel::FileFailure::Arguments:
+    case varnel::FileFailure::Unchanged: break;
     }
-    if (rc == 0) return true;
-    *existed = errno == EEXIST;
-    *error = QString::fromLocal8Bit(std::strerror(errno));
-    ::unlink(from.constData());
-    return false;
+    return FileError::BadArguments;
 }
 
 }  // namespace
 
+// The command line's own conversion of one file (varnel::ConvertFileInto), with its
+// checks of the names: the same reading, messages, warnings and streaming.
 FileResult convertFile(const std::string& inPath, const std::string& outPath, const Options& options,
                        const FileOptions& fileOptions) {
-    const QString in = QString::fromStdString(inPath);
-    const QString out = QString::fromStdString(outPath);
+    const QByteArray in = QByteArray::fromStdString(inPath);
+    const QByteArray out = QByteArray::fromStdString(outPath);
     if (options.source == options.target)
         return Failed(FileError::BadArguments, 2, QStringLiteral("source and target are the same encoding"));
     QString why;
-    if (!varnel::CheckInputFile(QFile::encodeName(in), &why))
-        return Failed(FileError::NotFound, 1, in + QStringLiteral(": ") + why);
-    if (SameFile(in, out) && !fileOptions.force)
+    varnel::InputIdentity id;
+    if (in == "-" || !varnel::CheckInputFile(in, &why, &id))
+        return Failed(FileError::NotFound, 1, varnel::DisplayName(in) + QStringLiteral(": ") + (in == "-" ? QStringLiteral("no such file") : why));
+    if (!fileOptions.force && varnel::IsSameFile(out, id))
         return Failed(FileError::Exists, 2,
                       QStringLiteral("%1: the output is the input file %2; it would be replaced by its conversion "
                                      "(choose another output, or give --force to replace it)")
-                          .arg(out, in));
-    if (fileOptions.keepExisting && Exists(out)) return Failed(FileError::Exists, 1, ExistsMessage(out));
-
-    varnel::Session s;
-    const varnel::OpenOutcome opened = varnel::OpenDocumentFile(s, in, varnel::OpenOptions{0, 120000});
-    if (!opened.ok) return Failed(FileError::Read, 1, in + QStringLiteral(": ") + opened.error);
-    const varnel::Encoding from = varnel::EncodingByIndex(int(options.source));
-    const varnel::Encoding to = varnel::EncodingByIndex(int(options.target));
-    if (varnel::IsFontFamily(from) && !opened.rich)
-        return Failed(FileError::BadArguments, 2,
-                      in + QStringLiteral(": a plain text carries no fonts; --from %1 needs a rich-text input")
-                               .arg(varnel::EncodingCode(from)));
-    s.choices.setDedrisVariant(options.dedrisVariant == DedrisVariant::Dedris ? varnel::DedrisVariant::Dedris
-                                                                              : varnel::DedrisVariant::Ededris);
-    s.choices.setSeparateScripts(options.mode == Mode::SeparateScripts);
-    s.choices.setSeparateEncodings(options.mode == Mode::SeparateEncodings);
-    s.choices.selectionOnly = false;
-    varnel::CaptureText(s, s.editor());
-
-    FileResult result;
-    result.bytesRead = QFileInfo(in).size();
-    // The window asks for a confirmation when the document's font does not fit the
-    // source; here, as on the command line, a warning and the conversion runs.
-    const bool bzdToTy = from == varnel::Encoding::BZD && to == varnel::Encoding::TY;
-    if (!varnel::ConfirmTest(from, s.doc.fontBox()) && !(s.choices.separateEncodings() && !bzdToTy))
-        result.warnings.push_back(
-            QStringLiteral("%1: the document's font \"%2\" does not fit the source encoding %3; converting anyway")
-                .arg(in, s.doc.fontBox(), varnel::EncodingCode(from))
-                .toStdString());
-    s.choices.setSource(from);
-    s.choices.setTarget(to);
-    if (!varnel::RunRoute(s, from, to))
-        return Failed(FileError::BadArguments, 2,
-                      QStringLiteral("no route from %1 to %2").arg(varnel::EncodingCode(from), varnel::EncodingCode(to)));
-    if (!s.doc.lastReport.isEmpty()) result.warnings.push_back((in + QStringLiteral(": ") + s.doc.lastReport.summary()).toStdString());
-
+                          .arg(varnel::DisplayName(out), varnel::DisplayName(in)));
     const varnel::OutputFormat format = fileOptions.format ? varnel::OutputFormat(int(*fileOptions.format))
-                                                           : varnel::FormatFromPath(out);
-    QString target = out;
-    if (fileOptions.keepExisting) {
-        // Written beside the output under a private name, then moved into place only if
-        // the name is still free.
-        const QFileInfo info(out);
-        // The reserved name is freed again so that the writer creates the file with the
-        // usual permissions rather than the private ones of a temporary file.
-        QTemporaryFile tmp(info.absoluteDir().filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".XXXXXX")));
-        if (!tmp.open()) return Failed(FileError::Write, 1, out + QStringLiteral(": ") + tmp.errorString());
-        target = tmp.fileName();
+                                                           : varnel::FormatFromPath(QString::fromLocal8Bit(out));
+    varnel::FileConversion c;
+    const ConvertOptions engine = EngineOptions(options);
+    c.from = engine.source;
+    c.to = engine.target;
+    c.mode = engine.mode;
+    c.dedrisVariant = engine.dedrisVariant;
+    c.force = fileOptions.force;
+    if (const QString refusal = varnel::RefusedOutputFormat(c.to, format, out); !refusal.isEmpty())
+        return Failed(FileError::BadArguments, 2, refusal);
+
+    // Existing files are kept with keepExisting (checked again, atomically, when the
+    // output is put in place), and a link of that name is then never followed.
+    varnel::OutputOptions outputOptions;
+    outputOptions.replaceExisting = !fileOptions.keepExisting;
+    outputOptions.followLinks = !fileOptions.keepExisting;
+    varnel::OutputFile file;
+    if (out == "-") return Failed(FileError::Write, 1, QStringLiteral("-: no file name"));
+    if (!file.open(out, outputOptions, &why)) {
+        if (fileOptions.keepExisting && why == u"already exists") return Failed(FileError::Exists, 1, ExistsMessage(out));
+        return Failed(FileError::Write, 1, varnel::DisplayName(out) + QStringLiteral(": ") + why);
     }
-    const varnel::WriteOutcome w = varnel::WriteDocumentFile(target, format, s.editor().content());
-    if (!w.ok) {
-        if (target != out) ::unlink(QFile::encodeName(target).constData());
-        return Failed(FileError::Write, 1, out + QStringLiteral(": ") + w.error);
+    FileResult result;
+    struct stat st {};
+    if (::stat(in.constData(), &st) == 0) result.bytesRead = st.st_size;
+    const varnel::FileConversionOutcome r = varnel::ConvertFileInto(
+        c, in, file, out, format, [&](const QString& m) { result.warnings.push_back(m.toStdString()); });
+    if (r.code != 0) {
+        if (r.failure == varnel::FileFailure::Output && r.error.endsWith(QStringLiteral(": already exists")))
+            return Failed(FileError::Exists, 1, ExistsMessage(out));
+        FileResult failed = Failed(ErrorOf(r.failure), r.code, r.error);
+        failed.warnings = std::move(result.warnings);
+        return failed;
     }
-    if (target != out) {
-        bool existed = false;
-        QString error;
-        if (!MoveIntoPlaceNoReplace(target, out, &existed, &error))
-            return existed ? Failed(FileError::Exists, 1, ExistsMessage(out))
-                           : Failed(FileError::Write, 1, out + QStringLiteral(": ") + error);
-    }
-    if (w.lostCharacters > 0)
-        result.warnings.push_back(
-            QStringLiteral("%1: %2 characters cannot be held by code page 936 and were written as \"?\"")
-                .arg(out)
-                .arg(w.lostCharacters)
-                .toStdString());
-    result.bytesWritten = QFileInfo(out).size();
-    result.report = Report(s.doc.lastReport);
+    if (::stat(out.constData(), &st) == 0) result.bytesWritten = st.st_size;
+    result.report = Report(r.report);
     return result;
 }
 

@@ -59,8 +59,14 @@ private:
 };
 int Usage(const QString& message);
 
+// Run first: a standard stream the program was started without (closed) is held open
+// on /dev/null, so that no file opened later takes its number; a closed standard
+// output is then refused as an output with a message saying so.
+void ReserveStandardStreams();
+
 // Ends LibreOffice and removes every temporary file and folder when the program gets
-// SIGINT, SIGTERM or SIGHUP; a previous output file stays as it was.
+// SIGINT, SIGTERM or SIGHUP (those not inherited as ignored); a previous output file
+// stays as it was.
 void HandleInterrupts();
 
 // The format written: --format, else from the output's name.

@@ -1,13 +1,34 @@
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "Cli.h"
+#include "documents/FileConversion.h"
 #include "documents/Messages.h"
+#include "documents/TextDecoding.h"
 
 namespace varnel::cli {
 
 namespace {
 thread_local QString* capturedErrors = nullptr;
+bool standardOutputClosed = false;
 }
+
+void ReserveStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // Standard output is held open for reading only: nothing written to it can
+        // land anywhere, and a file opened later cannot take its number.
+        const int held = ::open("/dev/null", fd == 1 ? O_RDONLY : O_RDWR);
+        if (held >= 0 && held != fd) {
+            ::dup2(held, fd);
+            ::close(held);
+        }
+        if (fd == 1) standardOutputClosed = true;
+    }
+}
+
 
 CaptureErrors::CaptureErrors(QString* into) : previous_(capturedErrors) { capturedErrors = into; }
 CaptureErrors::~CaptureErrors() { capturedErrors = previous_; }
@@ -24,13 +45,9 @@ int Usage(const QString& message) {
     return kExitUsage;
 }
 
-QString InputName(const QByteArray& input) {
-    return input == "-" ? QStringLiteral("standard input") : DisplayName(input);
-}
+QString InputName(const QByteArray& input) { return InputDisplayName(input); }
 
-QString OutputName(const QByteArray& output) {
-    return output == "-" ? QStringLiteral("standard output") : DisplayName(output);
-}
+QString OutputName(const QByteArray& output) { return OutputDisplayName(output); }
 
 OutputFormat OutputFormatFor(const Options& o, const QByteArray& output) {
     return o.format ? *o.format : FormatFromPath(QString::fromLocal8Bit(output));
@@ -57,6 +74,10 @@ bool LoadInput(Session& s, const QByteArray& input, OpenOutcome* opened) {
 }
 
 bool OpenOutput(OutputFile& out, const QByteArray& output, const OutputOptions& options, QString* error) {
+    if (output == "-" && standardOutputClosed) {
+        *error = QStringLiteral("standard output: is closed; nothing can be written to it");
+        return false;
+    }
     if (out.open(output, options, error)) return true;
     if (!options.replaceExisting && *error == u"already exists")
         *error += QStringLiteral("; not replaced (--force replaces it)");

@@ -1,11 +1,11 @@
-// varnel-convert --from/--to: one document, or a batch into --out-dir. Documents go
-// through the window's Open, the route runner and the window's Save; a plain text
-// converted to a plain text skips the document model and streams through the same
-// mapping loops, piece by piece, so that a text of any size costs little memory.
-#include <QFile>
+// varnel-convert --from/--to: one document, or a batch into --out-dir. Each file goes
+// through the file conversion the library's convertFile runs too; this part checks
+// the names, writes the --report list and runs the batch.
 #include <QHash>
 #include <algorithm>
 #include <atomic>
+#include <climits>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -16,195 +16,150 @@
 #include <unistd.h>
 
 #include "Cli.h"
-#include "documents/Detection.h"
+#include "documents/FileConversion.h"
 #include "documents/Messages.h"
-#include "documents/TextStream.h"
-#include "session/Steps.h"
-#include "engine/TextRoute.h"
 
 namespace varnel::cli {
 namespace {
 
-void ApplyMode(Session& s, const Options& o) {
-    s.choices.setDedrisVariant(o.dedrisVariant);
-    s.choices.setSeparateScripts(o.mode == ConversionMode::SeparateScripts);
-    s.choices.setSeparateEncodings(o.mode == ConversionMode::SeparateEncodings);
+FileConversion ConversionOf(const Options& o) {
+    FileConversion c;
+    c.from = *o.from;
+    c.to = *o.to;
+    c.mode = o.mode;
+    c.dedrisVariant = o.dedrisVariant;
+    c.hasSelection = o.hasSelection;
+    c.selStart = o.selStart;
+    c.selLength = o.selLength;
+    c.force = o.force;
+    return c;
 }
 
-// The confirmation the window asks for when the document's font does not fit the
-// source: here a warning, and the conversion runs. A plain text carries no font of
-// its own, so it is never warned about.
-void WarnOnFont(const Session& s, const Options& o, const QByteArray& input) {
-    const Encoding from = *o.from;
-    if (ConfirmTest(from, s.doc.fontBox())) return;
-    const bool bzdToTy = from == Encoding::BZD && *o.to == Encoding::TY;
-    if (s.choices.separateEncodings() && !bzdToTy) return;
-    Error(QStringLiteral("%1: the document's font \"%2\" does not fit the source encoding %3; converting anyway")
-              .arg(InputName(input), s.doc.fontBox(), EncodingCode(from)));
-}
-
-TextMode ModeOf(const Options& o) {
-    switch (o.mode) {
-    case ConversionMode::SeparateScripts: return TextMode::Scripts;
-    case ConversionMode::SeparateEncodings: return TextMode::Encodings;
-    case ConversionMode::Plain: break;
-    }
-    return TextMode::Plain;
-}
-
-// Whether the text -> text stream can give what the document path would: a plain text
-// in (read from a file), a text format out, the whole document, and a route on text
-// alone (for the font-aware modes of a legacy source, once the text's font is known).
-bool CanStream(const Options& o, const QByteArray& input, OutputFormat format) {
-    return !o.hasSelection && IsTextFormat(format) && input != "-" &&
-           KindByName(QString::fromLocal8Bit(input)) == NameKind::Text &&
-           CanRunTextRoute(*o.from, *o.to, ModeOf(o), QStringLiteral("any font"));
-}
-
-// The one font that opening the text gives all of it, found by reading it once as
-// detection does; empty when the open would give it several (Unicode Tibetan shown
-// in one font and the rest in another).
-QString FontOfText(InputReader& reader, QString* error) {
-    TextStream text;
-    if (!text.open(reader, error)) return {};
-    QString piece;
-    while (text.next(&piece)) {
-    }
-    if (!text.error().isEmpty()) {
-        *error = text.error();
-        return {};
-    }
-    Session probe;
-    OpenDecodedText(probe, text.detectionSample(), text.kind());
-    const StyledText& content = probe.editor().content();
-    for (qsizetype i = 1; i < content.runCount(); ++i)
-        if (content.runFormatNumber(i) != content.runFormatNumber(0)) return {};
-    return content.runCount() ? content.runFormat(0).font : probe.editor().defaultFormat().font;
-}
-
-bool WriteReportFile(const QByteArray& path, const QString& tsv) {
-    QFile file(QString::fromLocal8Bit(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(tsv.toUtf8()) < 0) {
-        Error(QString::fromLocal8Bit(path) + QStringLiteral(": cannot write the report: ") + file.errorString());
-        return false;
-    }
-    return true;
-}
-
-// A file of a concurrent batch keeps its --report list here; the batch writes the one
-// a sequential run would have left in the file.
-thread_local QString* keptReport = nullptr;
-
-// Says on stderr what did not convert, and writes the full list to --report FILE;
-// false when that file cannot be written.
-bool TellReport(const Options& o, const QByteArray& input, const ConversionReport& report) {
-    if (!report.isEmpty()) Error(InputName(input) + QStringLiteral(": ") + report.summary());
-    if (o.reportPath.isEmpty()) return true;
-    if (keptReport) {
-        *keptReport = report.toTsv();
+// The --report file, opened before anything is converted (so that a report that
+// cannot be written stops the run before an output is made) and written whole or
+// not at all.
+class ReportFile {
+public:
+    bool open(const QByteArray& path) {
+        path_ = path;
+        if (path_.isEmpty()) return true;
+        QString error;
+        if (!OpenOutput(file_, path_, OutputOptions{}, &error)) {
+            Error(error.replace(OutputName(path_) + QStringLiteral(": "),
+                                OutputName(path_) + QStringLiteral(": cannot write the report: ")));
+            return false;
+        }
         return true;
     }
-    return WriteReportFile(o.reportPath, report.toTsv());
-}
-
-enum class Streamed { Done, NotPossible };
-
-Streamed StreamText(const Options& o, const QByteArray& input, OutputFile& out, const QByteArray& output,
-                    OutputFormat format, int* code) {
-    *code = kExitFailed;
-    InputReader reader;
-    QString error;
-    if (!reader.open(input, &error)) {
-        Error(InputName(input) + QStringLiteral(": ") + error);
-        return Streamed::Done;
-    }
-    QString font;
-    if (IsLegacyEncoding(*o.from) && ModeOf(o) != TextMode::Plain) {
-        font = FontOfText(reader, &error);
-        if (!error.isEmpty()) {
-            Error(InputName(input) + QStringLiteral(": ") + error);
-            return Streamed::Done;
+    bool wanted() const { return !path_.isEmpty(); }
+    bool write(const QString& tsv) {
+        if (path_.isEmpty()) return true;
+        QString error;
+        file_.write(tsv.toUtf8());
+        if (!file_.commit(&error)) {
+            Error(OutputName(path_) + QStringLiteral(": cannot write the report: ") + error);
+            return false;
         }
-        if (font.isEmpty()) return Streamed::NotPossible;
-        if (!reader.rewind()) return Streamed::NotPossible;
+        return true;
     }
-    TextStream text;
-    if (!text.open(reader, &error)) {
-        Error(InputName(input) + QStringLiteral(": ") + error);
-        return Streamed::Done;
-    }
-    std::optional<TextEncoder> encoder;
-    ConversionReport report;
-    TextRouteStream route(*o.from, *o.to, ModeOf(o), [&](QStringView piece) { encoder->add(piece); }, font, &report);
-    if (!route.isValid()) return Streamed::NotPossible;
-    encoder.emplace(out, format);
-    QString piece;
-    while (text.next(&piece)) route.add(piece);
-    if (!text.error().isEmpty()) {
-        Error(InputName(input) + QStringLiteral(": ") + text.error());
-        return Streamed::Done;
-    }
-    route.finish();
-    encoder->finish();
-    if (text.undecodableBytes() > 0)
-        Error(InputName(input) + QStringLiteral(": ") + UndecodableBytesMessage(text.undecodableBytes()));
-    if (!TellReport(o, input, report)) return Streamed::Done;
-    if (!out.commit(&error)) {
-        Error(OutputName(output) + QStringLiteral(": ") + error);
-        return Streamed::Done;
-    }
-    if (encoder->lost() > 0) Error(OutputName(output) + QStringLiteral(": ") + LostCharactersText(encoder->lost()));
-    *code = kExitOk;
-    return Streamed::Done;
-}
 
-// Converts INPUT into the open output; prints what goes wrong.
+private:
+    QByteArray path_;
+    OutputFile file_;
+};
+
+// Converts INPUT into the open output; prints what goes wrong. `beforeCommit` gets
+// what did not convert before the output is put in place.
 int ConvertInto(const Options& o, const QByteArray& input, OutputFile& out, const QByteArray& output,
-                OutputFormat format) {
-    int code = kExitOk;
-    if (CanStream(o, input, format) &&
-        StreamText(o, input, out, output, format, &code) == Streamed::Done)
-        return code;
+                OutputFormat format, const BeforeCommit& beforeCommit) {
+    const FileConversionOutcome r =
+        ConvertFileInto(ConversionOf(o), input, out, output, format, [](const QString& m) { Error(m); }, beforeCommit);
+    if (!r.error.isEmpty()) Error(r.error);
+    return r.code;
+}
 
-    Session s;
-    OpenOutcome opened;
-    if (!LoadInput(s, input, &opened)) return kExitFailed;
-    if (IsFontFamily(*o.from) && !opened.rich) {
-        Error(InputName(input) + QStringLiteral(": a plain text carries no fonts; --from %1 needs a rich-text input")
-                                     .arg(EncodingCode(*o.from)));
-        return kExitUsage;
+// The name a file would be written under, with links and "." and ".." resolved as far
+// as the names exist, so that two spellings of one file that does not exist yet
+// compare equal.
+QByteArray ResolvedName(QByteArray path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(path.constData(), target, sizeof target - 1);
+        if (n <= 0) break;
+        const QByteArray t(target, n);
+        const qsizetype slash = path.lastIndexOf('/');
+        path = t.startsWith('/') || slash < 0 ? t : path.left(slash + 1) + t;
     }
-    ApplyMode(s, o);
-    DocumentBox& e = s.editor();
-    if (o.hasSelection) {
-        e.setSelection(o.selStart, o.selLength);
-        if (e.selLength() == 0) {
-            Error(InputName(input) + QStringLiteral(": the selection %1:%2 holds no character of the document")
-                                         .arg(o.selStart)
-                                         .arg(o.selLength));
-            return kExitUsage;
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    const QByteArray name = path.mid(slash + 1);
+    char resolved[PATH_MAX];
+    if (!::realpath(folder.constData(), resolved)) return path;
+    return QByteArray(resolved) + '/' + name;
+}
+
+// Whether two names are one file: the same file where both exist, else the same
+// resolved name.
+bool SameDestination(const QByteArray& a, const QByteArray& b) {
+    struct stat sa {}, sb {};
+    if (::stat(a.constData(), &sa) == 0 && ::stat(b.constData(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return ResolvedName(a) == ResolvedName(b);
+}
+
+// --report names a file of its own: never an input, never an output (nor the standard
+// output that an output goes to). Exit status 2 with a message otherwise.
+bool RefuseReportPath(const Options& o, const QList<QByteArray>& outputs, int* code) {
+    const QByteArray& report = o.reportPath;
+    if (report.isEmpty()) return false;
+    *code = kExitUsage;
+    if (report == "-") {
+        if (!outputs.contains("-")) return false;
+        Error(QStringLiteral("--report -: the standard output is the converted output; name a file for the report"));
+        return true;
+    }
+    for (const QByteArray& input : o.inputs) {
+        InputIdentity id;
+        QString ignored;
+        if (CheckInputFile(input, &ignored, &id) && IsSameFile(report, id)) {
+            Error(QStringLiteral("--report %1: the report file is the input %2; it would be replaced by the report")
+                      .arg(OutputName(report), InputName(input)));
+            return true;
         }
-        s.choices.selectionOnly = true;
-    } else {
-        s.choices.selectionOnly = false;
     }
-    CaptureText(s, e);
-    if (opened.rich) WarnOnFont(s, o, input);
-    s.choices.setSource(*o.from);
-    s.choices.setTarget(*o.to);
-    if (!RunRoute(s, *o.from, *o.to)) {
-        Error(QStringLiteral("no route from %1 to %2").arg(EncodingCode(*o.from), EncodingCode(*o.to)));
-        return kExitUsage;
+    for (const QByteArray& output : outputs) {
+        bool same = output != "-" && SameDestination(report, output);
+        if (output == "-") {
+            // The standard output redirected into the report file.
+            struct stat st {};
+            same = ::fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode) &&
+                   IsSameFile(report, InputIdentity{st.st_dev, st.st_ino, true});
+        }
+        if (same) {
+            Error(QStringLiteral("--report %1: the report file is the output %2; one would replace the other")
+                      .arg(OutputName(report), OutputName(output)));
+            return true;
+        }
     }
-    if (!TellReport(o, input, s.doc.lastReport)) return kExitFailed;
-    return WriteOutput(s, out, output, format) ? kExitOk : kExitFailed;
+    return false;
 }
 
 int ConvertOne(const Options& o) {
-    OutputFile out;
     int code = kExitOk;
+    if (RefuseReportPath(o, {o.output}, &code)) return code;
+    const OutputFormat format = OutputFormatFor(o, o.output);
+    if (const QString refusal = RefusedOutputFormat(*o.to, format, o.output); !refusal.isEmpty()) {
+        Error(refusal);
+        return kExitUsage;
+    }
+    OutputFile out;
     if (!PrepareSingleFile(o, out, &code)) return code;
-    return ConvertInto(o, o.inputs.value(0), out, o.output, OutputFormatFor(o, o.output));
+    ReportFile report;
+    if (!report.open(o.reportPath)) return kExitFailed;
+    return ConvertInto(o, o.inputs.value(0), out, o.output, format,
+                       [&](const ConversionReport& r) { return report.write(r.toTsv()); });
 }
 
 // mkdir -p on the name's bytes.
@@ -241,7 +196,7 @@ struct BatchFile {
     QByteArray output;
     OutputFormat format = OutputFormat::Utf8;
     QString messages;  // stderr lines, printed together once the file is done
-    std::optional<QString> report;  // its --report list, once made
+    std::optional<ConversionReport> report;  // what did not convert, once written
     bool failed = false;
     bool done = false;
 };
@@ -267,7 +222,7 @@ public:
         for (const QByteArray& in : o.inputs) {
             BatchFile f;
             f.input = in;
-            f.format = o.format ? *o.format : FormatFromPath(QString::fromLocal8Bit(in));
+            f.format = o.format ? *o.format : BatchOutputFormat(*o.to, in);
             f.output = (dir.isEmpty() ? QByteArray("/") : dir + '/') + CompleteBaseName(in) + '.' +
                        FormatExtension(f.format).toLatin1();
             const auto g = groupOf.constFind(f.output);
@@ -282,7 +237,14 @@ public:
         bar_ = isatty(fileno(stderr));
     }
 
-    int run(int jobs) {
+    QList<QByteArray> outputs() const {
+        QList<QByteArray> all;
+        for (const BatchFile& f : files_) all << f.output;
+        return all;
+    }
+
+    // Converts every file; the --report list, when asked for, goes into `report`.
+    int run(int jobs, ReportFile& report) {
         const int threads = std::max(1, std::min<int>(jobs, int(groups_.size())));
         std::vector<std::thread> workers;
         for (int t = 1; t < threads; ++t) workers.emplace_back([this] { work(); });
@@ -291,12 +253,7 @@ public:
         if (bar_) std::fputs("\n", stderr);
         int failed = 0;
         for (const BatchFile& f : files_) failed += f.failed ? 1 : 0;
-        // One after another, each file would have replaced the list of the one before.
-        for (qsizetype i = qsizetype(files_.size()) - 1; i >= 0; --i) {
-            if (!files_[i].report) continue;
-            if (!WriteReportFile(o_.reportPath, *files_[i].report)) ++failed;
-            break;
-        }
+        if (report.wanted() && !report.write(reportTsv())) ++failed;
         return failed ? kExitFailed : kExitOk;
     }
 
@@ -308,22 +265,19 @@ private:
             bool written = false;  // one file of the group already went to its output
             for (const qsizetype i : groups_[g]) {
                 BatchFile& f = files_[i];
-                QString messages, report;
+                QString messages;
                 int code = kExitFailed;
                 {
                     const CaptureErrors capture(&messages);
-                    keptReport = &report;
                     code = convert(f, written);
-                    keptReport = nullptr;
                 }
-                if (!report.isEmpty()) f.report = std::move(report);
                 if (code == kExitOk) written = true;
                 finish(i, std::move(messages), code != kExitOk);
             }
         }
     }
 
-    int convert(const BatchFile& f, bool alreadyWritten) {
+    int convert(BatchFile& f, bool alreadyWritten) {
         QString error;
         if (!CheckInputFile(f.input, &error)) {
             Error(InputName(f.input) + QStringLiteral(": ") + error);
@@ -335,9 +289,26 @@ private:
         } else {
             OutputFile file;
             if (!OpenOutput(file, f.output, options_, &error)) Error(error);
-            else return ConvertInto(o_, f.input, file, f.output, f.format);
+            else
+                return ConvertInto(o_, f.input, file, f.output, f.format, [&f](const ConversionReport& r) {
+                    f.report = r;
+                    return true;
+                });
         }
         return kExitFailed;
+    }
+
+    // Every file's list in the order of the inputs, each line led by the file's name;
+    // a file that failed has none.
+    QString reportTsv() const {
+        QString tsv = QStringLiteral("file\t") + ConversionReport().toTsv();
+        for (const BatchFile& f : files_) {
+            if (!f.report || f.failed) continue;
+            const QString name = InputName(f.input).replace(u'\t', u' ');
+            const QStringList lines = f.report->toTsv().split(u'\n', Qt::SkipEmptyParts);
+            for (qsizetype i = 1; i < lines.size(); ++i) tsv += name + u'\t' + lines[i] + u'\n';
+        }
+        return tsv;
     }
 
     bool isInput(const QByteArray& path) const {
@@ -387,13 +358,24 @@ private:
 
 int RunBatch(const Options& o) {
     const QByteArray dir = o.outDir.endsWith('/') ? o.outDir.chopped(1) : o.outDir;
+    if (o.format) {
+        if (const QString refusal = RefusedOutputFormat(*o.to, *o.format, "--format"); !refusal.isEmpty()) {
+            Error(refusal);
+            return kExitUsage;
+        }
+    }
+    Batch batch(o, dir);
+    int code = kExitOk;
+    if (RefuseReportPath(o, batch.outputs(), &code)) return code;
     QString why;
     if (!MakeFolders(o.outDir, &why)) {
         Error(DisplayName(o.outDir) + QStringLiteral(": cannot create the folder: ") + why);
         return kExitFailed;
     }
+    ReportFile report;
+    if (!report.open(o.reportPath)) return kExitFailed;
     const int jobs = o.jobs > 0 ? o.jobs : std::max(1, int(std::thread::hardware_concurrency()));
-    return Batch(o, dir).run(jobs);
+    return batch.run(jobs, report);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // handler that interrupts whatever runs: that thread ends LibreOffice's process group
 // and removes the temporary files and folders (which the program registers while they
 // exist), then lets the signal end the program as it would have. Outputs are renamed
-// into place only when complete, so a previous output stays as it was.
+// into place only when complete, so a previous output stays as it was. A signal that
+// the program was started ignoring (nohup, a shell's background job) stays ignored.
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
@@ -15,7 +16,15 @@
 namespace varnel::cli {
 
 void HandleInterrupts() {
-    const sigset_t set = InterruptSignals();
+    sigset_t set = InterruptSignals();
+    bool any = false;
+    for (int sig = 1; sig < NSIG; ++sig) {
+        if (sigismember(&set, sig) != 1) continue;
+        struct sigaction inherited {};
+        if (sigaction(sig, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) sigdelset(&set, sig);
+        else any = true;
+    }
+    if (!any) return;
     // Blocked here before any other thread starts, so every thread inherits it and
     // only the waiting thread receives these signals.
     pthread_sigmask(SIG_BLOCK, &set, nullptr);

@@ -150,18 +150,21 @@ unsigned UsedBy(Command command) {
            Bit(Opt::Selection) | Bit(Opt::OutDir) | Bit(Opt::Force) | Bit(Opt::Report) | Bit(Opt::Jobs);
 }
 
+// Option values are taken in any letter case, as encodings and formats are.
+bool Named(const QString& v, const char* name) { return v.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
+
 std::optional<ConversionMode> ModeByName(const QString& v) {
-    if (v == u"plain") return ConversionMode::Plain;
-    if (v == u"scripts") return ConversionMode::SeparateScripts;
-    if (v == u"encodings") return ConversionMode::SeparateEncodings;
+    if (Named(v, "plain")) return ConversionMode::Plain;
+    if (Named(v, "scripts")) return ConversionMode::SeparateScripts;
+    if (Named(v, "encodings")) return ConversionMode::SeparateEncodings;
     return std::nullopt;
 }
 
 std::optional<ExtensionKind> ExtensionByName(const QString& v) {
-    if (v == u"to-basic") return ExtensionKind::ToBasic;
-    if (v == u"to-extension") return ExtensionKind::ToExtension;
-    if (v == u"to-jbhgzwbz") return ExtensionKind::ToJbhgzwbz;
-    if (v == u"to-a-tibetan") return ExtensionKind::ToATibetan;
+    if (Named(v, "to-basic")) return ExtensionKind::ToBasic;
+    if (Named(v, "to-extension")) return ExtensionKind::ToExtension;
+    if (Named(v, "to-jbhgzwbz")) return ExtensionKind::ToJbhgzwbz;
+    if (Named(v, "to-a-tibetan")) return ExtensionKind::ToATibetan;
     return std::nullopt;
 }
 
@@ -183,8 +186,10 @@ int TakeValue(Opt id, const QByteArray& rawValue, Options& o) {
         break;
     }
     case Opt::DedrisVariant: {
-        // Spelled exactly: the variant's name is also the font name written.
-        const auto d = v == u"Ededris" || v == u"Dedris" ? DedrisVariantFromName(v) : std::nullopt;
+        // Any letter case; the font name written is the variant's own spelling.
+        const auto d = Named(v, "Ededris") ? std::optional(DedrisVariant::Ededris)
+                       : Named(v, "Dedris") ? std::optional(DedrisVariant::Dedris)
+                                            : std::nullopt;
         if (!d) return Usage(QStringLiteral("--dedris-variant takes Ededris or Dedris"));
         o.dedrisVariant = *d;
         break;
@@ -320,6 +325,7 @@ int Parse(int argc, char** argv, Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ReserveStandardStreams();
     // Before anything starts a thread: the signals go to the thread that cleans up.
     HandleInterrupts();
     // A closed pipe on standard output is reported as a failed write.

@@ -25,11 +25,15 @@ QString NotReadable(int errnum) {
 }  // namespace
 
 bool CheckInputFile(const QByteArray& path, QString* error, InputIdentity* identity) {
+    struct stat st {};
     if (path == "-") {
-        if (identity) *identity = InputIdentity{};
+        // Standard input redirected from a file is that file: an output of the same
+        // name would replace what is being read.
+        if (identity)
+            *identity = ::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode) ? InputIdentity{st.st_dev, st.st_ino, true}
+                                                                                 : InputIdentity{};
         return true;
     }
-    struct stat st {};
     if (::stat(path.constData(), &st) != 0) {
         *error = NotReadable(errno);
         return false;

@@ -10,7 +10,7 @@ namespace varnel {
 struct InputIdentity {
     dev_t device = 0;
     ino_t inode = 0;
-    bool known = false;  // false for the standard input
+    bool known = false;  // false for a standard input that is no regular file
 };
 
 // An input that can be read as a document: a regular file (or "-"). Otherwise *error

@@ -33,6 +33,9 @@ public:
     // Buffered; after the first failure nothing more is written and commit fails.
     bool write(const char* data, qsizetype size);
     bool write(const QByteArray& bytes) { return write(bytes.constData(), bytes.size()); }
+    // A write failed (a full disk, a closed pipe): nothing more is written, and commit
+    // says why.
+    bool failed() const { return errno_ != 0; }
     // Puts the output in place (renames the temporary file).
     bool commit(QString* error);
     // Removes the temporary file; an output written straight into keeps what it got.

@@ -163,7 +163,8 @@ int LookupMatch(const ReverseData& t, const char16_t* p, const char16_t* end, co
 
 // Segments [block, end) as one block into `out`; a stack that cannot be converted stays
 // as Unicode and is counted. False for a stack of more pieces than are followed here.
-bool Segment(const ReverseData& t, const char16_t* block, const char16_t* end, Units& out, Unconverted& report) {
+bool Segment(const ReverseData& t, const char16_t* block, const char16_t* end, Units& out, Unconverted& report,
+             bool& converted) {
     const size_t n = size_t(end - block);
     char16_t* w = out.room(n * size_t(t.maxValueLength));
     size_t p = 0;
@@ -179,6 +180,7 @@ bool Segment(const ReverseData& t, const char16_t* block, const char16_t* end, U
         const size_t m = size_t(ReverseMatch(t, block + p, end, &v, &vlen));
         const size_t regionEnd = size_t(UnfinishedRegionEnd(block, std::ptrdiff_t(p), std::ptrdiff_t(m), std::ptrdiff_t(n)));
         if (m && regionEnd == p + m) {
+            converted = true;
             for (int k = 0; k < vlen; ++k) w[k] = v[k];
             w += vlen;
             p += m;
@@ -189,6 +191,7 @@ bool Segment(const ReverseData& t, const char16_t* block, const char16_t* end, U
         bool done = false;
         for (const std::u16string& alt : EquivalentSpellingsOf(std::u16string_view(block + p, regionEnd - p))) {
             if (size_t(LookupMatch(t, alt.data(), alt.data() + alt.size(), &v, &vlen)) == alt.size()) {
+                converted = true;
                 for (int k = 0; k < vlen; ++k) w[k] = v[k];
                 w += vlen;
                 p = regionEnd;
@@ -218,6 +221,7 @@ bool Segment(const ReverseData& t, const char16_t* block, const char16_t* end, U
             p = regionEnd;
             continue;
         }
+        converted = converted || count > 0;
         for (int i = 0; i < count; ++i) {
             for (int k = 0; k < pieceLens[i]; ++k) w[k] = pieces[i][k];
             w += pieceLens[i];
@@ -232,7 +236,8 @@ bool Segment(const ReverseData& t, const char16_t* block, const char16_t* end, U
 
 class Route {
 public:
-    Route(Enc from, Enc to, Writer& out, Unconverted& report) : out_(out), report_(report) {
+    Route(Enc from, Enc to, Writer& out, Unconverted& report, bool& converted)
+        : out_(out), report_(report), converted_(converted) {
         if (from != Enc::Himalaya) forward_ = &kEncodingTables[int(from)].forward;
         if (to != Enc::Himalaya) reverse_ = &kEncodingTables[int(to)].reverse;
     }
@@ -254,6 +259,7 @@ public:
                     *w++ = c;
                     continue;
                 }
+                converted_ = true;
                 const char16_t* v = forward_->values + (e >> 8);
                 for (uint32_t k = 0, len = e & 0xFF; k < len; ++k) *w++ = v[k];
             }
@@ -351,7 +357,7 @@ private:
             const size_t from = start + (blockUnits_ >= kBlockSize - 1 ? 0 : kBlockSize - 1 - blockUnits_);
             const char16_t* t = from < n ? std::find(s + from, s + n, char16_t(kTshegUnit)) : s + n;
             const size_t end = t < s + n ? size_t(t - s) + 1 : n;
-            if (!Segment(*reverse_, s + start, s + end, legacy_, report_)) return false;
+            if (!Segment(*reverse_, s + start, s + end, legacy_, report_, converted_)) return false;
             if (t < s + n) {
                 blockUnits_ = 0;
                 start = end;
@@ -365,6 +371,7 @@ private:
 
     Writer& out_;
     Unconverted& report_;
+    bool& converted_;
     const ForwardData* forward_ = nullptr;
     const ReverseData* reverse_ = nullptr;
     Units uni_, pending_, norm_, legacy_;
@@ -533,10 +540,11 @@ private:
 
 }  // namespace
 
-Result ConvertText(int inFd, int outFd, Enc from, Enc to, OutFormat format, Unconverted* unconverted) {
+Result ConvertText(int inFd, int outFd, Enc from, Enc to, OutFormat format, Unconverted* unconverted, bool* converted) {
     if (from == to) return Result::GiveUp;
+    *converted = false;
     Writer out(outFd, format);
-    Route route(from, to, out, *unconverted);
+    Route route(from, to, out, *unconverted, *converted);
     Reader in(inFd);
     Units text;
     while (!in.atEnd()) {

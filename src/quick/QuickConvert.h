@@ -31,7 +31,9 @@ struct Unconverted {
 };
 
 // Reads `inFd` from its start to its end and writes the converted text to `outFd`.
-// After GiveUp, what was written to `outFd` is to be thrown away.
-Result ConvertText(int inFd, int outFd, Enc from, Enc to, OutFormat format, Unconverted* unconverted);
+// After GiveUp, what was written to `outFd` is to be thrown away. *converted: whether
+// any character was mapped (false: the text may have come out as it went in).
+Result ConvertText(int inFd, int outFd, Enc from, Enc to, OutFormat format, Unconverted* unconverted,
+                   bool* converted);
 
 }  // namespace varnel::quick

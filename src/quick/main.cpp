@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "documents/BinaryKind.h"
 #include "quick/QuickConvert.h"
 
 using namespace varnel::quick;
@@ -141,7 +142,7 @@ bool Parse(int argc, char** argv, Args* a) {
         *given = true;
         if (name == "--from" && !EncodingNamed(value.c_str(), &a->from)) return false;
         if (name == "--to" && !EncodingNamed(value.c_str(), &a->to)) return false;
-        if (name == "--mode" && value != "plain") return false;
+        if (name == "--mode" && !SameAscii(value.c_str(), "plain")) return false;
         if (name == "--format") {
             if (SameAscii(value.c_str(), "utf8")) a->format = OutFormat::Utf8;
             else if (SameAscii(value.c_str(), "utf16")) a->format = OutFormat::Utf16;
@@ -199,6 +200,13 @@ bool Convert(const Args& a) {
     }
     const int inFd = ::open(a.input.c_str(), O_RDONLY | O_CLOEXEC);
     if (inFd < 0) return false;
+    // What is plainly no text (an image, an archive) is refused by the full program.
+    unsigned char head[varnel::kBinaryKindBytes];
+    const ssize_t headBytes = ::pread(inFd, head, sizeof head, 0);
+    if (headBytes > 0 && varnel::BinaryKindOf(head, size_t(headBytes))) {
+        ::close(inFd);
+        return false;
+    }
     const size_t slash = a.output.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : a.output.substr(0, slash);
     const std::string pattern = folder + "/." + a.output.substr(slash + 1).substr(0, 100) + ".XXXXXX";
@@ -218,14 +226,17 @@ bool Convert(const Args& a) {
     }
     ::fchmod(fd, mode);
     Unconverted unconverted;
-    const Result r = ConvertText(inFd, fd, a.from, a.to, a.format, &unconverted);
+    bool converted = false;
+    const Result r = ConvertText(inFd, fd, a.from, a.to, a.format, &unconverted, &converted);
     ::close(inFd);
     // The full program names the input as it is only when it is printable ASCII.
     bool plainName = true;
     for (const char c : a.input) plainName = plainName && c >= 0x20 && c < 0x7F;
     // The data reaches the disk before the old file is replaced, so that a full disk
     // is seen here.
-    if (r != Result::Done || (unconverted.occurrences > 0 && !plainName) ||
+    // A text that nothing was converted in may be of another encoding than the source:
+    // the full program judges it and says so.
+    if (r != Result::Done || !converted || (unconverted.occurrences > 0 && !plainName) ||
         (::fsync(fd) != 0 && errno != EINVAL)) {
         DropTemp(fd);
         return false;
@@ -254,9 +265,18 @@ int main(int argc, char** argv) {
     gArgv = argv;
     Args a;
     if (!Parse(argc, argv, &a)) RunFull();
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, OnInterrupt);
+    // A signal the program was started ignoring (nohup) stays ignored, here and in the
+    // full program, which inherits the dispositions through execv.
+    bool handled[3] = {};
+    const int interrupts[3] = {SIGINT, SIGTERM, SIGHUP};
+    for (int i = 0; i < 3; ++i) {
+        struct sigaction inherited {};
+        handled[i] = !(sigaction(interrupts[i], nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN);
+        if (handled[i]) std::signal(interrupts[i], OnInterrupt);
+    }
     if (!Convert(a)) {
-        for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, SIG_DFL);
+        for (int i = 0; i < 3; ++i)
+            if (handled[i]) std::signal(interrupts[i], SIG_DFL);
         RunFull();
     }
     Trace("quick\n");

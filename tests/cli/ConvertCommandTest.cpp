@@ -181,9 +181,11 @@ TEST_F(ConvertCommand, StreamedTextMatchesTheDocumentPath) {
             for (const char* to : {"Himalaya", "TY", "FZ"}) {
                 if (QByteArray(from) == to) continue;
                 SCOPED_TRACE(std::string(mode) + " " + from + " " + to);
-                ASSERT_EQ(Convert({"--from", from, "--to", to, "--mode", mode, "--format", "utf16", path("b.txt"),
-                                   path("s.txt")}).code, 0);
-                ASSERT_EQ(Convert({"--from", from, "--to", to, "--mode", mode, path("b.txt"), path("d.rtf")}).code, 0);
+                // --force: TY in the font-aware modes leaves this BZD text as it is.
+                ASSERT_EQ(Convert({"--from", from, "--to", to, "--mode", mode, "--force", "--format", "utf16",
+                                   path("b.txt"), path("s.txt")}).code, 0);
+                ASSERT_EQ(Convert({"--from", from, "--to", to, "--mode", mode, "--force", path("b.txt"), path("d.rtf")}).code,
+                          0);
                 QString viaDocument = ReadRtfFile(path("d.rtf")).plainText();
                 while (viaDocument.endsWith(u"\r\n")) viaDocument.chop(2);
                 EXPECT_EQ(ReadUtf16(path("s.txt")), viaDocument);
@@ -255,12 +257,13 @@ TEST_F(ConvertCommand, ExitCodesAndNoPartialOutput) {
 TEST_F(ConvertCommand, WarnsWhenTheFontDoesNotFitTheSourceButConverts) {
     Write(path("u.rtf"), rtf::WriteRtf(StyledText(kBkraShis, Fmt(kHimalayaFont, 24))));
     Write(path("u.txt"), "\xEF\xBB\xBF" + kBkraShis.toUtf8());
+    // --force: TY leaves this Unicode text as it is, which alone would stop the run.
     for (const QString& out : {path("o.txt"), path("o.rtf")}) {
-        const Outcome r = Convert({"--from", "TY", "--to", "Himalaya", path("u.rtf"), out});
+        const Outcome r = Convert({"--from", "TY", "--to", "Himalaya", "--force", path("u.rtf"), out});
         EXPECT_EQ(r.code, 0);
         EXPECT_TRUE(r.err.contains(u"does not fit")) << r.err.toStdString();
         EXPECT_TRUE(QFile::exists(out));
-        const Outcome plain = Convert({"--from", "TY", "--to", "Himalaya", path("u.txt"), out});
+        const Outcome plain = Convert({"--from", "TY", "--to", "Himalaya", "--force", path("u.txt"), out});
         EXPECT_EQ(plain.code, 0);
         EXPECT_TRUE(plain.err.isEmpty()) << plain.err.toStdString();
     }

@@ -1,6 +1,7 @@
 """`cmake --install` puts a working package into the Python folder of the prefix."""
 import os
 import re
+import shlex
 import subprocess
 import sys
 
@@ -26,3 +27,30 @@ def test_installed_package_imports_and_finds_its_library(tmp_path):
     where, text = p.stdout.decode("utf-8").splitlines()
     assert where.startswith(str(package))
     assert text == "繱"
+
+
+def test_pkg_config_names_the_install_prefix(tmp_path):
+    """The installed varnel.pc names the prefix given to the install, so that a program
+    compiles and links against it with pkg-config alone."""
+    prefix = tmp_path / "other prefix"
+    subprocess.run(["cmake", "--install", str(BUILD), "--prefix", str(prefix)], check=True,
+                   capture_output=True, timeout=300)
+    pcs = list(prefix.glob("**/pkgconfig/varnel.pc"))
+    assert len(pcs) == 1
+    env = dict(os.environ, PKG_CONFIG_PATH=str(pcs[0].parent))
+    flags = subprocess.run(["pkg-config", "--cflags", "--libs", "varnel"], capture_output=True, env=env,
+                           timeout=60)
+    assert flags.returncode == 0, flags.stderr.decode()
+    # pkg-config escapes the space of the prefix; the shell reads the flags back.
+    source = tmp_path / "use.cpp"
+    source.write_text('#include <varnel/varnel.h>\nint main() { return varnel::api::version().empty(); }\n')
+    program = tmp_path / "use"
+    build = subprocess.run("g++ -std=c++20 %s -o %s $(pkg-config --cflags --libs varnel)"
+                           % (shlex.quote(str(source)), shlex.quote(str(program))),
+                           shell=True, capture_output=True, env=env, timeout=300)
+    assert build.returncode == 0, build.stderr.decode()
+    libdir = subprocess.run(["pkg-config", "--variable=libdir", "varnel"], capture_output=True, env=env,
+                            timeout=60).stdout.decode().strip()
+    assert os.path.realpath(libdir).startswith(os.path.realpath(prefix))
+    run = subprocess.run([str(program)], env=dict(env, LD_LIBRARY_PATH=libdir), timeout=60)
+    assert run.returncode == 0

@@ -250,21 +250,26 @@ TEST_F(QuickFront, EdgeInputsMatchTheFullProgram) {
     // A Tibetan stretch with no place to cut it for far longer than a read.
     QString longStretch;
     for (int i = 0; i < 60000; ++i) longStretch += QStringLiteral("ཀ་");
+    // A text in which nothing converts goes to the full program, which judges whether
+    // it is of another encoding; so does anything that looks like no text at all.
     const EdgeCase cases[] = {
         {"empty file", "", toBzd, "full"},
+        {"a PNG image", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) + line.toUtf8(), toBzd, "full"},
+        {"a ZIP archive", QByteArray("PK\3\4", 4) + line.toUtf8(), toBzd, "full"},
+        {"Unicode Tibetan read as BZD", line.toUtf8(), fromBzd, "full"},
         {"one line", line.toUtf8(), toBzd, "quick"},
         {"one line, CR LF", (line + "\r\n").toUtf8(), toBzd, "quick"},
         {"lone CR, lone LF, CR CR LF", (line + "\r" + line + "\n" + line + "\r\r\n").toUtf8(), toBzd, "quick"},
         {"trailing CR", (line + "\r").toUtf8(), toBzd, "quick"},
-        {"only line breaks", "\n\r\n\r", toBzd, "quick"},
-        {"ASCII only", "abc 123\r\n", toBzd, "quick"},
+        {"only line breaks", "\n\r\n\r", toBzd, "full"},
+        {"ASCII only", "abc 123\r\n", toBzd, "full"},
         {"precomposed and misordered marks", QStringLiteral("ཀཱི ཀཱུ གྷ ཏ\u0F74\u0F71").toUtf8(), toBzd, "quick"},
         {"a stack without a row", QStringLiteral("ཀ\u0F7A\u0F7A\u0F7A\u0F7A ཀ་").toUtf8(), toBzd, "quick"},
-        {"a legacy code without a row", Utf16Mark(QStringLiteral("a") + QChar(noRow) + "b\r\n"), fromBzd, "quick"},
+        {"a legacy code without a row", Utf16Mark(QStringLiteral("a") + QChar(noRow) + "b\r\n"), fromBzd, "full"},
         {"UTF-8 with mark", "\xEF\xBB\xBF" + line.toUtf8(), toBzd, "quick"},
         {"UTF-8 with two marks", "\xEF\xBB\xBF\xEF\xBB\xBF" + line.toUtf8(), toBzd, "full"},
         {"UTF-16 LE with mark", Utf16Mark(line), toBzd, "quick"},
-        {"UTF-16 LE mark alone", "\xFF\xFE", toBzd + QStringList{"--format", "utf16"}, "quick"},
+        {"UTF-16 LE mark alone", "\xFF\xFE", toBzd + QStringList{"--format", "utf16"}, "full"},
         {"UTF-16 LE, odd length", Utf16Mark(line) + "x", toBzd, "full"},
         {"UTF-16 BE with mark", QByteArray("\xFE\xFF\x0F\x40", 4), toBzd, "full"},
         {"UTF-16 without mark", QByteArray("\x40\x0F\x0B\x0F", 4), toBzd, "full"},
