@@ -42,6 +42,10 @@ struct ProcessSetup {
     QByteArray input;               // standard input
     QList<QByteArray> environment;  // NAME=value, added to ours
     rlim_t fileSizeLimit = 0;       // bytes; 0: none
+    QList<int> ignoredSignals;      // set to SIG_IGN before the program starts, as nohup does
+    // Standard output: a file (read back into Result::out), closed, or a pipe whose
+    // reading end is already closed (a write fails with EPIPE).
+    enum class Stdout { File, Closed, BrokenPipe } stdoutKind = Stdout::File;
     QByteArray program;             // the program run; empty: varnel-convert
 };
 
@@ -78,14 +82,22 @@ public:
         std::vector<char*> ev;
         for (QByteArray& e : env) ev.push_back(e.data());
         ev.push_back(nullptr);
+        int pipeFds[2] = {-1, -1};
+        if (setup.stdoutKind == ProcessSetup::Stdout::BrokenPipe) {
+            if (::pipe(pipeFds) != 0) return false;
+            ::close(pipeFds[0]);
+        }
         pid_ = ::fork();
         if (pid_ < 0) return false;
         if (pid_ == 0) {
             const int i = ::open(in.constData(), O_RDONLY), o = ::open(out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600),
                       e = ::open(err.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(i, 0);
-            ::dup2(o, 1);
+            ::dup2(setup.stdoutKind == ProcessSetup::Stdout::BrokenPipe ? pipeFds[1] : o, 1);
             ::dup2(e, 2);
+            if (setup.stdoutKind == ProcessSetup::Stdout::Closed) ::close(1);
+            if (pipeFds[1] >= 0) ::close(pipeFds[1]);
+            for (const int sig : setup.ignoredSignals) ::signal(sig, SIG_IGN);
             if (!setup.cwd.isEmpty() && ::chdir(setup.cwd.constData()) != 0) ::_exit(126);
             if (setup.fileSizeLimit) {
                 // The write fails (EFBIG) instead of the signal ending the program.
@@ -96,6 +108,7 @@ public:
             ::execve(av[0], av.data(), ev.data());
             ::_exit(127);
         }
+        if (pipeFds[1] >= 0) ::close(pipeFds[1]);
         return true;
     }
     pid_t pid() const { return pid_; }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -89,5 +90,50 @@ TEST(Interrupt, LibreOfficeEndsAndNothingIsLeftBehind) {
         ASSERT_TRUE(out.open(QIODevice::ReadOnly));
         EXPECT_EQ(out.readAll(), "previous");
         EXPECT_FALSE(ProcessWithEnvironment("TMPDIR=" + QFile::encodeName(r->tmp())));
+    }
+}
+
+// A program started with these signals ignored (under nohup, or as a shell's
+// background job) keeps them ignored: the conversion finishes and is put in place.
+// Both programs: the quick front's own case, and the full program's streamed and
+// document paths.
+TEST(Interrupt, SignalsInheritedAsIgnoredStayIgnored) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile in(dir.filePath(QStringLiteral("in.txt")));
+    ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+    const QByteArray line = QStringLiteral("བཀྲ་ཤིས་བདེ་ལེགས། ཀྲུང་གོ abc\r\n").toUtf8();
+    for (int i = 0; i < 300000; ++i) in.write(line);
+    in.close();
+    struct Case {
+        const char* what;
+        QList<QByteArray> args;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"quick front", {"in.txt", "out.txt"}, "out.txt"},
+        {"full program, streamed", {"--format", "gbk", "in.txt", "out.gbk"}, "out.gbk"},
+        {"full program, document", {"in.txt", "out.rtf"}, "out.rtf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clitest::ProcessSetup setup;
+        setup.cwd = QFile::encodeName(dir.path());
+        setup.ignoredSignals = {SIGHUP, SIGINT, SIGTERM};
+        clitest::Child child;
+        ASSERT_TRUE(child.start(QList<QByteArray>{"--from", "Himalaya", "--to", "BZD"} + c.args, setup));
+        // The signals are sent while the output is being written (its temporary file
+        // exists), or, on a machine fast enough to finish first, after the end.
+        const QString output = dir.filePath(QString::fromUtf8(c.output));
+        auto writing = [&] {
+            return !QDir(dir.path()).entryList({QStringLiteral(".out*")}, QDir::Files | QDir::Hidden).isEmpty();
+        };
+        for (int i = 0; i < 120000 && !writing() && !QFile::exists(output); ++i) ::usleep(1000);
+        for (int sig : {SIGHUP, SIGINT, SIGTERM}) ::kill(child.pid(), sig);
+        const clitest::Result r = child.wait(300000);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(u"interrupted")) << r.err.toStdString();
+        EXPECT_GT(QFileInfo(output).size(), 1000000);
+        QFile::remove(output);
     }
 }

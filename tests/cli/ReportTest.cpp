@@ -1,9 +1,11 @@
 // What did not convert: a summary on stderr and, with --report, a tab-separated list.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "CliProcess.h"
 #include "CliTestUtil.h"
 
 namespace {
@@ -74,5 +76,95 @@ TEST(ConvertReport, StreamedTextReportsAsTheDocumentRouteDoes) {
         EXPECT_EQ(streamed.err.section(u':', 1), document.err.section(u':', 1));
         EXPECT_EQ(streamedTsv, ReadUtf8(tsv));
         EXPECT_GT(streamedTsv.count(u'\n'), 1);
+    }
+}
+
+// --report names a file of its own: never an input or an output, by any spelling or
+// link; "-" is the standard output unless the conversion writes there.
+TEST(ConvertReport, ReportPathIsCheckedLikeAnOutput) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString text = QStringLiteral("མྣཱ་བཀྲ་ཤིས།\r\n");
+    ASSERT_TRUE(WriteUtf8(dir.filePath("in.txt"), text));
+    ASSERT_TRUE(WriteUtf8(dir.filePath("b.txt"), text));
+    ASSERT_TRUE(QFile::link(dir.filePath("in.txt"), dir.filePath("link.txt")));
+    ASSERT_TRUE(QFile::link(dir.filePath("new.txt"), dir.filePath("dangling.txt")));
+    const QByteArray inBefore = clitest::ReadFileBytes(dir.filePath("in.txt"));
+    const QByteArray cwd = QFile::encodeName(dir.path());
+    struct Case {
+        const char* what;
+        QList<QByteArray> args;  // after --from Himalaya --to TY
+        int code;
+    };
+    const Case cases[] = {
+        {"the input", {"--report", "in.txt", "in.txt", "out.txt"}, 2},
+        {"the input, another spelling", {"--report", "./sub/../in.txt", "in.txt", "out.txt"}, 2},
+        {"the input through a link", {"--report", "link.txt", "in.txt", "out.txt"}, 2},
+        {"the input of an RTF output", {"--report", "in.txt", "in.txt", "out.rtf"}, 2},
+        {"the output", {"--report", "out.txt", "in.txt", "out.txt"}, 2},
+        {"the output, another spelling", {"--report", "./out.txt", "in.txt", "out.txt"}, 2},
+        {"the output through a link that names nothing yet", {"--report", "dangling.txt", "in.txt", "new.txt"}, 2},
+        {"- while the output is standard output", {"--report", "-", "in.txt", "-"}, 2},
+        {"an input of a batch", {"--report", "b.txt", "--out-dir", "o", "in.txt", "b.txt"}, 2},
+        {"an output of a batch", {"--report", "o/in.txt", "--out-dir", "o", "in.txt", "b.txt"}, 2},
+        {"a file of its own", {"--report", "r.tsv", "in.txt", "out.txt"}, 0},
+    };
+    ASSERT_TRUE(QDir(dir.path()).mkpath("sub"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(dir.filePath("out.txt"));
+        QFile::remove(dir.filePath("out.rtf"));
+        const clitest::Result r =
+            clitest::RunProcess(QList<QByteArray>{"--from", "Himalaya", "--to", "TY"} + c.args, clitest::InFolder(cwd));
+        EXPECT_EQ(r.code, c.code) << r.err.toStdString();
+        EXPECT_EQ(clitest::ReadFileBytes(dir.filePath("in.txt")), inBefore);
+        EXPECT_EQ(clitest::ReadFileBytes(dir.filePath("b.txt")), inBefore);
+        if (c.code == 0) continue;
+        EXPECT_TRUE(r.err.contains(u"--report")) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(dir.filePath("out.txt")) || QFile::exists(dir.filePath("new.txt")) ||
+                     QFile::exists(dir.filePath("o")));
+        EXPECT_FALSE(QFile::exists(dir.filePath("-")));
+    }
+    // "--report -" with a file output: the list on standard output, the file as usual.
+    const clitest::Result toStdout =
+        clitest::RunProcess({"--from", "Himalaya", "--to", "TY", "--report", "-", "in.txt", "out.txt"}, clitest::InFolder(cwd));
+    ASSERT_EQ(toStdout.code, 0) << toStdout.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(toStdout.out), QStringLiteral("item\tcode points\tcount\tfirst position\nམྣཱ\tU+0F58 U+0FA3 U+0F71\t1\t0\n"));
+    EXPECT_TRUE(QFile::exists(dir.filePath("out.txt")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("-")));
+}
+
+// A batch's report lists every file's items, led by the file's name, in the order of
+// the inputs, whatever number of files is converted at once; a file that failed or
+// converted everything adds no line.
+TEST(ConvertReport, BatchReportListsEveryFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray cwd = QFile::encodeName(dir.path());
+    QList<QByteArray> inputs;
+    for (int i = 0; i < 12; ++i) {
+        const QString name = QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+        // Every third file converts whole; the others leave i + 1 stacks of one kind.
+        const QString text = i % 3 == 2 ? QStringLiteral("བཀྲ་ཤིས།\r\n")
+                                        : QStringLiteral("མྣཱ་").repeated(i + 1) + QStringLiteral("ཐྐ་\r\n");
+        ASSERT_TRUE(WriteUtf8(dir.filePath(name), text));
+        inputs << QFile::encodeName(name);
+    }
+    inputs << "missing.txt";
+    QString expected = QStringLiteral("file\titem\tcode points\tcount\tfirst position\n");
+    for (int i = 0; i < 12; ++i) {
+        if (i % 3 == 2) continue;
+        const QString name = QStringLiteral("f%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+        expected += QStringLiteral("%1\tམྣཱ\tU+0F58 U+0FA3 U+0F71\t%2\t0\n").arg(name).arg(i + 1);
+        expected += QStringLiteral("%1\tཐྐ\tU+0F50 U+0F90\t1\t%2\n").arg(name).arg(4 * (i + 1));
+    }
+    for (const char* jobs : {"1", "4", "12"}) {
+        SCOPED_TRACE(jobs);
+        QDir(dir.filePath("out")).removeRecursively();
+        const clitest::Result r = clitest::RunProcess(
+            QList<QByteArray>{"--from", "Himalaya", "--to", "TY", "--report", "r.tsv", "-j", jobs, "--out-dir", "out"} + inputs,
+            clitest::InFolder(cwd));
+        EXPECT_EQ(r.code, 1) << r.err.toStdString();  // the missing file
+        EXPECT_EQ(ReadUtf8(dir.filePath("r.tsv")), expected);
     }
 }
