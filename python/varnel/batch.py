@@ -28,6 +28,18 @@ import varnel
 
 EXIT_OK, EXIT_FAILED, EXIT_USAGE = 0, 1, 2
 PROG = "varnel.batch"
+# Encodings whose text depends on its fonts: written only into documents.
+FONT_KEYED = ("Sambhota", "TMW", "TM", "Sambhota1", "LTibetan", "TCRC")
+TEXT_FORMATS = ("utf8", "utf16", "gbk")
+
+
+def output_format(path: str, settings: "Settings") -> str:
+    """The format a file is written in: --format, else the input's own rich format,
+    RTF for a target whose text depends on its fonts, else UTF-8."""
+    if settings.format:
+        return settings.format
+    fmt = varnel.format_for_path(path)
+    return "rtf" if settings.target in FONT_KEYED and fmt in TEXT_FORMATS else fmt
 
 
 @dataclass(frozen=True)
@@ -102,7 +114,7 @@ def plan(inputs: Sequence[str], out_dir: str, settings: Settings) -> Tuple[List[
     jobs: List[Job] = []
     taken: Dict[str, str] = {}
     for path, relative in pairs:
-        fmt = settings.format or varnel.format_for_path(path)
+        fmt = output_format(path, settings)
         stem = os.path.splitext(relative)[0]
         output = os.path.join(os.path.abspath(out_dir), stem + "." + varnel.format_extension(fmt))
         real = os.path.realpath(output)
@@ -134,7 +146,7 @@ def convert_one(job: Job, settings: Settings) -> Outcome:
             os.unlink(job.output)
         r = varnel.convert_file(job.input, job.output, settings.source, settings.target,
                                 mode=settings.mode, dedris_variant=settings.dedris_variant,
-                                format=settings.format, keep_existing=not settings.force)
+                                format=output_format(job.input, settings), keep_existing=not settings.force)
     except Exception as e:  # every failure is this file's outcome
         message = str(e) or type(e).__name__
         if isinstance(e, OSError) and e.filename:
@@ -266,10 +278,13 @@ def _parser() -> argparse.ArgumentParser:
     p.add_argument("--to", dest="target", required=True, metavar="ENC", help="target encoding")
     p.add_argument("--out-dir", required=True, metavar="DIR",
                    help="output folder; files keep their path relative to the folder given")
-    p.add_argument("--mode", default="plain", choices=varnel.MODES)
-    p.add_argument("--dedris-variant", default="Ededris", choices=varnel.DEDRIS_VARIANTS)
-    p.add_argument("--format", choices=varnel.FORMATS,
-                   help="output format; by default rtf, doc, docx, odt by the input's extension, else utf8")
+    # Option values in any letter case, as encodings are.
+    p.add_argument("--mode", default="plain", choices=varnel.MODES, type=str.lower)
+    p.add_argument("--dedris-variant", default="Ededris", choices=varnel.DEDRIS_VARIANTS,
+                   type=lambda v: {d.lower(): d for d in varnel.DEDRIS_VARIANTS}.get(v.lower(), v))
+    p.add_argument("--format", choices=varnel.FORMATS, type=str.lower,
+                   help="output format; by default rtf, doc, docx, odt by the input's extension, else utf8 "
+                        "(rtf for Sambhota, TMW, TM, Sambhota1, LTibetan and TCRC)")
     p.add_argument("--force", action="store_true", help="replace existing files (never an input)")
     p.add_argument("--scheduler", metavar="ADDRESS",
                    help="a Dask scheduler, e.g. tcp://host:8786; without it a local cluster runs")
@@ -288,6 +303,9 @@ def main(argv: Optional[Sequence[str]] = None, stream: TextIO = sys.stderr) -> i
             raise ValueError("source and target are the same encoding")
     except ValueError as e:
         parser.error(str(e))
+    if target in FONT_KEYED and args.format in TEXT_FORMATS:
+        parser.error("%s text depends on its fonts, which a plain-text file cannot hold; "
+                     "write RTF, DOCX or ODT (--format rtf|docx|odt)" % target)
     if args.workers is not None and (args.workers < 1 or args.scheduler):
         parser.error("--workers takes a positive number and goes without --scheduler")
     settings = Settings(source, target, args.mode, args.dedris_variant, args.format, args.force)

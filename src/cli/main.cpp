@@ -33,7 +33,8 @@ ENC                BZD, TY, FZ, HG, Himalaya, Sambhota, or
                    LTibetan   LTibetan and LMantra
                    TCRC       TCRC Bod-Yig (TCRC Youtso, TCRC Youtsoweb)
                    EWTS       Extended Wylie transliteration
-                   (any letter case).
+                   (any letter case; so are the values of --mode, --dedris-variant,
+                   --format and --extension).
 --mode             plain (default): every character through the source table;
                    scripts: only text in the source encoding's marker font, other
                    scripts keep their fonts; encodings: every legacy and font-family
@@ -45,8 +46,11 @@ ENC                BZD, TY, FZ, HG, Himalaya, Sambhota, or
 --selection S:L    convert only the characters S .. S+L-1 (a paragraph break counts
                    as two characters, CR LF); the rest of the document is kept.
 --report FILE      write what did not convert to FILE, tab-separated: item, code
-                   points, count, first position in the output. A one-line summary
-                   goes to stderr whenever something did not convert.
+                   points, count, first position in the output; in a batch, each
+                   file's items led by a file column, in the order of the inputs.
+                   FILE may be neither an input nor an output; "-" is standard output
+                   (unless OUTPUT is). A one-line summary goes to stderr whenever
+                   something did not convert.
 --out-dir DIR      batch: writes DIR/<input base name>.<extension of the format>, never
                    over an input and never over an existing file (without --force),
                    and never through a symbolic link; one line per failed file on
@@ -56,7 +60,7 @@ ENC                BZD, TY, FZ, HG, Himalaya, Sambhota, or
                    cores). Files, messages and exit status are those of -j 1.
 --force            write even when OUTPUT is the input file itself (through a temporary
                    file, so a failure still leaves it as it was); in a batch, replace
-                   existing files.
+                   existing files; write a text in which nothing converted.
 --detect           prints "kind: <status message of the file kind, in Chinese>" and
                    "encoding: <BZD|TY|FZ|HG|Himalaya|Sambhota|TMW|TM|Sambhota1|
                    LTibetan|TCRC|EWTS|Chinese|none>"; EWTS for an ASCII text that
@@ -69,7 +73,9 @@ ENC                BZD, TY, FZ, HG, Himalaya, Sambhota, or
                    docx or odt. Default from OUTPUT's extension: .rtf, .doc, .docx,
                    .odt; .txt and anything else utf8. Text formats end lines with
                    CR LF. gbk writes "?" for what code page 936 cannot hold and reports
-                   the count on stderr.
+                   the count on stderr. Sambhota, TMW, TM, Sambhota1, LTibetan and
+                   TCRC text depends on its fonts: it is written only as rtf, doc, docx
+                   or odt, and a batch writes rtf for it by default.
 --                 ends the options: what follows are file names.
 
 INPUT is read exactly as the window's Open reads it (RTF, Word documents, UTF-16 and
@@ -80,16 +86,21 @@ fonts, so --from Sambhota (or another font family) needs a rich-text input. When
 document's font does not fit the source encoding, the conversion runs anyway and says
 so on stderr; an RTF that ends before its end converts what could be read, with a
 warning. Plain text converted to plain text is streamed: its size does not matter.
+A conversion in which nothing converted while the text reads as another encoding
+(as --detect finds it) writes nothing and exits 1, unless --force. Images, PDFs,
+archives and programs given as text are refused, naming what they look like.
 
 OUTPUT is written through a temporary file beside it and renamed into place at the
 end, keeping the permissions of the file it replaces; an existing FIFO or device is
 written straight into. An option that the command does not use, or one given twice, is
 an error. SIGINT, SIGTERM and SIGHUP end LibreOffice, remove temporary files and leave
-an existing OUTPUT as it was.
+an existing OUTPUT as it was; a signal the program was started ignoring (nohup)
+stays ignored. A failed write (a full disk, a closed pipe) stops the conversion.
 
-Exit status: 0 success; 1 unreadable input or unwritable output (no partial output
-file is left); 2 bad arguments, source equal to target, a route that cannot run, or
-OUTPUT that is the input file (without --force).
+Exit status: 0 success; 1 unreadable input, unwritable output or report (no partial
+file is left), an input that is no text, or nothing converted; 2 bad arguments,
+source equal to target, a route that cannot run, a plain-text output for a font-keyed
+encoding, or OUTPUT or the report that is an input or OUTPUT (without --force).
 )";
 
 namespace {

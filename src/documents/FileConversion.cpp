@@ -345,6 +345,7 @@ FileConversionOutcome ConvertFileInto(const FileConversion& c, const QByteArray&
     if (opened.rich) WarnOnFont(s, c, input, warn);
     s.choices.setSource(c.from);
     s.choices.setTarget(c.to);
+    // The text alone: a route may give text it leaves alone another font all the same.
     const QString before = e.content().plainText();
     if (!RunRoute(s, c.from, c.to)) {
         out.cancel();

@@ -139,6 +139,31 @@ def test_nothing_goes_over_an_input_or_through_a_link(tmp_path):
         assert (out / "a.rtf").exists()
 
 
+def test_fonts_go_into_rtf_and_what_is_no_text_is_refused(tmp_path):
+    """A target whose text depends on its fonts is written as RTF by default; an image
+    given as a text is refused, as varnel-convert refuses it; a text in which nothing
+    converts while it reads as another encoding fails; options in any letter case."""
+    tree = tmp_path / "in"
+    tree.mkdir()
+    tibetan = "བཀྲ་ཤིས་བདེ་ལེགས།\r\n".encode("utf-8")
+    (tree / "u.txt").write_bytes(tibetan)
+    (tree / "image.txt").write_bytes(b"\x89PNG\r\n\x1a\n\0\0\0\rIHDR" + tibetan)
+    code, stderr = run_batch("--from", "Himalaya", "--to", "TMW", "--mode", "PLAIN", "--out-dir", tmp_path / "out",
+                             "--workers", 1, tree)
+    assert code == 1, stderr
+    assert sorted(os.listdir(tmp_path / "out")) == ["u.rtf"]
+    cli_code, _, cli_stderr = run_cli("--from", "Himalaya", "--to", "TMW", tree / "image.txt", tmp_path / "o.rtf",
+                                      check=False)
+    assert cli_code == 1
+    assert cli_stderr.split("varnel-convert: ", 1)[1].strip() in stderr
+    assert "looks like a PNG image" in stderr
+    code, stderr = run_batch("--from", "BZD", "--to", "Himalaya", "--out-dir", tmp_path / "out2", "--workers", 1,
+                             tree / "u.txt")
+    assert code == 1
+    assert "nothing was converted" in stderr and "reads as Himalaya" in stderr
+    assert not (tmp_path / "out2" / "u.txt").exists()
+
+
 @pytest.mark.parametrize("args", [
     ["--from", "XYZ", "--to", "BZD", "--out-dir", "o", "x"],
     ["--from", "BZD", "--to", "bzd", "--out-dir", "o", "x"],
@@ -146,6 +171,7 @@ def test_nothing_goes_over_an_input_or_through_a_link(tmp_path):
     ["--from", "BZD", "--to", "TY", "--out-dir", "o", "--mode", "fast", "x"],
     ["--from", "BZD", "--to", "TY", "--out-dir", "o", "--workers", "0", "x"],
     ["--from", "BZD", "--to", "TY", "--out-dir", "o"],
+    ["--from", "Himalaya", "--to", "TMW", "--out-dir", "o", "--format", "utf8", "x"],
 ])
 def test_bad_arguments_exit_2(tmp_path, args):
     p = subprocess.run([sys.executable, "-m", "varnel.batch", *args], capture_output=True, cwd=tmp_path,

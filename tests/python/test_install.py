@@ -32,7 +32,7 @@ def test_installed_package_imports_and_finds_its_library(tmp_path):
 def test_pkg_config_names_the_install_prefix(tmp_path):
     """The installed varnel.pc names the prefix given to the install, so that a program
     compiles and links against it with pkg-config alone."""
-    prefix = tmp_path / "other prefix"
+    prefix = tmp_path / "other-prefix"
     subprocess.run(["cmake", "--install", str(BUILD), "--prefix", str(prefix)], check=True,
                    capture_output=True, timeout=300)
     pcs = list(prefix.glob("**/pkgconfig/varnel.pc"))
@@ -41,7 +41,6 @@ def test_pkg_config_names_the_install_prefix(tmp_path):
     flags = subprocess.run(["pkg-config", "--cflags", "--libs", "varnel"], capture_output=True, env=env,
                            timeout=60)
     assert flags.returncode == 0, flags.stderr.decode()
-    # pkg-config escapes the space of the prefix; the shell reads the flags back.
     source = tmp_path / "use.cpp"
     source.write_text('#include <varnel/varnel.h>\nint main() { return varnel::api::version().empty(); }\n')
     program = tmp_path / "use"

@@ -18,7 +18,8 @@ def write_utf8(path, text):
 
 # --- convert() on text -----------------------------------------------------------------
 
-@pytest.mark.parametrize("target", LEGACY + ["Sambhota"])
+# Sambhota text depends on its fonts: the command line writes it only into documents.
+@pytest.mark.parametrize("target", LEGACY)
 def test_text_from_unicode_and_back_matches_cli(tmp_path, corpus_texts, target):
     for name, text in corpus_texts.items():
         src = write_utf8(tmp_path / "in.txt", text)
@@ -27,8 +28,6 @@ def test_text_from_unicode_and_back_matches_cli(tmp_path, corpus_texts, target):
         converted = varnel.convert(text, "Himalaya", target)
         # The input has LF breaks, so the result has too; the file has CR LF.
         assert converted.text == expected.replace("\r\n", "\n"), name
-        if target == "Sambhota":
-            continue  # a plain text carries no Dedris fonts to convert back from
         run_cli("--from", target, "--to", "Himalaya", "--format", "utf8", tmp_path / "out.txt", tmp_path / "back.txt")
         back = varnel.convert(converted.text, target, "himalaya")  # names in any letter case
         assert back.text == (tmp_path / "back.txt").read_bytes().decode("utf-8").replace("\r\n", "\n"), name
@@ -67,7 +66,8 @@ def test_rtf_bytes_match_cli(tmp_path):
     ]
     for src, source, target, mode in cases:
         out = tmp_path / "out.rtf"
-        run_cli("--from", source, "--to", target, "--mode", mode, src, out)
+        # --force: BZD finds nothing to convert in mixed.rtf, whose Tibetan is Unicode.
+        run_cli("--from", source, "--to", target, "--mode", mode, "--force", src, out)
         r = varnel.convert(src.read_bytes(), source, target, mode=mode)
         assert isinstance(r.text, bytes)
         assert r.text == out.read_bytes(), src.name
@@ -252,3 +252,38 @@ def test_threads_convert_in_parallel_with_the_same_results(tmp_path, corpus_text
                                  range(8)))
     assert len({(tmp_path / ("o%d.rtf" % i)).read_bytes() for i in range(8)}) == 1
     assert all(r.bytes_written > 0 for r in results)
+
+
+def test_convert_file_is_the_cli_path(tmp_path):
+    """convert_file runs the command line's own conversion: the same refusals with the
+    same messages, and the same warnings for what converts (none made up for a text,
+    which carries no font)."""
+    tibetan = "བཀྲ་ཤིས་བདེ་ལེགས།\r\n".encode("utf-8")
+    cases = [  # name, bytes, source, target, output, exception (None: converts)
+        ("u.txt", tibetan, "BZD", "Himalaya", "o.txt", ValueError),         # nothing converted
+        ("u.txt", tibetan, "BZD", "Himalaya", "o.rtf", ValueError),
+        ("image.txt", b"\x89PNG\r\n\x1a\n\0\0\0\rIHDR" + tibetan, "Himalaya", "BZD", "o.txt", OSError),
+        ("u.txt", tibetan, "Himalaya", "TMW", "o.txt", ValueError),         # fonts cannot go into a text
+        ("ascii.txt", b"plain latin text\r\n", "BZD", "Himalaya", "o.txt", None),
+        ("ascii.txt", b"plain latin text\r\n", "BZD", "Himalaya", "o.rtf", None),
+        ("bad.txt", tibetan * 20 + b"\xff\xfe\xfa" + tibetan, "Himalaya", "TY", "o.txt", None),
+        ("short.rtf", b"{\\rtf1{\\fonttbl{\\f0 Microsoft Himalaya;}}\\f0 \\u3904?\\u3851?", "Himalaya", "BZD", "o.rtf",
+         None),
+    ]
+    for name, data, source, target, output, error in cases:
+        src = tmp_path / name
+        src.write_bytes(data)
+        cli_out, mod_out = tmp_path / ("cli-" + output), tmp_path / output
+        code, _, stderr = run_cli("--from", source, "--to", target, src, cli_out, check=False)
+        messages = [line[len("varnel-convert: "):] for line in stderr.splitlines()]
+        if error is None:
+            assert code == 0, stderr
+            r = varnel.convert_file(src, mod_out, source, target)
+            assert [w.replace(output, "cli-" + output) for w in r.warnings] == messages, name
+            assert mod_out.read_bytes() == cli_out.read_bytes(), name
+            continue
+        assert code != 0
+        with pytest.raises(error) as e:
+            varnel.convert_file(src, mod_out, source, target)
+        assert str(e.value).replace(output, "cli-" + output) == messages[-1], name
+        assert not mod_out.exists()
