@@ -130,4 +130,5 @@ PYBIND11_MODULE(_varnel, m) {
     m.def("format_from_path", [](const std::string& p) { return int(formatFromPath(p)); });
     m.def("format_extension", [](int f) { return formatExtension(Format(f)); });
     m.def("version", &version);
+    m.def("abandon_temporaries", &abandonTemporaries, Release());
 }

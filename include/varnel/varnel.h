@@ -145,4 +145,11 @@ VARNEL_API FileResult convertFile(const std::string& inPath, const std::string& 
 // The library's version, "MAJOR.MINOR".
 VARNEL_API std::string version();
 
+// For a program that is being interrupted: ends every LibreOffice process the library
+// started and removes every temporary file and folder it made (copies of documents,
+// office profiles, outputs not yet in place). No file conversion of the program can
+// finish afterwards, so it must end. Call it from a normal thread, never from inside a
+// signal handler.
+VARNEL_API void abandonTemporaries();
+
 }  // namespace varnel::api

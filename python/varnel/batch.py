@@ -10,8 +10,11 @@ address, whose workers must be able to import varnel and reach the inputs and OU
 the same paths.
 
 Nothing is written over an input, and no existing file is replaced without --force. A
-file that fails is reported and the others go on. Exit status: 0 every file converted,
-1 some file failed, 2 bad arguments.
+file that fails is reported and the others go on. SIGINT, SIGTERM and SIGHUP (those not
+ignored when it started) end LibreOffice and remove the temporary copies, profiles and
+unfinished outputs of the local cluster's workers before the program ends. Exit status:
+0 every file converted, 1 some file failed, 2 bad arguments, 128 + the signal when
+interrupted.
 """
 
 from __future__ import annotations
@@ -19,6 +22,7 @@ from __future__ import annotations
 import argparse
 import logging
 import os
+import signal
 import sys
 import time
 from dataclasses import dataclass, field
@@ -156,6 +160,62 @@ def convert_one(job: Job, settings: Settings) -> Outcome:
                    [(u.text, u.count) for u in r.report])
 
 
+# --- interrupts --------------------------------------------------------------------------
+
+INTERRUPTS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
+
+
+class Interrupted(KeyboardInterrupt):
+    """SIGTERM or SIGHUP, ending the program as Ctrl-C does."""
+
+    def __init__(self, signum: int) -> None:
+        super().__init__(signum)
+        self.signum = signum
+
+
+def _raise_interrupted(signum, _frame) -> None:
+    raise Interrupted(signum)
+
+
+def _end_worker(signum, _frame) -> None:
+    """In a worker process: LibreOffice ends, the temporary files and folders of the
+    conversions under way are removed, and the process ends as the signal would end it."""
+    from varnel import _varnel
+
+    _varnel.abandon_temporaries()
+    os._exit(128 + signum)
+
+
+def install_worker_cleanup() -> int:
+    """Run in each worker process of the local cluster (on its main thread, where
+    signals are handled); returns the process's id."""
+    for s in INTERRUPTS:
+        if signal.getsignal(s) is not signal.SIG_IGN:
+            signal.signal(s, _end_worker)
+    return os.getpid()
+
+
+def _alive(pid: int) -> bool:
+    try:
+        with open("/proc/%d/stat" % pid, "rb") as f:
+            return b") Z " not in f.read()  # a zombie has ended
+    except OSError:
+        return False
+
+
+def _end_workers(pids: Sequence[int], timeout: float = 60.0) -> None:
+    """Sends SIGTERM to the worker processes and waits until they have cleaned up
+    and ended."""
+    for pid in pids:
+        try:
+            os.kill(pid, signal.SIGTERM)
+        except OSError:
+            pass
+    deadline = time.monotonic() + timeout
+    while any(_alive(pid) for pid in pids) and time.monotonic() < deadline:
+        time.sleep(0.05)
+
+
 # --- progress and summary ------------------------------------------------------------------
 
 class Progress:
@@ -265,7 +325,14 @@ def _run_on_cluster(jobs: Sequence[Job], settings: Settings, args: argparse.Name
     workers = args.workers or os.cpu_count() or 1
     with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
                       dashboard_address=None, silence_logs=logging.ERROR) as cluster, Client(cluster) as client:
-        return run(jobs, settings, client, progress)
+        pids = list(client.run(install_worker_cleanup).values())
+        try:
+            return run(jobs, settings, client, progress)
+        except KeyboardInterrupt:
+            # The workers' conversions under way leave nothing behind, whichever
+            # process the signal reached.
+            _end_workers(pids)
+            raise
 
 
 def _parser() -> argparse.ArgumentParser:
@@ -315,6 +382,9 @@ def main(argv: Optional[Sequence[str]] = None, stream: TextIO = sys.stderr) -> i
     except OSError:
         stream.write("%s: %s: cannot create the folder\n" % (PROG, args.out_dir))
         return EXIT_FAILED
+    for s in (signal.SIGTERM, signal.SIGHUP):
+        if signal.getsignal(s) is not signal.SIG_IGN:
+            signal.signal(s, _raise_interrupted)
     started = time.monotonic()
     jobs, refused = plan(args.inputs, args.out_dir, settings)
     progress = Progress(len(jobs) + len(refused), stream)
@@ -326,10 +396,11 @@ def main(argv: Optional[Sequence[str]] = None, stream: TextIO = sys.stderr) -> i
     try:
         if jobs:
             outcomes += _run_on_cluster(jobs, settings, args, progress)
-    except KeyboardInterrupt:
+    except KeyboardInterrupt as e:
         progress.finish()
-        stream.write("%s: interrupted; files not yet converted were left out\n" % PROG)
-        return 130
+        stream.write("%s: interrupted; files not yet converted were left out, temporary files were removed\n"
+                     % PROG)
+        return 128 + getattr(e, "signum", signal.SIGINT)
     except (OSError, TimeoutError) as e:
         progress.finish()
         stream.write("%s: %s: cannot reach the scheduler: %s\n" % (PROG, args.scheduler or "local cluster", e))

@@ -16,6 +16,7 @@
 #include "documents/InputFile.h"
 #include "documents/Messages.h"
 #include "documents/OpenFile.h"
+#include "documents/TempFiles.h"
 #include "documents/WriteFile.h"
 #include "engine/Convert.h"
 #include "engine/Extension.h"
@@ -259,5 +260,7 @@ FileResult convertFile(const std::string& inPath, const std::string& outPath, co
 }
 
 std::string version() { return VARNEL_VERSION_STRING; }
+
+void abandonTemporaries() { varnel::AbandonTemporaries(); }
 
 }  // namespace varnel::api

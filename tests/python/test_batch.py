@@ -1,10 +1,14 @@
 """python3 -m varnel.batch on a local Dask cluster of two worker processes: the same
 bytes as varnel-convert, failures reported per file, nothing written over inputs or
 existing files."""
+import glob
 import io
 import os
+import shutil
+import signal
 import subprocess
 import sys
+import time
 
 import pytest
 
@@ -197,3 +201,55 @@ def test_progress_bar_on_a_terminal():
     plain = io.StringIO()
     batch.Progress(1, plain).advance()
     assert plain.getvalue() == ""
+
+
+@pytest.mark.skipif(shutil.which("soffice") is None, reason="soffice not installed")
+@pytest.mark.parametrize("signum,whole_group", [(signal.SIGINT, True), (signal.SIGTERM, False),
+                                                (signal.SIGHUP, False)])
+def test_an_interrupt_leaves_nothing_behind(tmp_path, signum, whole_group):
+    """Ctrl-C (SIGINT to the whole process group), or SIGTERM or SIGHUP to the program
+    while LibreOffice converts: no LibreOffice, no copy of a document, no profile and
+    no unfinished output is left, as with varnel-convert."""
+    tree, out, tmp = tmp_path / "in", tmp_path / "out", tmp_path / "tmp"
+    tree.mkdir()
+    tmp.mkdir()
+    line = r"\u3926?\u3964?\u3921?\u3851?\u3937?\u3954?\u3906?\u3851?\par "
+    for i in range(4):
+        (tree / ("d%d.rtf" % i)).write_text("{\\rtf1\\ansi{\\fonttbl{\\f0 Microsoft Himalaya;}}\\f0 " + line * 500 + "}")
+    p = subprocess.Popen([sys.executable, "-m", "varnel.batch", "--from", "Himalaya", "--to", "BZD", "--format", "docx",
+                          "--workers", "2", "--out-dir", str(out), str(tree)],
+                         stderr=subprocess.PIPE, start_new_session=True,
+                         env=dict(os.environ, LANG="C.UTF-8", TMPDIR=str(tmp)))
+    try:
+        # LibreOffice has started once a profile folder holds its "user" folder;
+        # generous, for a loaded machine.
+        deadline = time.monotonic() + 300
+        while not list(tmp.glob("varnel-*/user")) and p.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.05)
+        assert list(tmp.glob("varnel-*/user")), "LibreOffice did not start"
+        if whole_group:
+            os.killpg(p.pid, signum)
+        else:
+            p.send_signal(signum)
+        _, stderr = p.communicate(timeout=300)
+    finally:
+        if p.poll() is None:
+            os.killpg(p.pid, signal.SIGKILL)
+            p.wait()
+    assert p.returncode == 128 + signum, stderr.decode()
+    assert b"interrupted" in stderr
+    assert sorted(e.name for e in tmp.iterdir() if e.name != "dask-worker-space") == []
+    assert [e.name for e in out.iterdir() if e.name.startswith(".")] == [] if out.exists() else True
+    # No process of the run (a worker, LibreOffice) is left.
+    needle = ("TMPDIR=%s\0" % tmp).encode()
+    left = []
+    for environ in glob.glob("/proc/[0-9]*/environ"):
+        try:
+            with open(environ, "rb") as f:
+                if needle in f.read():
+                    with open(environ.replace("environ", "stat"), "rb") as s:
+                        if b") Z " not in s.read():
+                            left.append(environ)
+        except OSError:
+            pass
+    assert left == []
