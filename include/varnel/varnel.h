@@ -110,7 +110,8 @@ VARNEL_API std::string formatExtension(Format format);
 struct FileOptions {
     std::optional<Format> format;  // from the output path's extension when unset
     // Allow the output to be the input file itself (by any path or link); it is then
-    // replaced only once the whole output is written.
+    // replaced only once the whole output is written. Also write a conversion that
+    // changed nothing in a text of another encoding (as --force does).
     bool force = false;
     // Never replace an existing output (or a link of that name): the file appears
     // only if nothing of that name exists at the moment it is put in place.
@@ -119,10 +120,12 @@ struct FileOptions {
 
 enum class FileError {
     None,
-    BadArguments,  // no route, an option that does not fit the input
+    BadArguments,  // no route, an option that does not fit the input, a plain-text
+                   // format for a font-keyed target, or nothing converted in a text
+                   // that reads as another encoding (exitStatus 1)
     NotFound,      // the input does not exist or is not a file
     Exists,        // keepExisting and the output exists; or the output is the input
-    Read,          // the input cannot be read as a document
+    Read,          // the input cannot be read as a document, or is no text (an image...)
     Write,         // the output cannot be written (nothing partial is left)
 };
 
@@ -136,9 +139,10 @@ struct FileResult {
     std::int64_t bytesWritten = 0;
 };
 
-// Converts one file as `varnel-convert --from S --to T [--format F] IN OUT` does: the
-// input read as the program's Open reads it, the conversion, the output written whole
-// or not at all.
+// Converts one file as `varnel-convert --from S --to T [--format F] IN OUT` does, by
+// the program's own code: the input read as its Open reads it (a text streamed piece
+// by piece), the conversion, the output written whole or not at all, the same
+// messages and warnings.
 VARNEL_API FileResult convertFile(const std::string& inPath, const std::string& outPath, const Options& options,
                                   const FileOptions& fileOptions = {});
 

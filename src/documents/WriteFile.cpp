@@ -116,7 +116,8 @@ WriteOutcome WriteDocument(OutputFile& out, OutputFormat format, const StyledTex
         const QString text = StyledText::NormaliseBreaks(content.plainText());
         TextEncoder encoder(out, format);
         constexpr qsizetype kPiece = 1 << 16;
-        for (qsizetype i = 0; i < text.size(); i += kPiece) encoder.add(QStringView(text).mid(i, kPiece));
+        // A failed write (a closed pipe, a full disk) ends the writing at once.
+        for (qsizetype i = 0; i < text.size() && !out.failed(); i += kPiece) encoder.add(QStringView(text).mid(i, kPiece));
         encoder.finish();
         r.lostCharacters = encoder.lost();
     } else if (format == OutputFormat::Rtf) {
