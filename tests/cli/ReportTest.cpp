@@ -89,6 +89,8 @@ TEST(ConvertReport, ReportPathIsCheckedLikeAnOutput) {
     ASSERT_TRUE(WriteUtf8(dir.filePath("b.txt"), text));
     ASSERT_TRUE(QFile::link(dir.filePath("in.txt"), dir.filePath("link.txt")));
     ASSERT_TRUE(QFile::link(dir.filePath("new.txt"), dir.filePath("dangling.txt")));
+    const QByteArray rtfInput = "{\\rtf1{\\fonttbl{\\f0 Microsoft Himalaya;}}\\f0 \\u3926?\\u3964?\\u3921?\\u3851?}";
+    ASSERT_TRUE(clitest::WriteFileBytes(dir.filePath("in.rtf"), rtfInput));
     const QByteArray inBefore = clitest::ReadFileBytes(dir.filePath("in.txt"));
     const QByteArray cwd = QFile::encodeName(dir.path());
     struct Case {
@@ -101,6 +103,7 @@ TEST(ConvertReport, ReportPathIsCheckedLikeAnOutput) {
         {"the input, another spelling", {"--report", "./sub/../in.txt", "in.txt", "out.txt"}, 2},
         {"the input through a link", {"--report", "link.txt", "in.txt", "out.txt"}, 2},
         {"the input of an RTF output", {"--report", "in.txt", "in.txt", "out.rtf"}, 2},
+        {"an RTF input", {"--report", "in.rtf", "in.rtf", "out.rtf"}, 2},
         {"the output", {"--report", "out.txt", "in.txt", "out.txt"}, 2},
         {"the output, another spelling", {"--report", "./out.txt", "in.txt", "out.txt"}, 2},
         {"the output through a link that names nothing yet", {"--report", "dangling.txt", "in.txt", "new.txt"}, 2},
@@ -119,6 +122,7 @@ TEST(ConvertReport, ReportPathIsCheckedLikeAnOutput) {
         EXPECT_EQ(r.code, c.code) << r.err.toStdString();
         EXPECT_EQ(clitest::ReadFileBytes(dir.filePath("in.txt")), inBefore);
         EXPECT_EQ(clitest::ReadFileBytes(dir.filePath("b.txt")), inBefore);
+        EXPECT_EQ(clitest::ReadFileBytes(dir.filePath("in.rtf")), rtfInput);
         if (c.code == 0) continue;
         EXPECT_TRUE(r.err.contains(u"--report")) << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(dir.filePath("out.txt")) || QFile::exists(dir.filePath("new.txt")) ||
