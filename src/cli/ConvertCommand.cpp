@@ -1,6 +1,8 @@
 // varnel-convert --from/--to: one document, or a batch into --out-dir. Each file goes
 // through the file conversion the library's convertFile runs too; this part checks
 // the names, writes the --report list and runs the batch.
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <algorithm>
 #include <atomic>
@@ -92,12 +94,19 @@ QByteArray ResolvedName(QByteArray path) {
         const qsizetype slash = path.lastIndexOf('/');
         path = t.startsWith('/') || slash < 0 ? t : path.left(slash + 1) + t;
     }
-    const qsizetype slash = path.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
-    const QByteArray name = path.mid(slash + 1);
+    // The deepest folder that exists, resolved, and the names below it as written
+    // ("." and ".." taken out).
+    QByteArray folder = path.startsWith('/') ? path : "./" + path;
+    QByteArray rest;
     char resolved[PATH_MAX];
-    if (!::realpath(folder.constData(), resolved)) return path;
-    return QByteArray(resolved) + '/' + name;
+    for (;;) {
+        const qsizetype slash = folder.lastIndexOf('/');
+        rest = folder.mid(slash + 1) + (rest.isEmpty() ? QByteArray() : '/' + rest);
+        folder = slash == 0 ? QByteArray("/") : folder.left(slash);
+        if (::realpath(folder.constData(), resolved)) break;
+        if (folder == "/" || folder == ".") return path;
+    }
+    return QFile::encodeName(QDir::cleanPath(QFile::decodeName(QByteArray(resolved) + '/' + rest)));
 }
 
 // Whether two names are one file: the same file where both exist, else the same

@@ -110,6 +110,7 @@ TEST(ConvertReport, ReportPathIsCheckedLikeAnOutput) {
         {"- while the output is standard output", {"--report", "-", "in.txt", "-"}, 2},
         {"an input of a batch", {"--report", "b.txt", "--out-dir", "o", "in.txt", "b.txt"}, 2},
         {"an output of a batch", {"--report", "o/in.txt", "--out-dir", "o", "in.txt", "b.txt"}, 2},
+        {"an output of a batch, another spelling", {"--report", "./o/../o/b.txt", "--out-dir", "o/", "in.txt", "b.txt"}, 2},
         {"a file of its own", {"--report", "r.tsv", "in.txt", "out.txt"}, 0},
     };
     ASSERT_TRUE(QDir(dir.path()).mkpath("sub"));
