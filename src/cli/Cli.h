@@ -72,8 +72,9 @@ void HandleInterrupts();
 // The format written: --format, else from the output's name.
 OutputFormat OutputFormatFor(const Options& o, const QByteArray& output);
 // Reads INPUT into the session's editor exactly as the window's Open does, and says
-// on stderr what the reader noticed (a document that ends early). Prints why it fails.
-bool LoadInput(Session& s, const QByteArray& input, OpenOutcome* opened);
+// on stderr what the reader noticed (a document that ends early). Prints why it fails;
+// a document without any text fails with `requireText`.
+bool LoadInput(Session& s, const QByteArray& input, OpenOutcome* opened, bool requireText = true);
 // Writes the editor's content into the open output and puts it in place; reports lost
 // characters for GBK on stderr and prints why it fails.
 bool WriteOutput(Session& s, OutputFile& out, const QByteArray& output, OutputFormat format);

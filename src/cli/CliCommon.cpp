@@ -6,7 +6,6 @@
 #include "Cli.h"
 #include "documents/FileConversion.h"
 #include "documents/Messages.h"
-#include "documents/TextDecoding.h"
 
 namespace varnel::cli {
 
@@ -28,7 +27,6 @@ void ReserveStandardStreams() {
         if (fd == 1) standardOutputClosed = true;
     }
 }
-
 
 CaptureErrors::CaptureErrors(QString* into) : previous_(capturedErrors) { capturedErrors = into; }
 CaptureErrors::~CaptureErrors() { capturedErrors = previous_; }
@@ -53,24 +51,11 @@ OutputFormat OutputFormatFor(const Options& o, const QByteArray& output) {
     return o.format ? *o.format : FormatFromPath(QString::fromLocal8Bit(output));
 }
 
-bool LoadInput(Session& s, const QByteArray& input, OpenOutcome* opened) {
-    QByteArray bytes;
+bool LoadInput(Session& s, const QByteArray& input, OpenOutcome* opened, bool requireText) {
     QString error;
-    if (!ReadInputFile(input, &bytes, &error)) {
-        Error(InputName(input) + QStringLiteral(": ") + error);
-        return false;
-    }
-    OpenOptions options = OpenOptions::CommandLine();
-    options.kindFromContent = input == "-";
-    *opened = OpenDocumentBytes(s, std::move(bytes), input == "-" ? QString() : QString::fromLocal8Bit(input), options);
-    if (!opened->ok) {
-        Error(InputName(input) + QStringLiteral(": ") + opened->error);
-        return false;
-    }
-    if (!opened->warning.isEmpty()) Error(InputName(input) + QStringLiteral(": ") + opened->warning);
-    if (opened->undecodableBytes > 0)
-        Error(InputName(input) + QStringLiteral(": ") + UndecodableBytesMessage(opened->undecodableBytes));
-    return true;
+    if (LoadDocumentInput(s, input, opened, [](const QString& m) { Error(m); }, &error, requireText)) return true;
+    Error(error);
+    return false;
 }
 
 bool OpenOutput(OutputFile& out, const QByteArray& output, const OutputOptions& options, QString* error) {

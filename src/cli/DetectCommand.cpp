@@ -47,7 +47,7 @@ int RunDetect(const Options& o) {
     // over all of it; only larger text files go by the streamed sample.
     const bool text = input != "-" && KindByName(QString::fromLocal8Bit(input)) == NameKind::Text &&
                       QFileInfo(QString::fromLocal8Bit(input)).size() > kWindowOpenLimit;
-    if (!(text ? DetectText(s, input, &r) : LoadInput(s, input, &r))) return kExitFailed;
+    if (!(text ? DetectText(s, input, &r) : LoadInput(s, input, &r, false))) return kExitFailed;
     const QStringList chinese = LoadInterfaceTexts(QStringLiteral("JM_HZ"));
     const QString kind = r.statusLine >= 1 && r.statusLine <= chinese.size() ? chinese[r.statusLine - 1] : QString();
     const QString out = QStringLiteral("kind: ") + kind + QStringLiteral("\nencoding: ") + DetectedName(r.detected) + u'\n';

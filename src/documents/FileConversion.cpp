@@ -243,8 +243,10 @@ Streamed StreamText(const FileConversion& c, const QByteArray& input, OutputFile
     return Streamed::Done;
 }
 
-// Reads INPUT into the session's editor exactly as the window's Open does.
-bool LoadInput(Session& s, const QByteArray& input, OpenOutcome* opened, const FileWarnings& warn, QString* error) {
+}  // namespace
+
+bool LoadDocumentInput(Session& s, const QByteArray& input, OpenOutcome* opened, const FileWarnings& warn, QString* error,
+                       bool requireText) {
     QByteArray bytes;
     const QString inName = InputDisplayName(input);
     if (!ReadInputFile(input, &bytes, error)) {
@@ -266,7 +268,7 @@ bool LoadInput(Session& s, const QByteArray& input, OpenOutcome* opened, const F
         return false;
     }
     // A document without any text converts nothing, as an empty text file does.
-    if (opened->rich && s.editor().content().plainText().isEmpty()) {
+    if (requireText && opened->rich && s.editor().content().plainText().isEmpty()) {
         *error = inName + QStringLiteral(": ") + NoTextText();
         return false;
     }
@@ -274,8 +276,6 @@ bool LoadInput(Session& s, const QByteArray& input, OpenOutcome* opened, const F
     if (opened->undecodableBytes > 0) warn(inName + QStringLiteral(": ") + UndecodableBytesMessage(opened->undecodableBytes));
     return true;
 }
-
-}  // namespace
 
 QString InputDisplayName(const QByteArray& input) {
     return input == "-" ? QStringLiteral("standard input") : DisplayName(input);
@@ -318,7 +318,7 @@ FileConversionOutcome ConvertFileInto(const FileConversion& c, const QByteArray&
     Session s;
     OpenOutcome opened;
     QString error;
-    if (!LoadInput(s, input, &opened, warn, &error)) {
+    if (!LoadDocumentInput(s, input, &opened, warn, &error)) {
         out.cancel();
         return Failed(FileFailure::Input, error);
     }

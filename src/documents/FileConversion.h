@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "documents/InputFile.h"
+#include "documents/OpenFile.h"
 #include "documents/OutputFile.h"
 #include "documents/WriteFile.h"
 #include "engine/Convert.h"
@@ -17,6 +18,8 @@
 #include "text/Encodings.h"
 
 namespace varnel {
+
+class Session;
 
 struct FileConversion {
     Encoding from = Encoding::BZD;
@@ -61,6 +64,14 @@ QString RefusedOutputFormat(Encoding to, OutputFormat format, const QByteArray& 
 // The format a batch writes for an input when none is asked for: the input's own
 // rich format, RTF for a target whose text depends on its fonts, else UTF-8.
 OutputFormat BatchOutputFormat(Encoding to, const QByteArray& input);
+
+// Reads INPUT (a file name, or "-") into the session's editor exactly as the window's
+// Open does, refusing what is plainly no text or document and (with `requireText`) a
+// document without any text; says what the reader noticed (a document that ends
+// early, undecodable bytes) through `warn`. False with *error ("<file>: why") when it
+// cannot.
+bool LoadDocumentInput(Session& s, const QByteArray& input, OpenOutcome* opened, const FileWarnings& warn,
+                       QString* error, bool requireText = true);
 
 // Converts INPUT (a file name, or "-") into `out`, already open, written in `format`
 // and committed at the end; on failure `out` is cancelled.
