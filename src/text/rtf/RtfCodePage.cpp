@@ -150,6 +150,22 @@ void ByteDecoder::decode(const char* bytes, int n, int codePage, QString& out) {
     out.resize(target - reinterpret_cast<UChar*>(out.data()));
 }
 
+int SymbolByteOf(char16_t c) {
+    // What code page 1252 gives for the bytes 0x80..0x9F (the five bytes it leaves
+    // undefined stand for themselves).
+    static constexpr char16_t kCp1252High[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    };
+    if (c <= 0xFF) return c;
+    if (c >= 0xF000 && c <= 0xF0FF) return c - 0xF000;
+    for (int i = 0; i < 32; ++i)
+        if (kCp1252High[i] == c) return 0x80 + i;
+    return -1;
+}
+
 bool EncodeInCodePage(const QString& text, int codePage, QByteArray* out) {
     UConverter* c = OpenConverter(codePage);
     if (!c) return false;

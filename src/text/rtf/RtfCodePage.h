@@ -30,6 +30,11 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// The 8-bit code that a character of a symbol font's text stands for: U+0000..U+00FF
+// their own byte, the characters code page 1252 puts at 0x80..0x9F their byte, a
+// symbol font's private-use reading U+F000..U+F0FF its byte; -1 for any other.
+int SymbolByteOf(char16_t c);
+
 // Encodes `text` in `codePage`; false when a character has no form there that reads
 // back as the same character.
 bool EncodeInCodePage(const QString& text, int codePage, QByteArray* out);

@@ -1,7 +1,10 @@
 // The RTF writer: one group per run with the run's font and size in every slot, so
 // that any reader gives Tibetan, Chinese and Latin characters the run's font whatever
-// slot it takes them from. All text outside ASCII is written as \uN? escapes; the
-// output is pure ASCII.
+// slot it takes them from. Text outside ASCII is written as \uN? escapes, but for
+// the fonts of the Tibetan font families: they are symbol fonts whose upper-half
+// codes (0x80..0xFF) are written as the 8-bit code, \'hh, the way word processors
+// write them, so that those show the font's glyph and read back as the same code.
+// The output is pure ASCII.
 #include "Rtf.h"
 
 #include <QHash>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "RtfCodePage.h"
+#include "text/Encodings.h"
 
 namespace varnel::rtf {
 namespace {
@@ -56,6 +60,10 @@ public:
     }
 };
 
+// The fonts of the Tibetan font families (Dedris, Tibetan Machine Web, ...) keep their
+// text as 8-bit codes.
+bool IsSymbolFont(const QString& name) { return FamilyFontRule(name).has_value(); }
+
 // A font name for the font table: ASCII as it is, other names in code page 936 when
 // it holds them all, otherwise as \uN? escapes.
 void PutFontEntry(Out& o, int index, const QString& name) {
@@ -66,7 +74,7 @@ void PutFontEntry(Out& o, int index, const QString& name) {
     const bool useGbk = !ascii && EncodeInCodePage(name, 936, &gbk);
     o.word("{\\f", index);
     o.put("\\fnil");
-    o.word("\\fcharset", useGbk ? 134 : 0);
+    o.word("\\fcharset", useGbk ? 134 : IsSymbolFont(name) ? 2 : 0);
     o.put(' ');
     if (useGbk) {
         for (char ch : gbk) {
@@ -134,9 +142,11 @@ void WriteRtf(const StyledText& text, const RtfSink& sink) {
     o.put("}\n\\pard\\plain\n");
 
     std::vector<std::string> opening(size_t(formats.size()));
+    std::vector<bool> symbol(size_t(formats.size()), false);
     for (qsizetype number = 0; number < formats.size(); ++number) {
         if (!used[number]) continue;
         const CharFormat& f = formats[number];
+        symbol[size_t(number)] = !f.font.isEmpty() && IsSymbolFont(f.font);
         Out w;
         w.put('{');
         const int fi = f.font.isEmpty() ? -1 : fontIndex.value(f.font);
@@ -171,6 +181,7 @@ void WriteRtf(const StyledText& text, const RtfSink& sink) {
 
     for (qsizetype r = 0; r < text.runCount(); ++r) {
         o.bytes.append(opening[size_t(text.runFormatNumber(r))]);
+        const bool symbolFont = symbol[size_t(text.runFormatNumber(r))];
         const QStringView s = text.runText(r);
         const qsizetype n = s.size();
         const char16_t* u = reinterpret_cast<const char16_t*>(s.constData());
@@ -178,7 +189,9 @@ void WriteRtf(const StyledText& text, const RtfSink& sink) {
             if ((i & 0xFFF) == 0xFFF) o.drain(false);  // a long run goes out as it is written
             const char16_t c = u[i];
             if (c >= 0x80) {
-                o.unicode(c);
+                const int code = symbolFont ? SymbolByteOf(c) : -1;
+                if (code >= 0x80) o.hexByte(static_cast<unsigned char>(code));
+                else o.unicode(c);
             } else if (c >= 0x20) {
                 if (c == '\\' || c == '{' || c == '}') o.put('\\');
                 o.put(char(c));
