@@ -13,7 +13,9 @@
 #include <unistd.h>
 
 #include "documents/InputFile.h"
+#include "documents/Messages.h"
 #include "documents/OpenFile.h"
+#include "documents/TextDecoding.h"
 #include "documents/WriteFile.h"
 #include "engine/Convert.h"
 #include "engine/Extension.h"
@@ -68,23 +70,126 @@ std::optional<Encoding> encodingFromName(std::string_view name) {
     return Encoding(varnel::EncodingIndex(*e));
 }
 
+bool isFontKeyed(Encoding e) { return varnel::IsFontFamily(varnel::EncodingByIndex(int(e))); }
+
+namespace {
+
+const char kSameEncoding[] = "source and target are the same encoding";
+
+// Why a plain text cannot be converted from or to a font-keyed encoding; empty when it
+// can.
+std::string PlainTextRefusal(const Options& o) {
+    const auto why = [](Encoding e, const char* what) {
+        return encodingName(e) + " text means its stacks only through the fonts its characters are set in: " + what +
+               "; convert runs (text with a font per run) or an RTF document";
+    };
+    if (isFontKeyed(o.source)) return why(o.source, "a plain text cannot carry them");
+    if (isFontKeyed(o.target)) return why(o.target, "a plain text would lose them");
+    return {};
+}
+
+}  // namespace
+
 TextResult convertText(std::u16string_view text, const Options& options) {
+    TextResult out;
+    if (options.source == options.target) {
+        out.error = kSameEncoding;
+        return out;
+    }
+    out.error = PlainTextRefusal(options);
+    if (!out.error.empty()) return out;
     const ConvertOptions o = EngineOptions(options);
     const QString plain = StyledText::NormaliseBreaks(ToQ(text));
     const ConversionResult r = varnel::Convert(StyledText(plain, CharFormat{varnel::CanonicalFont(o.source), 24}), o);
-    return TextResult{r.ok, FromQ(r.text.plainText()), Report(r.report)};
+    out.ok = r.ok;
+    out.text = FromQ(r.text.plainText());
+    out.report = Report(r.report);
+    return out;
+}
+
+RunsResult convertRuns(const std::vector<Run>& runs, const Options& options) {
+    RunsResult out;
+    if (options.source == options.target) {
+        out.error = kSameEncoding;
+        return out;
+    }
+    const ConvertOptions o = EngineOptions(options);
+    // Breaks are normalised over the whole text, so that a CR ending one run and an LF
+    // beginning the next make one break.
+    QString plain;
+    QList<qsizetype> ends;
+    for (const Run& run : runs) {
+        plain += ToQ(run.text);
+        ends.append(plain.size());
+    }
+    StyledText input;
+    qsizetype from = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const qsizetype to = ends[qsizetype(i)];
+        // A CR at the end of a run whose LF opens the next belongs to the next.
+        qsizetype end = to;
+        if (end > from && plain[end - 1] == u'\r' && end < plain.size() && plain[end] == u'\n') --end;
+        const QString font = runs[i].font.empty() ? varnel::CanonicalFont(o.source)
+                                                  : QString::fromStdString(runs[i].font);
+        input.append(StyledText::NormaliseBreaks(plain.mid(from, end - from)), CharFormat{font, 24});
+        from = end;
+    }
+    const ConversionResult r = varnel::Convert(input, o);
+    if (!r.ok) {
+        out.error = kSameEncoding;
+        return out;
+    }
+    out.ok = true;
+    for (qsizetype i = 0; i < r.text.runCount(); ++i) {
+        const std::string font = r.text.runFormat(i).font.toStdString();
+        const std::u16string text(reinterpret_cast<const char16_t*>(r.text.runText(i).data()),
+                                  size_t(r.text.runText(i).size()));
+        if (!out.runs.empty() && out.runs.back().font == font) out.runs.back().text += text;
+        else out.runs.push_back(Run{text, font});
+    }
+    out.report = Report(r.report);
+    return out;
 }
 
 DocumentResult convertRtf(std::string_view rtf, const Options& options) {
     DocumentResult out;
+    if (options.source == options.target) {
+        out.error = kSameEncoding;
+        return out;
+    }
     const varnel::rtf::ReadResult read = varnel::rtf::ReadRtf(QByteArray(rtf.data(), qsizetype(rtf.size())));
     if (!read.ok) {
         out.error = read.error.toStdString();
         return out;
     }
-    const ConversionResult r = varnel::Convert(read.text, EngineOptions(options));
+    // As the Open and the command line say it: a document cut short converts what
+    // could be read, unless nothing could.
+    bool hasText = false;
+    for (QChar c : read.text.plainText())
+        if (!c.isSpace()) {
+            hasText = true;
+            break;
+        }
+    if (read.endedEarly && !hasText) {
+        out.error = varnel::EndedBeforeTextText().toStdString();
+        return out;
+    }
+    if (read.endedEarly) out.warnings.push_back(varnel::EndedEarlyText().toStdString());
+    else if (!hasText) out.warnings.push_back(varnel::NoTextText().toStdString());
+    // The command line's warning when the document's first font does not fit the
+    // source (the window asks for a confirmation instead).
+    const ConvertOptions o = EngineOptions(options);
+    const QString font = read.text.isEmpty() || read.text.runFormat(0).font.isEmpty()
+                             ? varnel::kHimalayaFont
+                             : read.text.runFormat(0).font;
+    const bool bzdToTy = o.source == varnel::Encoding::BZD && o.target == varnel::Encoding::TY;
+    if (!varnel::ConfirmTest(o.source, font) && !(o.mode == ConversionMode::SeparateEncodings && !bzdToTy))
+        out.warnings.push_back(QStringLiteral("the document's font \"%1\" does not fit the source encoding %2; converting anyway")
+                                   .arg(font, varnel::EncodingCode(o.source))
+                                   .toStdString());
+    const ConversionResult r = varnel::Convert(read.text, o);
     if (!r.ok) {
-        out.error = "source and target are the same encoding";
+        out.error = kSameEncoding;
         return out;
     }
     out.ok = true;
@@ -252,10 +357,17 @@ FileResult convertFile(const std::string& inPath, const std::string& outPath, co
 
     FileResult result;
     result.bytesRead = QFileInfo(in).size();
+    // What the command line says of the input: a document that ends early, bytes that
+    // could not be decoded.
+    if (!opened.warning.isEmpty()) result.warnings.push_back((in + QStringLiteral(": ") + opened.warning).toStdString());
+    if (opened.undecodableBytes > 0)
+        result.warnings.push_back(
+            (in + QStringLiteral(": ") + varnel::UndecodableBytesMessage(opened.undecodableBytes)).toStdString());
     // The window asks for a confirmation when the document's font does not fit the
-    // source; here, as on the command line, a warning and the conversion runs.
+    // source; here, as on the command line, a warning and the conversion runs. A plain
+    // text carries no font of its own, so it is never warned about.
     const bool bzdToTy = from == varnel::Encoding::BZD && to == varnel::Encoding::TY;
-    if (!varnel::ConfirmTest(from, s.doc.fontBox()) && !(s.choices.separateEncodings() && !bzdToTy))
+    if (opened.rich && !varnel::ConfirmTest(from, s.doc.fontBox()) && !(s.choices.separateEncodings() && !bzdToTy))
         result.warnings.push_back(
             QStringLiteral("%1: the document's font \"%2\" does not fit the source encoding %3; converting anyway")
                 .arg(in, s.doc.fontBox(), varnel::EncodingCode(from))

@@ -6,9 +6,14 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QStringList>
 
 #include "DocumentTestSupport.h"
+#include "documents/LibreOffice.h"
+#include "documents/OpenFile.h"
+#include "documents/WriteFile.h"
+#include "session/Session.h"
 #include "engine/Convert.h"
 #include "engine/FontFamilyTable.h"
 #include "text/Encodings.h"
@@ -30,23 +35,28 @@ QList<QPair<QString, int>> Codes(const StyledText& t) {
     return out;
 }
 
+// Every code from 0x80 that a font of the family's table shows, in that font, as the
+// table spells the character (code page 1252's reading, the undefined bytes as C1
+// characters); `codes` counts them.
+StyledText UpperHalf(Encoding family, int* codes) {
+    const FontFamilyTable table = LoadFontFamilyTable(family, FamilyDirection::ToUnicode);
+    StyledText text;
+    *codes = 0;
+    for (int font = 0; font < table.fonts().size(); ++font)
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            const int row = table.rowAt(font, char16_t(b));
+            if (row < 0) continue;
+            text.append(QString(QChar(table.rows()[size_t(row)].character)), CharFormat{table.fonts()[font], 24});
+            ++*codes;
+        }
+    return text;
+}
+
 TEST(FamilyRtf, EveryUpperHalfCodeOfEveryFamilyComesBackFromRtf) {
     for (Encoding family : kFamilies) {
         SCOPED_TRACE(EncodingCode(family).toStdString());
-        const FontFamilyTable table = LoadFontFamilyTable(family, FamilyDirection::ToUnicode);
-        // Every code from 0x80 that a font of the table shows, in that font, as the
-        // table spells the character (code page 1252's reading, the undefined bytes as
-        // C1 characters).
-        StyledText text;
         int codes = 0;
-        for (int font = 0; font < table.fonts().size(); ++font)
-            for (int b = 0x80; b <= 0xFF; ++b) {
-                const int row = table.rowAt(font, char16_t(b));
-                if (row < 0) continue;
-                text.append(QString(QChar(table.rows()[size_t(row)].character)),
-                            CharFormat{table.fonts()[font], 24});
-                ++codes;
-            }
+        const StyledText text = UpperHalf(family, &codes);
         // Dedris and Tibetan Machine Web put nothing above 0x7F.
         if (family == Encoding::Sambhota || family == Encoding::TMW) {
             EXPECT_EQ(codes, 0);
@@ -60,6 +70,7 @@ TEST(FamilyRtf, EveryUpperHalfCodeOfEveryFamilyComesBackFromRtf) {
         EXPECT_FALSE(QString::fromLatin1(rtf).contains(QRegularExpression(QStringLiteral("\\\\u-?\\d+\\?"))));
         EXPECT_TRUE(rtf.contains("\\fcharset2 "));
         EXPECT_FALSE(rtf.contains("\\fcharset0 "));
+        EXPECT_TRUE(QString::fromLatin1(rtf).contains(QRegularExpression(QStringLiteral("\\\\'[89a-f][0-9a-f]"))));
 
         const rtf::ReadResult back = rtf::ReadRtf(rtf);
         ASSERT_TRUE(back.ok);
@@ -96,15 +107,50 @@ TEST(FamilyRtf, UnicodeTextThroughEveryFamilyAndRtfComesBack) {
     }
 }
 
+// Word and OpenDocument files are written and read through LibreOffice from and to
+// RTF: the upper halves come back as the same stacks.
+TEST(FamilyRtf, UpperHalvesComeBackFromDocxAndOdt) {
+    if (!LibreOfficeAvailable()) GTEST_SKIP() << "soffice not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    StyledText all;
+    for (Encoding family : kFamilies) {
+        int codes = 0;
+        const StyledText t = UpperHalf(family, &codes);
+        all.append(t);
+        all.append(QStringLiteral("\r\n"), CharFormat{kHimalayaFont, 24});
+    }
+    for (OutputFormat format : {OutputFormat::Docx, OutputFormat::Odt}) {
+        SCOPED_TRACE(FormatExtension(format).toStdString());
+        const QString path = dir.filePath(QStringLiteral("upper.") + FormatExtension(format));
+        ASSERT_TRUE(WriteDocumentFile(path, format, all).ok);
+        Session s;
+        ASSERT_TRUE(OpenDocumentFile(s, path).ok);
+        // Every family's font through its own table at once.
+        ConvertOptions o;
+        o.source = Encoding::TMW;
+        o.target = Encoding::Himalaya;
+        o.mode = ConversionMode::SeparateEncodings;
+        const ConversionResult expected = Convert(all, o), read = Convert(s.editor().content(), o);
+        EXPECT_EQ(read.text.plainText(), expected.text.plainText());
+        EXPECT_EQ(read.report.items().size(), expected.report.items().size());
+    }
+}
+
 TEST(FamilyRtf, OtherFontsKeepTheirUnicodeEscapes) {
     // Only the families' fonts are symbol fonts: a code page 1252 character or a C1
     // control in any other font is written as the character it is, and read back so.
     StyledText t;
     t.append(QStringLiteral("\u20AC\u0081\u00E9\u0F40"), CharFormat{kHimalayaFont, 24});
     t.append(QStringLiteral("\u20AC"), CharFormat{QStringLiteral("Times New Roman"), 12});
+    // Dedris uses printable ASCII only and stays an ANSI font (other readers would take
+    // a symbol font's letters as private-use characters).
+    t.append(QStringLiteral("AB"), CharFormat{QStringLiteral("Dedris-a"), 12});
     const QByteArray rtf = rtf::WriteRtf(t);
     EXPECT_TRUE(rtf.contains("\\u8364?"));
     EXPECT_FALSE(rtf.contains("\\'80"));
+    EXPECT_TRUE(rtf.contains("\\fcharset0 Dedris-a;"));
+    EXPECT_FALSE(rtf.contains("\\fcharset2"));
     const rtf::ReadResult back = rtf::ReadRtf(rtf);
     ASSERT_TRUE(back.ok);
     EXPECT_EQ(back.text.plainText(), t.plainText());

@@ -1,7 +1,7 @@
 // The RTF writer: one group per run with the run's font and size in every slot, so
 // that any reader gives Tibetan, Chinese and Latin characters the run's font whatever
 // slot it takes them from. Text outside ASCII is written as \uN? escapes, but for
-// the fonts of the Tibetan font families: they are symbol fonts whose upper-half
+// the fonts of the Tibetan font families but Dedris: they are symbol fonts whose upper-half
 // codes (0x80..0xFF) are written as the 8-bit code, \'hh, the way word processors
 // write them, so that those show the font's glyph and read back as the same code.
 // The output is pure ASCII.
@@ -60,9 +60,14 @@ public:
     }
 };
 
-// The fonts of the Tibetan font families (Dedris, Tibetan Machine Web, ...) keep their
-// text as 8-bit codes.
-bool IsSymbolFont(const QString& name) { return FamilyFontRule(name).has_value(); }
+// The fonts of the Tibetan font families (Tibetan Machine Web, Sambhota 1.0, ...) keep
+// their text as 8-bit codes. The Dedris fonts stay ANSI fonts: they use the printable
+// ASCII codes only, which a symbol font would make other readers take as private-use
+// characters.
+bool IsSymbolFont(const QString& name) {
+    const std::optional<Encoding> family = FamilyFontRule(name);
+    return family && *family != Encoding::Sambhota;
+}
 
 // A font name for the font table: ASCII as it is, other names in code page 936 when
 // it holds them all, otherwise as \uN? escapes.
