@@ -18,7 +18,8 @@ def write_utf8(path, text):
 
 # --- convert() on text -----------------------------------------------------------------
 
-@pytest.mark.parametrize("target", LEGACY + ["Sambhota"])
+# Sambhota and the other font-keyed encodings take runs (test_runs_and_messages.py).
+@pytest.mark.parametrize("target", LEGACY + ["EWTS"])
 def test_text_from_unicode_and_back_matches_cli(tmp_path, corpus_texts, target):
     for name, text in corpus_texts.items():
         src = write_utf8(tmp_path / "in.txt", text)
@@ -27,8 +28,6 @@ def test_text_from_unicode_and_back_matches_cli(tmp_path, corpus_texts, target):
         converted = varnel.convert(text, "Himalaya", target)
         # The input has LF breaks, so the result has too; the file has CR LF.
         assert converted.text == expected.replace("\r\n", "\n"), name
-        if target == "Sambhota":
-            continue  # a plain text carries no Dedris fonts to convert back from
         run_cli("--from", target, "--to", "Himalaya", "--format", "utf8", tmp_path / "out.txt", tmp_path / "back.txt")
         back = varnel.convert(converted.text, target, "himalaya")  # names in any letter case
         assert back.text == (tmp_path / "back.txt").read_bytes().decode("utf-8").replace("\r\n", "\n"), name
@@ -242,9 +241,13 @@ def test_extension_conversions_match_cli(tmp_path, corpus_texts):
 
 def test_threads_convert_in_parallel_with_the_same_results(tmp_path, corpus_texts):
     jobs = [(text, target) for text in corpus_texts.values() for target in LEGACY + ["Sambhota"]]
-    alone = [varnel.convert(text, "Himalaya", target).text for text, target in jobs]
+    # Sambhota as runs: its text means something only with its fonts.
+    def convert(job):
+        text, target = job
+        return varnel.convert([(text, "")] if target == "Sambhota" else text, "Himalaya", target).text
+    alone = [convert(job) for job in jobs]
     with ThreadPoolExecutor(4) as pool:
-        together = list(pool.map(lambda j: varnel.convert(j[0], "Himalaya", j[1]).text, jobs))
+        together = list(pool.map(convert, jobs))
     assert together == alone
     src = write_utf8(tmp_path / "in.txt", corpus_texts["headwords-sample.txt"])
     with ThreadPoolExecutor(4) as pool:
