@@ -75,6 +75,7 @@ TEST(FamilyRtf, EveryUpperHalfCodeOfEveryFamilyComesBackFromRtf) {
         const rtf::ReadResult back = rtf::ReadRtf(rtf);
         ASSERT_TRUE(back.ok);
         EXPECT_EQ(Codes(back.text), Codes(text));
+        EXPECT_EQ(back.text.plainText(), text.plainText());
 
         // And the engine reads the same Tibetan from both.
         ConvertOptions o;
@@ -135,6 +136,19 @@ TEST(FamilyRtf, UpperHalvesComeBackFromDocxAndOdt) {
         EXPECT_EQ(read.text.plainText(), expected.text.plainText());
         EXPECT_EQ(read.report.items().size(), expected.report.items().size());
     }
+}
+
+TEST(FamilyRtf, SymbolFontTextReadsBackAsItWas) {
+    // Only what an 8-bit code reads as goes out as one; the rest keeps its escape.
+    const QString chars = QStringLiteral("\u20AC\u0081\u0080\u0178\u00E9\uF0C1\u0F40A");
+    StyledText t;
+    t.append(chars, CharFormat{QStringLiteral("Sama"), 24});
+    const QByteArray rtf = rtf::WriteRtf(t);
+    for (const char* piece : {"\\'80", "\\'81", "\\u128?", "\\'9f", "\\'e9", "\\u-3903?", "\\u3904?"})
+        EXPECT_TRUE(rtf.contains(piece)) << piece;
+    const rtf::ReadResult back = rtf::ReadRtf(rtf);
+    ASSERT_TRUE(back.ok);
+    EXPECT_EQ(back.text.plainText(), chars);
 }
 
 TEST(FamilyRtf, OtherFontsKeepTheirUnicodeEscapes) {
