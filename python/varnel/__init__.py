@@ -258,9 +258,10 @@ def convert_file(in_path: PathLike, out_path: PathLike, source: str, target: str
 
 
 def detect(path_or_bytes: Union[PathLike, bytes]) -> Optional[str]:
-    """The encoding of a document's Tibetan text ("BZD", "TY", "FZ", "HG",
-    "Himalaya" or "Sambhota"), told from its fonts and marker characters as the
-    program's Open tells it; None when none is recognised or the file cannot be read.
+    """The encoding of a document's Tibetan text (one of ENCODINGS), told from its
+    fonts and marker characters as the program's Open tells it; None when none is
+    recognised or the file cannot be read. A text with a few bytes that are not UTF-8
+    among well-formed Tibetan UTF-8 is read as UTF-8, as the Open reads it.
 
     Takes a path, or the bytes of a file (RTF, Word, OpenDocument or text).
     """
