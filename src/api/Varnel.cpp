@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include "documents/InputFile.h"
-#include "documents/Messages.h"
 #include "documents/OpenFile.h"
 #include "documents/TextDecoding.h"
 #include "documents/WriteFile.h"
@@ -157,37 +156,28 @@ DocumentResult convertRtf(std::string_view rtf, const Options& options) {
         out.error = kSameEncoding;
         return out;
     }
-    const varnel::rtf::ReadResult read = varnel::rtf::ReadRtf(QByteArray(rtf.data(), qsizetype(rtf.size())));
-    if (!read.ok) {
-        out.error = read.error.toStdString();
+    // Opened as the command line opens an RTF file, so that the same things are said
+    // of it: why it cannot be read, that it ends early or holds no text, and whether
+    // the font it opens in fits the source.
+    varnel::Session s;
+    const varnel::OpenOutcome opened =
+        varnel::OpenDocumentBytes(s, QByteArray(rtf.data(), qsizetype(rtf.size())), QStringLiteral("document.rtf"),
+                                  varnel::OpenOptions::CommandLine());
+    if (!opened.ok) {
+        out.error = opened.error.toStdString();
         return out;
     }
-    // As the Open and the command line say it: a document cut short converts what
-    // could be read, unless nothing could.
-    bool hasText = false;
-    for (QChar c : read.text.plainText())
-        if (!c.isSpace()) {
-            hasText = true;
-            break;
-        }
-    if (read.endedEarly && !hasText) {
-        out.error = varnel::EndedBeforeTextText().toStdString();
-        return out;
-    }
-    if (read.endedEarly) out.warnings.push_back(varnel::EndedEarlyText().toStdString());
-    else if (!hasText) out.warnings.push_back(varnel::NoTextText().toStdString());
-    // The command line's warning when the document's first font does not fit the
-    // source (the window asks for a confirmation instead).
+    if (!opened.warning.isEmpty()) out.warnings.push_back(opened.warning.toStdString());
+    // The window asks for a confirmation when the document's font does not fit the
+    // source; the command line warns and converts.
     const ConvertOptions o = EngineOptions(options);
-    const QString font = read.text.isEmpty() || read.text.runFormat(0).font.isEmpty()
-                             ? varnel::kHimalayaFont
-                             : read.text.runFormat(0).font;
+    const QString font = s.doc.fontBox();
     const bool bzdToTy = o.source == varnel::Encoding::BZD && o.target == varnel::Encoding::TY;
     if (!varnel::ConfirmTest(o.source, font) && !(o.mode == ConversionMode::SeparateEncodings && !bzdToTy))
         out.warnings.push_back(QStringLiteral("the document's font \"%1\" does not fit the source encoding %2; converting anyway")
                                    .arg(font, varnel::EncodingCode(o.source))
                                    .toStdString());
-    const ConversionResult r = varnel::Convert(read.text, o);
+    const ConversionResult r = varnel::Convert(s.editor().content(), o);
     if (!r.ok) {
         out.error = kSameEncoding;
         return out;

@@ -72,8 +72,6 @@ QString LostCharactersText(int count) {
 
 QString EndedEarlyText() { return QStringLiteral("the document ends early; converted what could be read"); }
 
-QString EndedBeforeTextText() { return QStringLiteral("the document ends before any of its text"); }
-
 QString NoTextText() { return QStringLiteral("the document holds no text"); }
 
 }  // namespace varnel

@@ -18,8 +18,6 @@ QString DisplayName(const QString& path);
 QString LostCharactersText(int count);
 // A document that stopped before its end (an RTF whose groups never close).
 QString EndedEarlyText();
-// A document that stopped before any of its text.
-QString EndedBeforeTextText();
 // A document that holds no text at all.
 QString NoTextText();
 

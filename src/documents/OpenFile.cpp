@@ -92,7 +92,7 @@ bool ReadRich(const QByteArray& bytes, Decoded* d, Failure* f, const QString& na
         return false;
     }
     if (r.endedEarly && !HasText(r.text)) {
-        *f = {line::kNotRtf, name, EndedBeforeTextText()};
+        *f = {line::kNotRtf, name, QStringLiteral("the document ends before any of its text")};
         return false;
     }
     d->content = std::move(r.text);

@@ -3,7 +3,7 @@ varnel-convert's, short texts with a stray byte, and strings that hold no text."
 import pytest
 
 import varnel
-from conftest import run_cli
+from conftest import DOCUMENTS, run_cli
 
 MANTRA = "ཨོཾ་མ་ཎི་པདྨེ་ཧཱུྃ"
 
@@ -92,18 +92,26 @@ RTF_CASES = [  # file name, bytes, source, target
 ]
 
 
+# A document in several fonts, opened as the command line opens it: the font it is
+# taken to be in decides the warning (for Sambhota, none).
+WORD_DEDRIS = (DOCUMENTS.parent / "rtf" / "word-dedris.rtf").read_bytes()
+RTF_CASES += [("word-dedris.rtf", WORD_DEDRIS, source, "Himalaya") for source in ("Sambhota", "BZD", "TMW")]
+
+
 def test_rtf_bytes_say_what_the_command_line_says(tmp_path):
     for name, data, source, target in RTF_CASES:
         src = tmp_path / name
         src.write_bytes(data)
-        code, _, stderr = run_cli("--from", source, "--to", target, src, tmp_path / "out.rtf", check=False)
+        out = tmp_path / "out.rtf"
+        code, _, stderr = run_cli("--from", source, "--to", target, src, out, check=False)
         said = [line[len(str(src)) + 2:] for line in cli_lines(stderr)]
         if code == 0:
-            assert varnel.convert(data, source, target).warnings == said, name
+            r = varnel.convert(data, source, target)
+            assert (r.warnings, r.text) == (said, out.read_bytes()), name
         else:
             with pytest.raises(ValueError) as e:
                 varnel.convert(data, source, target)
-            assert [str(e.value)] == said or said[0].endswith(str(e.value)), name
+            assert [str(e.value)] == said, name
 
 
 FILE_CASES = [  # file name, bytes, source, target
