@@ -104,8 +104,9 @@ class Result:
 @dataclass(frozen=True)
 class FileResult:
     """What ``convert_file`` did: the sizes read and written, the warnings that
-    ``varnel-convert`` prints on stderr for a successful conversion (a font that does
-    not fit the source, characters code page 936 cannot hold) and the report."""
+    ``varnel-convert`` prints on stderr for a successful conversion (a document that
+    ends early, bytes that could not be decoded, a font that does not fit the source,
+    characters code page 936 cannot hold) and the report."""
 
     input: str
     output: str
