@@ -84,13 +84,24 @@ TEST(FamilyRtf, EveryUpperHalfCodeOfEveryFamilyComesBackFromRtf) {
         const ConversionResult direct = Convert(text, o), read = Convert(back.text, o);
         EXPECT_EQ(read.text.plainText(), direct.text.plainText());
         EXPECT_EQ(read.report.items().size(), direct.report.items().size());
+
+        // The stacks of those codes, from Unicode to the family, through RTF and back:
+        // what the family's runs say in memory, they say after RTF.
+        ConvertOptions to;
+        to.source = Encoding::Himalaya;
+        to.target = family;
+        const StyledText runs = Convert(StyledText(direct.text.plainText(), CharFormat{kHimalayaFont, 24}), to).text;
+        const rtf::ReadResult again = rtf::ReadRtf(rtf::WriteRtf(runs));
+        ASSERT_TRUE(again.ok);
+        EXPECT_EQ(Convert(again.text, o).text.plainText(), Convert(runs, o).text.plainText());
     }
 }
 
 TEST(FamilyRtf, UnicodeTextThroughEveryFamilyAndRtfComesBack) {
     QFile f(QStringLiteral(VARNEL_SHARED_DIR "/corpus/kangyur-D1-vinaya-prose.txt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(f.read(40000)).section(QLatin1Char('\n'), 0, -2).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    const QString text =
+        QString::fromUtf8(f.read(40000)).section(QLatin1Char('\n'), 0, -2).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     for (Encoding family : kFamilies) {
         SCOPED_TRACE(EncodingCode(family).toStdString());
         ConvertOptions to;
