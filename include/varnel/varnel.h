@@ -57,9 +57,11 @@ struct Unconverted {
 };
 
 struct TextResult {
-    bool ok = false;                  // false: source and target are the same
+    bool ok = false;                  // false: see error
+    std::string error;                // why, when !ok
     std::u16string text;              // plain text (fonts dropped)
     std::vector<Unconverted> report;  // what did not convert
+    std::vector<std::string> warnings;
 };
 
 struct DocumentResult {
@@ -67,6 +69,27 @@ struct DocumentResult {
     std::string error;   // why, when !ok
     std::string rtf;     // the converted document as RTF bytes
     std::vector<Unconverted> report;
+    // What the conversion ran despite: a document that ends early (the text that
+    // could be read was converted).
+    std::vector<std::string> warnings;
+};
+
+// A piece of text and the font it is set in. The font-keyed encodings (Sambhota,
+// TMW, TM, Sambhota1, LTibetan, TCRC) mean a stack only through the font each
+// character is set in, so their text travels as runs.
+struct Run {
+    std::u16string text;
+    std::string font;  // UTF-8, as documents spell it ("TibetanMachineWeb3", "Dedris-a1")
+};
+
+struct RunsResult {
+    bool ok = false;     // false: see error
+    std::string error;   // why, when !ok
+    std::vector<Run> runs;  // the converted text; neighbouring runs differ in font
+    // Positions are UTF-16 offsets into the runs' texts taken one after the other
+    // (paragraph breaks as CR LF).
+    std::vector<Unconverted> report;
+    std::vector<std::string> warnings;
 };
 
 // The codes used on the command line: "BZD", "TY", "FZ", "HG", "Himalaya", "Sambhota",
@@ -74,9 +97,17 @@ struct DocumentResult {
 VARNEL_API std::string encodingName(Encoding e);
 VARNEL_API std::optional<Encoding> encodingFromName(std::string_view name);
 
+// Whether an encoding's text means something only with its fonts: Sambhota, TMW, TM,
+// Sambhota1, LTibetan, TCRC.
+VARNEL_API bool isFontKeyed(Encoding e);
+
 // Plain text, converted as a document holding only this text in the source
-// encoding's font.
+// encoding's font. A font-keyed source or target fails (ok false, with the reason):
+// plain text cannot carry the fonts; convert runs or RTF instead.
 VARNEL_API TextResult convertText(std::u16string_view text, const Options& options);
+// Text with a font per run, for any pair. A run without a font is taken as set in the
+// source encoding's usual font. Line breaks: CR LF, LF or CR, given back as CR LF.
+VARNEL_API RunsResult convertRuns(const std::vector<Run>& runs, const Options& options);
 // An RTF document, converted with its fonts, sizes and colours.
 VARNEL_API DocumentResult convertRtf(std::string_view rtf, const Options& options);
 

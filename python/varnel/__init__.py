@@ -1,11 +1,17 @@
 """Tibetan text between legacy font encodings, Unicode and Sambhota.
 
 Varnel converts Tibetan text between the legacy font encodings BZD, TY, FZ and HG,
-Unicode Tibetan ("Himalaya") and Sambhota (the Dedris font family)::
+Unicode Tibetan ("Himalaya"), Sambhota (the Dedris font family), the font families
+TMW, TM, Sambhota1, LTibetan and TCRC, and Extended Wylie (EWTS)::
 
     >>> import varnel
     >>> r = varnel.convert("བཀྲ་ཤིས།", "Himalaya", "BZD")
-    >>> r.text, r.report
+    >>> r.text, r.report, r.warnings
+    >>> runs = varnel.convert([("བཀྲ་ཤིས།", "")], "Himalaya", "TMW").text
+    >>> runs[0]
+    Run(text='...', font='TibetanMachineWeb...')
+    >>> varnel.convert(runs, "TMW", "Himalaya").text[0].text
+    'བཀྲ་ཤིས།'
     >>> varnel.convert_file("in.rtf", "out.txt", "BZD", "Himalaya")
     >>> varnel.detect("in.rtf")
     'BZD'
@@ -21,13 +27,13 @@ from __future__ import annotations
 
 import os
 from dataclasses import dataclass, field
-from typing import Iterable, List, Optional, Sequence, Union, overload
+from typing import Iterable, List, NamedTuple, Optional, Sequence, Tuple, Union, overload
 
 from . import _varnel
 
 __all__ = [
     "ENCODINGS", "FORMATS", "MODES", "DEDRIS_VARIANTS",
-    "Unconverted", "Result", "FileResult",
+    "FONT_KEYED", "Run", "Unconverted", "Result", "FileResult",
     "convert", "convert_file", "detect", "sort_lines",
     "extension_to_basic", "basic_to_extension",
     "encoding_name", "format_for_path", "format_extension",
@@ -37,6 +43,9 @@ __all__ = [
 #: The encodings, as the command line names them (names are matched in any letter case).
 ENCODINGS = ("BZD", "TY", "FZ", "HG", "Himalaya", "Sambhota",
              "TMW", "TM", "Sambhota1", "LTibetan", "TCRC", "EWTS")
+#: The encodings whose text means its stacks only through the fonts it is set in: their
+#: text is converted as runs (a list of ``Run(text, font)``) or as RTF, never as a str.
+FONT_KEYED = ("Sambhota", "TMW", "TM", "Sambhota1", "LTibetan", "TCRC")
 #: Output formats: RTF, UTF-8 (no mark), UTF-16 (little-endian with mark), code page
 #: 936 text, and Word / OpenDocument documents (written through LibreOffice).
 FORMATS = ("rtf", "utf8", "utf16", "gbk", "doc", "docx", "odt")
@@ -71,20 +80,33 @@ class Unconverted:
         return " ".join("U+%04X" % ord(c) for c in self.text)
 
 
+class Run(NamedTuple):
+    """A piece of text and the font it is set in (as documents name it: "Dedris-a1",
+    "TibetanMachineWeb3", "Sama"). An empty font stands for the source encoding's
+    usual font."""
+
+    text: str
+    font: str
+
+
 @dataclass(frozen=True)
 class Result:
-    """A converted text: ``text`` is a str for str input and RTF bytes for bytes
-    input; ``report`` lists what did not convert, in the order of first position."""
+    """A converted text: ``text`` is a str for str input, a list of Run for runs and
+    RTF bytes for bytes input; ``report`` lists what did not convert, in the order of
+    first position; ``warnings`` what the conversion ran despite (an RTF document
+    that ends early), as varnel-convert says it."""
 
-    text: Union[str, bytes]
+    text: Union[str, bytes, List[Run]]
     report: List[Unconverted] = field(default_factory=list)
+    warnings: List[str] = field(default_factory=list)
 
 
 @dataclass(frozen=True)
 class FileResult:
     """What ``convert_file`` did: the sizes read and written, the warnings that
-    ``varnel-convert`` prints on stderr for a successful conversion (a font that does
-    not fit the source, characters code page 936 cannot hold) and the report."""
+    ``varnel-convert`` prints on stderr for a successful conversion (a document that
+    ends early, bytes that could not be decoded, a font that does not fit the source,
+    characters code page 936 cannot hold) and the report."""
 
     input: str
     output: str
@@ -146,38 +168,62 @@ def _path(value: PathLike) -> str:
 def convert(text: str, source: str, target: str, *, mode: str = ..., dedris_variant: str = ...) -> Result: ...
 @overload
 def convert(text: bytes, source: str, target: str, *, mode: str = ..., dedris_variant: str = ...) -> Result: ...
+@overload
+def convert(text: Sequence[Tuple[str, str]], source: str, target: str, *, mode: str = ...,
+            dedris_variant: str = ...) -> Result: ...
 
 
-def convert(text: Union[str, bytes], source: str, target: str, *, mode: str = "plain",
-            dedris_variant: str = "Ededris") -> Result:
-    """Convert a text or an RTF document from ``source`` to ``target``.
+def convert(text: Union[str, bytes, Sequence[Tuple[str, str]]], source: str, target: str, *,
+            mode: str = "plain", dedris_variant: str = "Ededris") -> Result:
+    """Convert a text, runs of text with their fonts, or an RTF document from
+    ``source`` to ``target``.
 
-    text            a str (plain text, taken as set in the source encoding's font),
-                    or bytes of an RTF document (converted with its fonts, sizes and
-                    colours).
+    text            a str (plain text, taken as set in the source encoding's font);
+                    a list of runs, each a Run or a (text, font) pair; or bytes of an
+                    RTF document (converted with its fonts, sizes and colours).
     source, target  one of ENCODINGS, any letter case ("BZD", "Himalaya", ...).
     mode            "plain" (default), "scripts" or "encodings" (see MODES).
     dedris_variant  "Ededris" (default) or "Dedris", for Sambhota output.
 
-    Returns a Result: ``.text`` is a str for str input (line breaks as the input had
-    them: LF stays LF, CR LF stays CR LF) or the converted RTF as bytes;
-    ``.report`` lists what did not convert.
+    Returns a Result: ``.text`` is a str for str input, a list of Run for runs (line
+    breaks as the input had them: LF stays LF, CR LF stays CR LF) or the converted RTF
+    as bytes; ``.report`` lists what did not convert (for runs, positions index their
+    texts joined); ``.warnings`` what the conversion ran despite.
+
+    The encodings of FONT_KEYED mean their stacks only through their fonts: a str
+    from or to one of them raises ValueError saying so; convert runs or RTF.
 
     Raises ValueError for an unknown encoding, mode or variant, for source equal to
-    target, and for bytes that are not an RTF document.
+    target, for a str with a font-keyed source or target, for a lone surrogate in a
+    str, and for bytes that are not a readable RTF document.
     """
     s, t, m, v = _options(source, target, mode, dedris_variant)
     if isinstance(text, (bytes, bytearray, memoryview)):
-        ok, error, rtf, rows = _varnel.convert_rtf(bytes(text), s, t, m, v)
+        ok, error, rtf, rows, warnings = _varnel.convert_rtf(bytes(text), s, t, m, v)
         if not ok:
             raise ValueError(error)
-        return Result(rtf, _report(rows))
-    if not isinstance(text, str):
-        raise TypeError("convert takes a str or RTF bytes, not %s" % type(text).__name__)
-    ok, converted, rows = _varnel.convert_text(text, s, t, m, v)
-    if not ok:
-        raise ValueError("source and target are the same encoding")
-    return Result(converted, _report(rows))
+        return Result(rtf, _report(rows), list(warnings))
+    if isinstance(text, str):
+        ok, error, converted, rows, warnings = _varnel.convert_text(text, s, t, m, v)
+        if not ok:
+            raise ValueError(error)
+        return Result(converted, _report(rows), list(warnings))
+    if isinstance(text, (list, tuple)):
+        runs = [_run(item) for item in text]
+        ok, error, converted, rows, warnings = _varnel.convert_runs(runs, s, t, m, v)
+        if not ok:
+            raise ValueError(error)
+        return Result([Run(run_text, font) for run_text, font in converted], _report(rows), list(warnings))
+    raise TypeError("convert takes a str, a list of (text, font) runs or RTF bytes, not %s" % type(text).__name__)
+
+
+def _run(item) -> Tuple[str, str]:
+    if not isinstance(item, (tuple, list)) or len(item) != 2:
+        raise TypeError("a run is a (text, font) pair, not %r" % (item,))
+    text, font = item
+    if not isinstance(text, str) or not isinstance(font, str):
+        raise TypeError("a run's text and font are str, not %s and %s" % (type(text).__name__, type(font).__name__))
+    return text, font
 
 
 def convert_file(in_path: PathLike, out_path: PathLike, source: str, target: str, *, mode: str = "plain",
@@ -213,9 +259,10 @@ def convert_file(in_path: PathLike, out_path: PathLike, source: str, target: str
 
 
 def detect(path_or_bytes: Union[PathLike, bytes]) -> Optional[str]:
-    """The encoding of a document's Tibetan text ("BZD", "TY", "FZ", "HG",
-    "Himalaya" or "Sambhota"), told from its fonts and marker characters as the
-    program's Open tells it; None when none is recognised or the file cannot be read.
+    """The encoding of a document's Tibetan text (one of ENCODINGS), told from its
+    fonts and marker characters as the program's Open tells it; None when none is
+    recognised or the file cannot be read. A text with a few bytes that are not UTF-8
+    among well-formed Tibetan UTF-8 is read as UTF-8, as the Open reads it.
 
     Takes a path, or the bytes of a file (RTF, Word, OpenDocument or text).
     """

@@ -17,6 +17,7 @@
 #include "documents/Messages.h"
 #include "documents/OpenFile.h"
 #include "documents/TempFiles.h"
+#include "documents/TextDecoding.h"
 #include "documents/WriteFile.h"
 #include "engine/Convert.h"
 #include "engine/Extension.h"
@@ -71,23 +72,117 @@ std::optional<Encoding> encodingFromName(std::string_view name) {
     return Encoding(varnel::EncodingIndex(*e));
 }
 
+bool isFontKeyed(Encoding e) { return varnel::IsFontFamily(varnel::EncodingByIndex(int(e))); }
+
+namespace {
+
+const char kSameEncoding[] = "source and target are the same encoding";
+
+// Why a plain text cannot be converted from or to a font-keyed encoding; empty when it
+// can.
+std::string PlainTextRefusal(const Options& o) {
+    const auto why = [](Encoding e, const char* what) {
+        return encodingName(e) + " text means its stacks only through the fonts its characters are set in: " + what +
+               "; convert runs (text with a font per run) or an RTF document";
+    };
+    if (isFontKeyed(o.source)) return why(o.source, "a plain text cannot carry them");
+    if (isFontKeyed(o.target)) return why(o.target, "a plain text would lose them");
+    return {};
+}
+
+}  // namespace
+
 TextResult convertText(std::u16string_view text, const Options& options) {
+    TextResult out;
+    if (options.source == options.target) {
+        out.error = kSameEncoding;
+        return out;
+    }
+    out.error = PlainTextRefusal(options);
+    if (!out.error.empty()) return out;
     const ConvertOptions o = EngineOptions(options);
     const QString plain = StyledText::NormaliseBreaks(ToQ(text));
     const ConversionResult r = varnel::Convert(StyledText(plain, CharFormat{varnel::CanonicalFont(o.source), 24}), o);
-    return TextResult{r.ok, FromQ(r.text.plainText()), Report(r.report)};
+    out.ok = r.ok;
+    out.text = FromQ(r.text.plainText());
+    out.report = Report(r.report);
+    return out;
+}
+
+RunsResult convertRuns(const std::vector<Run>& runs, const Options& options) {
+    RunsResult out;
+    if (options.source == options.target) {
+        out.error = kSameEncoding;
+        return out;
+    }
+    const ConvertOptions o = EngineOptions(options);
+    // Breaks are normalised over the whole text, so that a CR ending one run and an LF
+    // beginning the next make one break.
+    QString plain;
+    QList<qsizetype> ends;
+    for (const Run& run : runs) {
+        plain += ToQ(run.text);
+        ends.append(plain.size());
+    }
+    StyledText input;
+    qsizetype from = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const qsizetype to = ends[qsizetype(i)];
+        // A CR at the end of a run whose LF opens the next belongs to the next.
+        qsizetype end = to;
+        if (end > from && plain[end - 1] == u'\r' && end < plain.size() && plain[end] == u'\n') --end;
+        const QString font = runs[i].font.empty() ? varnel::CanonicalFont(o.source)
+                                                  : QString::fromStdString(runs[i].font);
+        input.append(StyledText::NormaliseBreaks(plain.mid(from, end - from)), CharFormat{font, 24});
+        from = end;
+    }
+    const ConversionResult r = varnel::Convert(input, o);
+    if (!r.ok) {
+        out.error = kSameEncoding;
+        return out;
+    }
+    out.ok = true;
+    for (qsizetype i = 0; i < r.text.runCount(); ++i) {
+        const std::string font = r.text.runFormat(i).font.toStdString();
+        const std::u16string text(reinterpret_cast<const char16_t*>(r.text.runText(i).data()),
+                                  size_t(r.text.runText(i).size()));
+        if (!out.runs.empty() && out.runs.back().font == font) out.runs.back().text += text;
+        else out.runs.push_back(Run{text, font});
+    }
+    out.report = Report(r.report);
+    return out;
 }
 
 DocumentResult convertRtf(std::string_view rtf, const Options& options) {
     DocumentResult out;
-    const varnel::rtf::ReadResult read = varnel::rtf::ReadRtf(QByteArray(rtf.data(), qsizetype(rtf.size())));
-    if (!read.ok) {
-        out.error = read.error.toStdString();
+    if (options.source == options.target) {
+        out.error = kSameEncoding;
         return out;
     }
-    const ConversionResult r = varnel::Convert(read.text, EngineOptions(options));
+    // Opened as the command line opens an RTF file, so that the same things are said
+    // of it: why it cannot be read, that it ends early or holds no text, and whether
+    // the font it opens in fits the source.
+    varnel::Session s;
+    const varnel::OpenOutcome opened =
+        varnel::OpenDocumentBytes(s, QByteArray(rtf.data(), qsizetype(rtf.size())), QStringLiteral("document.rtf"),
+                                  varnel::OpenOptions::CommandLine());
+    if (!opened.ok) {
+        out.error = opened.error.toStdString();
+        return out;
+    }
+    if (!opened.warning.isEmpty()) out.warnings.push_back(opened.warning.toStdString());
+    // The window asks for a confirmation when the document's font does not fit the
+    // source; the command line warns and converts.
+    const ConvertOptions o = EngineOptions(options);
+    const QString font = s.doc.fontBox();
+    const bool bzdToTy = o.source == varnel::Encoding::BZD && o.target == varnel::Encoding::TY;
+    if (!varnel::ConfirmTest(o.source, font) && !(o.mode == ConversionMode::SeparateEncodings && !bzdToTy))
+        out.warnings.push_back(QStringLiteral("the document's font \"%1\" does not fit the source encoding %2; converting anyway")
+                                   .arg(font, varnel::EncodingCode(o.source))
+                                   .toStdString());
+    const ConversionResult r = varnel::Convert(s.editor().content(), o);
     if (!r.ok) {
-        out.error = "source and target are the same encoding";
+        out.error = kSameEncoding;
         return out;
     }
     out.ok = true;

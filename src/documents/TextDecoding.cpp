@@ -34,8 +34,18 @@ bool HasProofPair(const QByteArray& b) {
 
 struct Utf8Scan {
     qsizetype multiByte = 0;  // well-formed sequences of two to four bytes
+    qsizetype tibetan = 0;    // of those, characters of the Tibetan block U+0F00..U+0FFF
     qsizetype badBytes = 0;   // bytes that no well-formed sequence explains
 };
+
+// Tibetan U+0F00..U+0FFF in UTF-8: E0 BC..BF and a continuation byte.
+bool IsTibetanSequence(const uchar* p, qsizetype i) { return p[i] == 0xE0 && p[i + 1] >= 0xBC && p[i + 1] <= 0xBF; }
+
+// Whether the counts so far, with `rest` bytes still to come, can no longer make the
+// text mostly UTF-8 (see MostlyUtf8).
+bool CannotBeUtf8(const Utf8Scan& r, qsizetype rest) {
+    return r.badBytes * 16 > r.multiByte + rest / 2 && r.badBytes * 4 > r.tibetan + rest / 3;
+}
 
 
 Utf8Scan ScanUtf8(const QByteArray& b) {
@@ -58,13 +68,14 @@ Utf8Scan ScanUtf8(const QByteArray& b) {
         int bad = 0;
         if (const int len = Utf8Sequence(p, i, n, &bad)) {
             ++r.multiByte;
+            if (len == 3 && IsTibetanSequence(p, i)) ++r.tibetan;
             i += len;
         } else {
             r.badBytes += bad;
             i += bad;
-            // Stop once the rest (at most one multi-byte character in two bytes) can no
-            // longer make the file mostly UTF-8: the counts are then only a lower bound.
-            if (r.badBytes * 16 > r.multiByte + (n - i) / 2) return r;
+            // Stop once the rest can no longer make the file mostly UTF-8: the counts
+            // are then only a lower bound.
+            if (CannotBeUtf8(r, n - i)) return r;
         }
     }
     return r;
@@ -115,9 +126,15 @@ QString DecodeUtf8(const QByteArray& b, qsizetype from, qsizetype* undecodable) 
 }
 
 // A file that is well-formed UTF-8 but for a few bytes: at least sixteen multi-byte
-// characters for every byte that is not. Code page 936 text read as UTF-8 gives far
-// fewer (a well-formed sequence there is a coincidence of two or three bytes).
-bool MostlyUtf8(const Utf8Scan& u) { return u.multiByte > 0 && u.badBytes * 16 <= u.multiByte; }
+// characters for every byte that is not, or at least four Tibetan characters. Code
+// page 936 text read as UTF-8 gives far fewer multi-byte characters (a well-formed
+// sequence there is a coincidence of two or three bytes) and practically never a
+// Tibetan one (E0 BC..BF and a byte of 80..BF), so that a short Tibetan text with a
+// stray byte is judged by its Tibetan characters, which a few bytes of code page 936
+// do not give.
+bool MostlyUtf8(const Utf8Scan& u) {
+    return u.multiByte > 0 && (u.badBytes * 16 <= u.multiByte || u.badBytes * 4 <= u.tibetan);
+}
 
 // --- UTF-16 without mark ------------------------------------------------------------
 

@@ -32,7 +32,9 @@ int TextKindStatusLine(TextKind k);
 //     and 0x0F bytes for Latin and Tibetan text, the bytes of CJK and private-use
 //     blocks with some zero bytes for other text); a stray zero byte is no evidence;
 //   UTF-8 with a few ill-formed bytes: sixteen multi-byte characters or more for
-//     every such byte;
+//     every such byte, or four Tibetan characters (which code page 936 text read as
+//     UTF-8 does not give), so that a short Tibetan text with a stray byte stays
+//     UTF-8;
 //   plain text in code page 936.
 TextKind ClassifyTextBytes(const QByteArray& b);
 // Decodes bytes of that kind: marks dropped, lone surrogates kept as they are. What

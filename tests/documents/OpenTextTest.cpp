@@ -125,6 +125,47 @@ TEST(OpenText, UndecodableBytesAreCountedAndShown) {
     }
 }
 
+// A short text is judged by its well-formed characters: a stray byte in a few
+// Tibetan words of UTF-8 keeps them UTF-8 (and is counted), while a few bytes of code
+// page 936 that happen to hold well-formed UTF-8 sequences stay code page 936.
+TEST(OpenText, ShortTextsWithStrayBytes) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        int kindLine;
+        qsizetype undecodable;
+        Detected detected;
+    };
+    const QList<Case> cases = {
+        {"Tibetan words and a Latin-1 word", "\xE0\xBD\x96\xE0\xBD\x80\xE0\xBE\xB2\xE0\xBC\x8B\xE0\xBD\xA4\xE0\xBD\xB2"
+                                             "\xE0\xBD\xA6\xE0\xBC\x8D caf\xE9\n",
+         60, 1, Detected::Himalaya},
+        {"four Tibetan letters and a bad byte", "\xE0\xBD\x80\xE0\xBD\x81\xE0\xBD\x82\xE0\xBD\x84\xFF", 60, 1,
+         Detected::Himalaya},
+        {"a stray byte between two words", "\xE0\xBD\x80\xE0\xBD\x81\x80\xE0\xBD\x82\xE0\xBD\x84\xE0\xBC\x8D", 60, 1,
+         Detected::Himalaya},
+        {"two Tibetan letters, two bad bytes", QByteArray::fromHex("e0bd80ffe0bd81ff"), 63, 1, Detected::None},
+        {"code page 936 text with well-formed UTF-8 in it", QByteArray::fromHex("b6f0b0adb6f0b0acb6f0b0b7b0e3b0a3"), 63,
+         0, Detected::None},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("short.txt"));
+        ASSERT_TRUE(WriteBytes(path, c.bytes));
+        Session s;
+        const OpenOutcome r = OpenDocumentFile(s, path);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(r.statusLine, c.kindLine);
+        EXPECT_EQ(r.undecodableBytes, c.undecodable);
+        if (c.kindLine == 60) {
+            EXPECT_EQ(s.doc.workText.count(QChar(0xFFFD)), c.undecodable);
+            EXPECT_EQ(DetectedName(r.detected), DetectedName(c.detected));
+        }
+    }
+}
+
 // The converter says on stderr how many bytes it could not decode, on the streamed
 // text path and on the document path, and converts the text around them; a file with
 // a zero byte is converted as the UTF-8 it is.
@@ -290,6 +331,10 @@ TEST(OpenText, KindsOfBytes) {
          TextKind::Utf8},
         {"UTF-8 with a proof pair and a bad byte", Tibetan8 + "\xE5\x80\x86\xFF" + Tibetan8, TextKind::Utf8},
         {"UTF-8 with as many bad bytes as characters", QByteArray::fromHex("e0bd80ffe0bd81ff"), TextKind::Gbk},
+        {"short Tibetan UTF-8 with a stray byte", QByteArray::fromHex("e0bd80e0bd81e0bd82e0bd84ff"), TextKind::Utf8},
+        {"short Tibetan UTF-8 with too many stray bytes", QByteArray::fromHex("e0bd80e0bd81e0bd82ffff"), TextKind::Gbk},
+        {"code page 936 reading as four UTF-8 characters", QByteArray::fromHex("b6f0b0adb6f0b0acb6f0b0b7b0e3b0a3"),
+         TextKind::Gbk},
         {"ASCII with a zero byte", QByteArray(300, 'x') + QByteArray(1, '\0') + QByteArray(300, 'y'), TextKind::Gbk},
         {"GBK with zero bytes", Gbk.repeated(20) + QByteArray(1, '\0') + Gbk + QByteArray(1, '\0'), TextKind::Gbk},
         {"GBK legacy markers with a zero byte", QByteArray::fromHex("b0b3a6e6b0b3a3a3b6eb00b0b3"), TextKind::Gbk},

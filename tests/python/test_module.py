@@ -18,8 +18,8 @@ def write_utf8(path, text):
 
 # --- convert() on text -----------------------------------------------------------------
 
-# Sambhota text depends on its fonts: the command line writes it only into documents.
-@pytest.mark.parametrize("target", LEGACY)
+# Sambhota and the other font-keyed encodings take runs (test_runs_and_messages.py).
+@pytest.mark.parametrize("target", LEGACY + ["EWTS"])
 def test_text_from_unicode_and_back_matches_cli(tmp_path, corpus_texts, target):
     for name, text in corpus_texts.items():
         src = write_utf8(tmp_path / "in.txt", text)
@@ -242,9 +242,13 @@ def test_extension_conversions_match_cli(tmp_path, corpus_texts):
 
 def test_threads_convert_in_parallel_with_the_same_results(tmp_path, corpus_texts):
     jobs = [(text, target) for text in corpus_texts.values() for target in LEGACY + ["Sambhota"]]
-    alone = [varnel.convert(text, "Himalaya", target).text for text, target in jobs]
+    # Sambhota as runs: its text means something only with its fonts.
+    def convert(job):
+        text, target = job
+        return varnel.convert([(text, "")] if target == "Sambhota" else text, "Himalaya", target).text
+    alone = [convert(job) for job in jobs]
     with ThreadPoolExecutor(4) as pool:
-        together = list(pool.map(lambda j: varnel.convert(j[0], "Himalaya", j[1]).text, jobs))
+        together = list(pool.map(convert, jobs))
     assert together == alone
     src = write_utf8(tmp_path / "in.txt", corpus_texts["headwords-sample.txt"])
     with ThreadPoolExecutor(4) as pool:

@@ -125,7 +125,12 @@ ByteDecoder::~ByteDecoder() = default;
 void ByteDecoder::decode(const char* bytes, int n, int codePage, QString& out) {
     if (n <= 0) return;
     if (codePage == kSymbolCodePage) {
-        out += QLatin1StringView(bytes, n);
+        // The font families' tables spell a symbol font's upper codes as code page
+        // 1252 does.
+        const qsizetype start = out.size();
+        out.resize(start + n);
+        char16_t* o = reinterpret_cast<char16_t*>(out.data()) + start;
+        for (int i = 0; i < n; ++i) o[i] = SymbolCharacter(static_cast<unsigned char>(bytes[i]));
         return;
     }
     UConverter* c = d->get(codePage);
@@ -148,6 +153,30 @@ void ByteDecoder::decode(const char* bytes, int n, int codePage, QString& out) {
         return;
     }
     out.resize(target - reinterpret_cast<UChar*>(out.data()));
+}
+
+namespace {
+
+// What code page 1252 gives for the bytes 0x80..0x9F (the five bytes it leaves
+// undefined stand for themselves).
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+}  // namespace
+
+char16_t SymbolCharacter(unsigned char code) {
+    return code >= 0x80 && code <= 0x9F ? kCp1252High[code - 0x80] : char16_t(code);
+}
+
+int SymbolByteOf(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
+    for (int i = 0; i < 32; ++i)
+        if (kCp1252High[i] == c) return 0x80 + i;
+    return -1;
 }
 
 bool EncodeInCodePage(const QString& text, int codePage, QByteArray* out) {

@@ -9,7 +9,7 @@
 namespace varnel::rtf {
 
 // The Windows code page of an \fcharset value; `fallback` for 1 (default) and unknown
-// values. Charset 2 (symbol) gives kSymbolCodePage.
+// values. Charset 2 (symbol) gives kSymbolCodePage, decoded by SymbolCharacter.
 int CodePageOfCharset(int charset, int fallback);
 inline constexpr int kSymbolCodePage = 42;
 
@@ -29,6 +29,13 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// A symbol font's 8-bit codes as characters: 0x80..0x9F as code page 1252 reads them
+// (the five bytes it leaves undefined as the C1 controls of the same value), every
+// other byte as the character of its value.
+char16_t SymbolCharacter(unsigned char code);
+// The code whose SymbolCharacter is `c`; -1 when none is.
+int SymbolByteOf(char16_t c);
 
 // Encodes `text` in `codePage`; false when a character has no form there that reads
 // back as the same character.

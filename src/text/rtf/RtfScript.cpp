@@ -18,7 +18,8 @@ struct ClassTable {
         set(0x5B, 0x60, CharClass::Weak);
         set(0x7B, 0x7E, CharClass::Weak);
         cls[0x7F] = CharClass::Control;
-        set(0x80, 0x9F, CharClass::Control);
+        // 0x80..0x9F stay text: in the symbol fonts of the Tibetan font families they
+        // are codes of the font's upper half, read from \'hh.
         set(0xA0, 0xBF, CharClass::Weak);
         cls[0xD7] = CharClass::Weak;
         cls[0xF7] = CharClass::Weak;

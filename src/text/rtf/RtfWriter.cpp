@@ -1,7 +1,10 @@
 // The RTF writer: one group per run with the run's font and size in every slot, so
 // that any reader gives Tibetan, Chinese and Latin characters the run's font whatever
-// slot it takes them from. All text outside ASCII is written as \uN? escapes; the
-// output is pure ASCII.
+// slot it takes them from. Text outside ASCII is written as \uN? escapes, but for
+// the fonts of the Tibetan font families but Dedris: they are symbol fonts whose upper-half
+// codes (0x80..0xFF) are written as the 8-bit code, \'hh, the way word processors
+// write them, so that those show the font's glyph and read back as the same code.
+// The output is pure ASCII.
 #include "Rtf.h"
 
 #include <QHash>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "RtfCodePage.h"
+#include "text/Encodings.h"
 
 namespace varnel::rtf {
 namespace {
@@ -56,9 +60,18 @@ public:
     }
 };
 
+// The fonts of the Tibetan font families (Tibetan Machine Web, Sambhota 1.0, ...) keep
+// their text as 8-bit codes. The Dedris fonts stay ANSI fonts: they use the printable
+// ASCII codes only, which a symbol font would make other readers take as private-use
+// characters.
+bool IsSymbolFont(const QString& name) {
+    const std::optional<Encoding> family = FamilyFontRule(name);
+    return family && *family != Encoding::Sambhota;
+}
+
 // A font name for the font table: ASCII as it is, other names in code page 936 when
-// it holds them all, otherwise as \uN? escapes.
-void PutFontEntry(Out& o, int index, const QString& name) {
+// it holds them all, otherwise as \uN? escapes. True when the entry is a symbol font.
+bool PutFontEntry(Out& o, int index, const QString& name) {
     bool ascii = true;
     for (QChar c : name)
         if (c.unicode() >= 0x80) ascii = false;
@@ -66,7 +79,8 @@ void PutFontEntry(Out& o, int index, const QString& name) {
     const bool useGbk = !ascii && EncodeInCodePage(name, 936, &gbk);
     o.word("{\\f", index);
     o.put("\\fnil");
-    o.word("\\fcharset", useGbk ? 134 : 0);
+    const bool symbol = !useGbk && IsSymbolFont(name);
+    o.word("\\fcharset", useGbk ? 134 : symbol ? 2 : 0);
     o.put(' ');
     if (useGbk) {
         for (char ch : gbk) {
@@ -83,6 +97,7 @@ void PutFontEntry(Out& o, int index, const QString& name) {
         }
     }
     o.put(";}");
+    return symbol;
 }
 
 }  // namespace
@@ -123,7 +138,8 @@ void WriteRtf(const StyledText& text, const RtfSink& sink) {
     }
 
     o.put("{\\rtf1\\ansi\\ansicpg936\\uc1\n{\\fonttbl");
-    for (int i = 0; i < fontNames.size(); ++i) PutFontEntry(o, i, fontNames[i]);
+    std::vector<bool> symbolFont(size_t(fontNames.size()), false);
+    for (int i = 0; i < fontNames.size(); ++i) symbolFont[size_t(i)] = PutFontEntry(o, i, fontNames[i]);
     o.put("}\n{\\colortbl;");
     for (int rgb : colors) {
         o.word("\\red", (rgb >> 16) & 0xFF);
@@ -134,12 +150,14 @@ void WriteRtf(const StyledText& text, const RtfSink& sink) {
     o.put("}\n\\pard\\plain\n");
 
     std::vector<std::string> opening(size_t(formats.size()));
+    std::vector<bool> symbol(size_t(formats.size()), false);
     for (qsizetype number = 0; number < formats.size(); ++number) {
         if (!used[number]) continue;
         const CharFormat& f = formats[number];
         Out w;
         w.put('{');
         const int fi = f.font.isEmpty() ? -1 : fontIndex.value(f.font);
+        symbol[size_t(number)] = fi >= 0 && symbolFont[size_t(fi)];
         const long long half = f.size > 0 ? std::llround(f.size * 2) : 0;
         // complex slot, then East Asian, then Latin
         w.put("\\rtlch");
@@ -171,6 +189,7 @@ void WriteRtf(const StyledText& text, const RtfSink& sink) {
 
     for (qsizetype r = 0; r < text.runCount(); ++r) {
         o.bytes.append(opening[size_t(text.runFormatNumber(r))]);
+        const bool inSymbolFont = symbol[size_t(text.runFormatNumber(r))];
         const QStringView s = text.runText(r);
         const qsizetype n = s.size();
         const char16_t* u = reinterpret_cast<const char16_t*>(s.constData());
@@ -178,7 +197,10 @@ void WriteRtf(const StyledText& text, const RtfSink& sink) {
             if ((i & 0xFFF) == 0xFFF) o.drain(false);  // a long run goes out as it is written
             const char16_t c = u[i];
             if (c >= 0x80) {
-                o.unicode(c);
+                // In a symbol font, a character that an 8-bit code reads as.
+                const int code = inSymbolFont ? SymbolByteOf(c) : -1;
+                if (code >= 0x80) o.hexByte(static_cast<unsigned char>(code));
+                else o.unicode(c);
             } else if (c >= 0x20) {
                 if (c == '\\' || c == '{' || c == '}') o.put('\\');
                 o.put(char(c));
