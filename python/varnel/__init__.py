@@ -36,7 +36,7 @@ __all__ = [
 
 #: The encodings, as the command line names them (names are matched in any letter case).
 ENCODINGS = ("BZD", "TY", "FZ", "HG", "Himalaya", "Sambhota",
-             "TMW", "TM", "Sambhota1", "LTibetan", "TCRC", "EWTS")
+             "TMW", "TM", "Sambhota1", "LTibetan", "TCRC", "EWTS", "ACIP")
 #: Output formats: RTF, UTF-8 (no mark), UTF-16 (little-endian with mark), code page
 #: 936 text, and Word / OpenDocument documents (written through LibreOffice).
 FORMATS = ("rtf", "utf8", "utf16", "gbk", "doc", "docx", "odt")

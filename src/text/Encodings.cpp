@@ -3,7 +3,6 @@
 #include "InterfaceLines.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 namespace varnel {
 
@@ -29,6 +28,7 @@ QString EncodingCode(Encoding e) {
     case Encoding::LTibetan: return QStringLiteral("LTibetan");
     case Encoding::TCRC: return QStringLiteral("TCRC");
     case Encoding::EWTS: return QStringLiteral("EWTS");
+    case Encoding::ACIP: return QStringLiteral("ACIP");
     }
     return {};
 }
@@ -60,6 +60,7 @@ int EncodingDisplayLine(Encoding e) {
     case Encoding::LTibetan: return line::kLTibetan;
     case Encoding::TCRC: return line::kTcrc;
     case Encoding::EWTS: return line::kEwts;
+    case Encoding::ACIP: return line::kAcip;
     }
     return 0;
 }
@@ -77,7 +78,8 @@ QString CanonicalFont(Encoding e) {
     case Encoding::Sambhota1: return QStringLiteral("Sama");
     case Encoding::LTibetan: return QStringLiteral("LTibetan");
     case Encoding::TCRC: return QStringLiteral("TCRC Bod-Yig");
-    case Encoding::EWTS: return kTahoma;
+    case Encoding::EWTS:
+    case Encoding::ACIP: return kTahoma;
     }
     return {};
 }
@@ -99,20 +101,32 @@ bool IsFontFamily(Encoding e) {
 }
 
 QString BareFontName(const QString& fontName) {
-    // A subset prefix: six capital letters and a plus sign.
-    static const QRegularExpression subset(QStringLiteral("^[A-Z]{6}\\+"));
-    // A style that a driver or a word processor appends to the family's name.
-    static const QRegularExpression style(
-        QStringLiteral("[ \\-_]+(regular|normal|roman|book|plain|bold|italic|oblique|bolditalic|boldoblique)$"),
-        QRegularExpression::CaseInsensitiveOption);
     QString name = fontName.trimmed();
-    name.remove(subset);
+    // A subset prefix: six capital letters and a plus sign.
+    if (name.size() > 7 && name.at(6) == u'+') {
+        bool capitals = true;
+        for (int i = 0; i < 6; ++i) capitals = capitals && name.at(i) >= u'A' && name.at(i) <= u'Z';
+        if (capitals) name.remove(0, 7);
+    }
+    // A style after a comma ("TibetanMachine,Bold").
     if (const qsizetype comma = name.indexOf(u','); comma > 0) name.truncate(comma);
+    // Styles that a driver or a word processor appends after a space, hyphen or
+    // underscore ("-Regular", " Bold Italic").
+    static const char16_t* const styles[] = {u"regular", u"normal", u"roman", u"book", u"plain", u"bold",
+                                             u"italic", u"oblique", u"bolditalic", u"boldoblique"};
+    const auto separator = [](QChar c) { return c == u' ' || c == u'-' || c == u'_'; };
     for (;;) {
-        const QString before = name;
-        name.remove(style);
-        name = name.trimmed();
-        if (name == before || name.isEmpty()) break;
+        qsizetype sep = name.size();
+        while (sep > 0 && !separator(name.at(sep - 1))) --sep;
+        if (sep == 0) break;
+        const QStringView last = QStringView(name).mid(sep);
+        bool style = false;
+        for (const char16_t* st : styles) style = style || last.compare(QStringView(st), Qt::CaseInsensitive) == 0;
+        if (!style) break;
+        qsizetype end = sep;
+        while (end > 0 && separator(name.at(end - 1))) --end;
+        if (end == 0) break;  // the name is nothing but a style word: keep it
+        name.truncate(end);
     }
     return name.isEmpty() ? fontName.trimmed() : name;
 }
@@ -231,7 +245,8 @@ bool ConfirmTest(Encoding source, const QString& documentFont) {
     case Encoding::Sambhota1:
     case Encoding::LTibetan:
     case Encoding::TCRC: return FamilyFontRule(fontName) == source;
-    case Encoding::EWTS: {
+    case Encoding::EWTS:
+    case Encoding::ACIP: {
         // Transliteration is plain ASCII: any font but those of a Tibetan encoding
         // (an editor's Unicode Tibetan font holds Latin letters too).
         const auto e = FontEncodingRule(fontName);

@@ -8,7 +8,7 @@ namespace varnel {
 
 // The first six are the window's conversion panel rows, in its order. After them come
 // the font families used outside China (each a set of 8-bit fonts whose name selects
-// the glyph set, like the Dedris fonts of Sambhota) and Extended Wylie, Tibetan
+// the glyph set, like the Dedris fonts of Sambhota), Extended Wylie and ACIP, Tibetan
 // transliterated in ASCII.
 enum class Encoding {
     BZD = 0, TY = 1, FZ = 2, HG = 3, Himalaya = 4, Sambhota = 5,
@@ -18,11 +18,12 @@ enum class Encoding {
     LTibetan = 9,   // LTibetan, LMantra
     TCRC = 10,      // TCRC Bod-Yig (twins TCRC Youtso, TCRC Youtsoweb)
     EWTS = 11,      // Extended Wylie
+    ACIP = 12,      // ACIP transliteration (capital ASCII)
 };
 // The encodings of the window's conversion panel: indices 0 .. kEncodingCount - 1.
 inline constexpr int kEncodingCount = 6;
 // Every encoding: indices 0 .. kAllEncodingCount - 1.
-inline constexpr int kAllEncodingCount = 12;
+inline constexpr int kAllEncodingCount = 13;
 
 // The HG font that conversions write and the HG confirmation test compares with.
 // "JBHGZWBZ" whether or not that font is installed; tests may set it.
@@ -40,7 +41,7 @@ int EncodingDisplayLine(Encoding e);
 // BZDBT, CHINATIBET, 方正藏文新白体, HgFontName(), Microsoft Himalaya; Sambhota has a
 // per-character Dedris font and gives the family name "Dedris"; the other font
 // families give their main font (TibetanMachineWeb, TibetanMachine, Sama, LTibetan,
-// TCRC Bod-Yig); EWTS the Latin font its text is set in (Tahoma).
+// TCRC Bod-Yig); EWTS and ACIP the Latin font their text is set in (Tahoma).
 QString CanonicalFont(Encoding e);
 // A document's font name without what systems add to a family's name: a subset
 // prefix ("ABCDEF+Dedris-a"), a style after a comma ("TibetanMachine,Bold") or at the
