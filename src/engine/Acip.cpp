@@ -1,5 +1,7 @@
 #include "Acip.h"
 
+#include <QHash>
+
 #include <array>
 
 namespace varnel {
@@ -251,17 +253,27 @@ private:
         qsizetype j = i_;
         while (j < s_.size() && IsSyllableChar(s_[j].unicode())) ++j;
         const QStringView syllable = s_.mid(i_, j - i_);
+        const QString unicode = decoded(syllable);
+        if (!unicode.isNull()) put(unicode);
+        else keep(i_, j - i_);
+        i_ = j;
+    }
+
+    // The Unicode of a syllable, null when it does not read; remembered, as texts
+    // repeat their syllables.
+    QString decoded(QStringView syllable) {
+        const QString key = syllable.toString();
+        const auto hit = cache_.constFind(key);
+        if (hit != cache_.constEnd()) return *hit;
+        if (cache_.size() > 100000) cache_.clear();  // bounds memory on text of endless variety
+        QString unicode;
         const QString ewts = AcipSyllableToEwts(syllable);
         if (!ewts.isNull()) {
-            const EwtsDecoded d = EwtsToUnicode(ewts);
-            if (d.unread.empty()) {
-                put(d.text);
-                i_ = j;
-                return;
-            }
+            EwtsDecoded d = EwtsToUnicode(ewts);
+            if (d.unread.empty()) unicode = std::move(d.text);  // empty stays null: nothing read
         }
-        keep(i_, j - i_);
-        i_ = j;
+        cache_.insert(key, unicode);
+        return unicode;
     }
 
     // [ ... ]: other text, copied without its brackets; \x gives x.
@@ -291,6 +303,7 @@ private:
     qsizetype keptEnd_ = -1;
     bool afterShad_ = false;
     bool lineStart_ = true;
+    QHash<QString, QString> cache_;
 };
 
 // EWTS letters as ACIP writes them (the reverse of kConsonants; `a` is the letter A).
@@ -448,7 +461,7 @@ public:
                 qsizetype j = i;
                 while (j < n && IsEwtsSyllableChar(e_[j].unicode())) ++j;
                 const QStringView syllable = e_.mid(i, j - i);
-                const QString acip = SyllableToAcip(syllable);
+                const QString acip = spelled(syllable);
                 if (acip.isNull()) keepUnicode(syllable);
                 else put(acip);
                 i = j;
@@ -461,6 +474,17 @@ public:
     }
 
 private:
+    // The ACIP of an EWTS syllable, null when it has none; remembered.
+    QString spelled(QStringView syllable) {
+        const QString key = syllable.toString();
+        const auto hit = cache_.constFind(key);
+        if (hit != cache_.constEnd()) return *hit;
+        if (cache_.size() > 100000) cache_.clear();
+        const QString acip = SyllableToAcip(syllable);
+        cache_.insert(key, acip);
+        return acip;
+    }
+
     void put(QStringView acip) {
         out_ += acip;
         afterShad_ = lineStart_ = false;
@@ -483,6 +507,7 @@ private:
     std::vector<AcipKept> kept_;
     bool afterShad_ = false;
     bool lineStart_ = true;
+    QHash<QString, QString> cache_;
 };
 
 }  // namespace
