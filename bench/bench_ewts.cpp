@@ -1,4 +1,5 @@
-// Speed of Unicode -> EWTS and EWTS -> Unicode on the Kangyur corpus: the corpus once
+// Speed of Unicode -> EWTS and EWTS -> Unicode, and of the same through ACIP, on the
+// Kangyur corpus: the corpus once
 // (each call spells every distinct syllable afresh) and repeated to about 10 MB of
 // UTF-16 text. Prints MB/s of input per CPU second (the machine may be shared; wall
 // time too), the best of 3 runs, and whether the text came back. Never fails on a
@@ -6,6 +7,7 @@
 #include <cstdio>
 
 #include "BenchUtil.h"
+#include "engine/Acip.h"
 #include "engine/Ewts.h"
 #include "text/TibetanNormalise.h"
 
@@ -29,6 +31,17 @@ void Measure(const char* what, const QString& unicode) {
     const bool same = NormaliseTibetan(back.text) == NormaliseTibetan(unicode);
     std::printf("  EWTS -> Unicode %7.1f MB/s of EWTS input    (cpu %5.0f ms, wall %5.0f ms; restored: %s, %zu unread)\n",
                 ewtsMB / cpu, cpu * 1e3, wall * 1e3, same ? "yes" : "NO", back.unread.size());
+
+    AcipEncoded acip;
+    Best(3, &cpu, &wall, [&] { acip = UnicodeToAcip(unicode); });
+    const double acipMB = double(acip.text.size()) * 2 / 1e6;
+    std::printf("  Unicode -> ACIP %7.1f MB/s of Unicode input (cpu %5.0f ms, wall %5.0f ms; ACIP %.1f MB UTF-16, %zu kept)\n",
+                uniMB / cpu, cpu * 1e3, wall * 1e3, acipMB, acip.kept.size());
+    EwtsDecoded fromAcip;
+    Best(3, &cpu, &wall, [&] { fromAcip = AcipToUnicode(acip.text); });
+    const bool acipSame = NormaliseTibetan(fromAcip.text) == NormaliseTibetan(unicode);
+    std::printf("  ACIP -> Unicode %7.1f MB/s of ACIP input    (cpu %5.0f ms, wall %5.0f ms; restored: %s, %zu unread)\n",
+                acipMB / cpu, cpu * 1e3, wall * 1e3, acipSame ? "yes" : "NO", fromAcip.unread.size());
 }
 
 }  // namespace

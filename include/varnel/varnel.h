@@ -29,8 +29,8 @@ namespace varnel::api {
 
 enum class Encoding {
     BZD = 0, TY = 1, FZ = 2, HG = 3, Himalaya = 4, Sambhota = 5,
-    // The font families used outside China, and Extended Wylie transliteration.
-    TMW = 6, TM = 7, Sambhota1 = 8, LTibetan = 9, TCRC = 10, EWTS = 11,
+    // The font families used outside China, and the EWTS and ACIP transliterations.
+    TMW = 6, TM = 7, Sambhota1 = 8, LTibetan = 9, TCRC = 10, EWTS = 11, ACIP = 12,
 };
 
 enum class Mode {
@@ -93,7 +93,7 @@ struct RunsResult {
 };
 
 // The codes used on the command line: "BZD", "TY", "FZ", "HG", "Himalaya", "Sambhota",
-// "TMW", "TM", "Sambhota1", "LTibetan", "TCRC", "EWTS".
+// "TMW", "TM", "Sambhota1", "LTibetan", "TCRC", "EWTS", "ACIP".
 VARNEL_API std::string encodingName(Encoding e);
 VARNEL_API std::optional<Encoding> encodingFromName(std::string_view name);
 

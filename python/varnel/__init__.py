@@ -42,7 +42,7 @@ __all__ = [
 
 #: The encodings, as the command line names them (names are matched in any letter case).
 ENCODINGS = ("BZD", "TY", "FZ", "HG", "Himalaya", "Sambhota",
-             "TMW", "TM", "Sambhota1", "LTibetan", "TCRC", "EWTS")
+             "TMW", "TM", "Sambhota1", "LTibetan", "TCRC", "EWTS", "ACIP")
 #: The encodings whose text means its stacks only through the fonts it is set in: their
 #: text is converted as runs (a list of ``Run(text, font)``) or as RTF, never as a str.
 FONT_KEYED = ("Sambhota", "TMW", "TM", "Sambhota1", "LTibetan", "TCRC")

@@ -208,6 +208,7 @@ std::optional<Encoding> FromDetected(varnel::Detected d) {
     case Detected::LTibetan: return Encoding::LTibetan;
     case Detected::TCRC: return Encoding::TCRC;
     case Detected::EWTS: return Encoding::EWTS;
+    case Detected::ACIP: return Encoding::ACIP;
     default: return std::nullopt;
     }
 }

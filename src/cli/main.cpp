@@ -24,7 +24,7 @@ static const char* kHelp = R"(Usage:
 
 Converts Tibetan documents between the encodings BZD, TY, FZ, HG, Himalaya
 (Unicode Tibetan) and Sambhota (the Dedris font family), as the window's Convert
-command does, and the font families used outside China and Extended Wylie.
+command does, and the font families used outside China, Extended Wylie and ACIP.
 
 ENC                BZD, TY, FZ, HG, Himalaya, Sambhota, or
                    TMW        Tibetan Machine Web (TibetanMachineWeb, ..Web1 .. 9)
@@ -33,14 +33,16 @@ ENC                BZD, TY, FZ, HG, Himalaya, Sambhota, or
                    LTibetan   LTibetan and LMantra
                    TCRC       TCRC Bod-Yig (TCRC Youtso, TCRC Youtsoweb)
                    EWTS       Extended Wylie transliteration
+                   ACIP       ACIP transliteration (capital letters)
                    (any letter case; so are the values of --mode, --dedris-variant,
                    --format and --extension).
 --mode             plain (default): every character through the source table;
                    scripts: only text in the source encoding's marker font, other
                    scripts keep their fonts; encodings: every legacy and font-family
-                   font through its own table. For EWTS: plain reads or writes the
-                   whole text; scripts and encodings only the Tibetan (to EWTS) or
-                   the text in Tahoma (from EWTS), other text keeps its font.
+                   font through its own table. For EWTS and ACIP: plain reads or
+                   writes the whole text; scripts and encodings only the Tibetan (to
+                   EWTS or ACIP) or the text in Tahoma (from them), other text keeps
+                   its font.
 --dedris-variant   the Dedris family written for Sambhota output (default Ededris);
                    only with --to Sambhota.
 --selection S:L    convert only the characters S .. S+L-1 (a paragraph break counts
@@ -63,8 +65,8 @@ ENC                BZD, TY, FZ, HG, Himalaya, Sambhota, or
                    existing files; write a text in which nothing converted.
 --detect           prints "kind: <status message of the file kind, in Chinese>" and
                    "encoding: <BZD|TY|FZ|HG|Himalaya|Sambhota|TMW|TM|Sambhota1|
-                   LTibetan|TCRC|EWTS|Chinese|none>"; EWTS for an ASCII text that
-                   reads as Extended Wylie.
+                   LTibetan|TCRC|EWTS|ACIP|Chinese|none>"; EWTS or ACIP for an ASCII
+                   text that reads as Extended Wylie or as ACIP.
 --sort             sorts the lines in Tibetan dictionary order (unrankable lines after
                    the ranked ones).
 --extension        to-basic: extension set A to Unicode Tibetan; to-extension: the

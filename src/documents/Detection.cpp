@@ -42,6 +42,7 @@ Detected FromEncoding(Encoding e) {
     case Encoding::LTibetan: return Detected::LTibetan;
     case Encoding::TCRC: return Detected::TCRC;
     case Encoding::EWTS: return Detected::EWTS;
+    case Encoding::ACIP: return Detected::ACIP;
     }
     return Detected::None;
 }
@@ -70,6 +71,7 @@ QString OutcomeFont(Detected d) {
     case Detected::Himalaya: return kHimalayaFont;
     case Detected::Chinese: return kSongTi;
     case Detected::EWTS: return CanonicalFont(Encoding::EWTS);
+    case Detected::ACIP: return CanonicalFont(Encoding::ACIP);
     default: return {};
     }
 }
@@ -129,7 +131,8 @@ Detected DecodedMarkers(const QString& t) {
 // when it can (the tables, and for a document also its fonts); else the answer stands.
 // `document` (the editor holding the text) is null for plain text. *familyFont receives
 // the font that carries most of a font family's document.
-// `wylie`: where nothing else decides, a text that reads as Extended Wylie is EWTS
+// `wylie`: where nothing else decides, a text that reads as ACIP is ACIP, one that
+// reads as Extended Wylie EWTS
 // (for opened files; a paste keeps its answer).
 Detected Reconsider(Detected d, const QString& text, const DocumentBox* document, QString* familyFont = nullptr,
                     bool wylie = true) {
@@ -137,7 +140,11 @@ Detected Reconsider(Detected d, const QString& text, const DocumentBox* document
     const EncodingEvidence e = document ? DocumentEvidence(document->contentRange(0, int(kEvidenceWindow)))
                                         : TextEvidence(text);
     const std::optional<Encoding> shown = DecideByEvidence(e);
-    if (!shown) return wylie && d == Detected::None && ReadsAsEwts(text) ? Detected::EWTS : d;
+    if (!shown) {
+        if (!wylie || d != Detected::None) return d;
+        if (ReadsAsAcip(text)) return Detected::ACIP;
+        return ReadsAsEwts(text) ? Detected::EWTS : d;
+    }
     if (familyFont && IsFontFamily(*shown)) *familyFont = FamilyFont(e, *shown);
     return FromEncoding(*shown);
 }
@@ -174,7 +181,8 @@ QString DetectedName(Detected d) {
     case Detected::Sambhota1:
     case Detected::LTibetan:
     case Detected::TCRC:
-    case Detected::EWTS: return EncodingCode(*OutcomeEncoding(d));
+    case Detected::EWTS:
+    case Detected::ACIP: return EncodingCode(*OutcomeEncoding(d));
     default: return QStringLiteral("none");
     }
 }
@@ -266,7 +274,8 @@ Detected LoadPlainText(Session& s) {
     const Detected marker =
         family != Detected::None ? family : Reconsider(DecodedMarkers(s.doc.workText), s.doc.workText, nullptr);
     // Extended Wylie is taken only where no legacy font is current either (below).
-    if (marker != Detected::None && marker != Detected::EWTS) {
+    const bool transliteration = marker == Detected::EWTS || marker == Detected::ACIP;
+    if (marker != Detected::None && !transliteration) {
         // The same tests and fonts as for decoded UTF-16 text.
         return LoadDecodedText(s);
     }
@@ -279,7 +288,7 @@ Detected LoadPlainText(Session& s) {
         s.choices.setSource(*rule);
         return FromEncoding(*rule);
     }
-    if (marker == Detected::EWTS) {
+    if (transliteration) {
         PlaceDecoded(s, marker);
         return marker;
     }

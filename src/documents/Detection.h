@@ -31,10 +31,11 @@ enum class Detected {
     Chinese,   // LoadDecodedText: Chinese punctuation came before any BZD marker
     TMW, TM, Sambhota1, LTibetan, TCRC,  // the font families used outside China, by font
     EWTS,      // ASCII text that reads as Extended Wylie, where nothing else was found
+    ACIP,      // ASCII text that reads as ACIP transliteration, where nothing else was found
 };
 
 // "BZD", "TY", "FZ", "HG", "Himalaya", "Sambhota", "Chinese", the code of a font family
-// ("TMW" ...), "EWTS", or "none" for Empty and None.
+// ("TMW" ...), "EWTS", "ACIP", or "none" for Empty and None.
 QString DetectedName(Detected d);
 
 // The character classes of the tests.

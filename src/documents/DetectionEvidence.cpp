@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/Acip.h"
 #include "engine/Ewts.h"
 #include "text/MappingTable.h"
 #include "text/TableResource.h"
@@ -220,6 +221,46 @@ bool ReadsAsEwts(QStringView text) {
     }
     // Enough words, nearly all of them syllables, and words rather than other marks.
     return words >= 4 && syllables * 10 >= words * 9 && letters >= 2 * others;
+}
+
+bool ReadsAsAcip(QStringView text) {
+    const QStringView window = text.left(kEvidenceWindow);
+    const auto inWord = [](char16_t c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'\'' || c == u'+' || c == u'-' ||
+               c == u':' || c == u'\\';
+    };
+    qsizetype words = 0, syllables = 0, letters = 0, capitals = 0, others = 0;
+    qsizetype i = 0;
+    while (i < window.size()) {
+        const char16_t c = window[i].unicode();
+        if (c >= 0x80) return false;  // ASCII only
+        if (c == u'@') {
+            // A folio mark and its page number count for nothing.
+            ++i;
+            while (i < window.size() && (window[i].isLetterOrNumber())) ++i;
+            continue;
+        }
+        if (!inWord(c)) {
+            // The tsheg, shad and head mark are ACIP's own; other marks count against it.
+            if (c > u' ' && c != u',' && c != u'*' && !(c >= u'0' && c <= u'9')) ++others;
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < window.size() && inWord(window[j].unicode())) ++j;
+        const QStringView word = window.mid(i, j - i);
+        ++words;
+        letters += word.size();
+        for (QChar ch : word) capitals += ch.isUpper();
+        if (word.size() <= 14) {
+            const QString ewts = AcipSyllableToEwts(word);
+            if (!ewts.isNull() && EwtsToUnicode(ewts).unread.empty()) ++syllables;
+        }
+        i = j;
+    }
+    // Enough words, nearly all of them syllables, written in capitals, and words rather
+    // than other marks.
+    return words >= 4 && syllables * 10 >= words * 9 && capitals * 10 >= letters * 8 && letters >= 2 * others;
 }
 
 }  // namespace varnel

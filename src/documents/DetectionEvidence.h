@@ -52,6 +52,12 @@ bool TibetanExplainsLittle(QStringView text);
 // as tshegs separate syllables. English and other Latin-letter text does not: its
 // words end in letters no syllable ends in, or hold letters Wylie lacks.
 bool ReadsAsEwts(QStringView text);
+// ASCII text whose words nearly all read as ACIP syllables: capital letters (with the
+// lower-case retroflex letters, reversed gi-gu and marks) and ACIP's punctuation.
+// Ordinary capitals that happen to spell syllables are not enough: most words must be
+// syllables, and at least one must show ACIP's own spelling (a vowel, as every ACIP
+// syllable writes one).
+bool ReadsAsAcip(QStringView text);
 
 // The encoding the evidence shows: a table that explains more than half of the
 // characters, at least eight of them; else the fonts that carry more than half of

@@ -56,14 +56,16 @@ namespace {
 
 StyledText ToUnicode(const StyledText& in, const ConvertOptions& o, ProgressSink* p, ConversionReport* r) {
     if (IsFontFamily(o.source)) return ConvertFamilyToUnicode(in, o.source, o.mode, o.fallback, p, r);
-    if (o.source == Encoding::EWTS) return ConvertEwtsToUnicode(in, o.mode, o.markerFont, o.fallback, p, r);
+    if (o.source == Encoding::EWTS || o.source == Encoding::ACIP)
+        return ConvertEwtsToUnicode(in, o.mode, o.markerFont, o.fallback, p, r, TransliterationOf(o.source));
     return ConvertLegacyToUnicode(in, o.source, o.mode, o.markerFont, p, r);
 }
 
 StyledText FromUnicode(const StyledText& in, const ConvertOptions& o, ProgressSink* p, ConversionReport* r) {
     if (IsFontFamily(o.target))
         return ConvertUnicodeToFamily(in, o.target, o.mode, o.dedrisVariant, o.fallback, p, r);
-    if (o.target == Encoding::EWTS) return ConvertUnicodeToEwts(in, o.mode, o.fallback, p, r);
+    if (o.target == Encoding::EWTS || o.target == Encoding::ACIP)
+        return ConvertUnicodeToEwts(in, o.mode, o.fallback, p, r, TransliterationOf(o.target));
     return ConvertUnicodeToLegacy(in, o.target, o.mode, p, r);
 }
 

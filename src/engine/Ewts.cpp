@@ -339,24 +339,37 @@ private:
         int len = 0;
         return i < n_ && MatchVowel(s_ + i, s_ + n_, &len) >= 0;
     }
+    bool markAt(qsizetype i) const {
+        int len = 0;
+        return i < n_ && MatchMark(s_ + i, s_ + n_, &len) != 0;
+    }
 
     // One syllable: letters, `+`, `.`, vowels and marks up to the first other character.
     // False when nothing at i_ belongs to a syllable.
     bool readSyllable() {
         const qsizetype start = i_;
         pend_.clear();
-        seenVowel_ = dot_ = join_ = chain_ = false;
+        seenVowel_ = dot_ = join_ = chain_ = attach_ = attached_ = false;
         enum { None, Consonant, VowelSign, Mark } last = None;
         const char16_t* const e = s_ + n_;
         while (i_ < n_) {
             const char16_t* p = s_ + i_;
             int len = 0;
             if (*p == u'+') {
-                // `+` joins two letters of a stack, or two vowel signs of one stack.
-                if (last == Consonant && consonantAt(i_ + 1)) {
+                // `+` stacks what follows on what precedes: a letter below a letter, a
+                // vowel sign or mark on the stack, a letter below a stack that already
+                // has a vowel or mark ("'a+r-i", "ph^+be").
+                const bool consonant = consonantAt(i_ + 1);
+                const bool sign = vowelAt(i_ + 1) || markAt(i_ + 1);
+                if (last == Consonant && consonant) {
                     join_ = true;
-                } else if (last == VowelSign && vowelAt(i_ + 1)) {
+                } else if (last == Consonant && sign) {
+                    // The sign stands on the stack as it would without `+`.
+                } else if ((last == VowelSign || last == Mark) && vowelAt(i_ + 1)) {
                     chain_ = true;
+                } else if ((last == VowelSign || last == Mark) && consonant) {
+                    attach_ = true;
+                } else if ((last == VowelSign || last == Mark) && sign) {
                 } else {
                     break;  // stray: left for the caller to keep
                 }
@@ -372,7 +385,7 @@ private:
             }
             // The letter a below a `+` ("k+a"), or on top of a stack ("a+ya").
             if (*p == u'a' && !chain_ &&
-                (join_ || ((pend_.empty() || dot_) && At(p, e, 1, u'+') && consonantAt(i_ + 2)))) {
+                (join_ || attach_ || ((pend_.empty() || dot_) && !attached_ && At(p, e, 1, u'+') && consonantAt(i_ + 2)))) {
                 push(LetterA, 1);
                 last = Consonant;
                 continue;
@@ -380,8 +393,9 @@ private:
             if (!join_) {
                 const int v = MatchVowel(p, e, &len);
                 if (v >= 0) {
-                    if (!chain_) closeStack(true);
-                    chain_ = false;
+                    // Letters stacked below a stack that had a sign already carry the vowel.
+                    if (!chain_ && !(attached_ && pend_.empty())) closeStack(true);
+                    chain_ = attached_ = false;
                     if (kVowels[v].first) out_ += QChar(kVowels[v].first);
                     if (kVowels[v].second) out_ += QChar(kVowels[v].second);
                     seenVowel_ = true;
@@ -398,7 +412,7 @@ private:
             }
             if (const char16_t m = MatchMark(p, e, &len)) {
                 if (!pend_.empty()) closeStack(false);
-                dot_ = false;
+                dot_ = attached_ = false;
                 out_ += QChar(m);
                 seenVowel_ = true;
                 last = Mark;
@@ -420,6 +434,15 @@ private:
     }
 
     void push(int letter, int len) {
+        if (attach_ || (attached_ && join_)) {
+            // Below a stack that was closed by its vowel or mark: written at once.
+            emit(uint8_t(letter), true);
+            attach_ = join_ = dot_ = false;
+            attached_ = true;
+            i_ += len;
+            return;
+        }
+        attached_ = false;
         pend_.push_back({uint8_t(letter), join_, dot_});
         join_ = dot_ = false;
         i_ += len;
@@ -461,6 +484,13 @@ private:
                 }
             }
             stack = std::min(plus, native);
+            // A superscript r, l or s is never a prefix: one that heads the stack's top
+            // letter in a native pair belongs to the stack ("rk+w" is r over k over w).
+            while (stack > group) {
+                const uint8_t top[2] = {pend_[stack - 1].letter, pend_[stack].letter};
+                if ((top[0] != Ra && top[0] != La && top[0] != Sa) || !Rules().native(top, 2)) break;
+                --stack;
+            }
         }
         emitLetters(0, stack);
         for (size_t k = stack; k < n; ++k) emit(pend_[k].letter, k > stack);
@@ -572,6 +602,8 @@ private:
     bool dot_ = false;        // a `.` since the last letter
     bool join_ = false;       // a `+` after a letter: the next letter stacks below it
     bool chain_ = false;      // a `+` after a vowel: the next vowel joins the same stack
+    bool attach_ = false;     // a `+` after a vowel or mark: the next letter goes below the stack
+    bool attached_ = false;   // the last letter went below a stack that had a vowel or mark
 
     bool bracketsFound_ = false;
     std::vector<std::pair<qsizetype, qsizetype>> brackets_;

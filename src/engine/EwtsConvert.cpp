@@ -1,5 +1,6 @@
 #include "EwtsConvert.h"
 
+#include "engine/Acip.h"
 #include "engine/DedrisRunCursor.h"
 #include "engine/Ewts.h"
 #include "engine/StepFormats.h"
@@ -36,9 +37,11 @@ void KeepText(StyledText::Writer& out, RunCursor& cursor, QStringView t, qsizety
     }
 }
 
-// Reads `ewts`, writes its Unicode in `format` and lists what could not be read.
-void PutDecoded(StyledText::Writer& out, QStringView ewts, int format, ConversionReport* report) {
-    const EwtsDecoded d = EwtsToUnicode(ewts);
+// Reads the transliteration, writes its Unicode in `format` and lists what could not be
+// read.
+void PutDecoded(StyledText::Writer& out, QStringView ewts, int format, ConversionReport* report,
+                Transliteration scheme) {
+    const EwtsDecoded d = scheme == Transliteration::Acip ? AcipToUnicode(ewts) : EwtsToUnicode(ewts);
     if (report)
         for (size_t k = 0; k < d.unread.size(); ++k) report->addPlace(d.unread[k].text, out.length() + d.unreadAt[k]);
     out.put(d.text.constData(), d.text.size(), format);
@@ -69,9 +72,23 @@ std::vector<int> EwtsBlockLengths(QStringView text, bool brackets) {
     return blocks;
 }
 
+namespace {
+
+// The transliteration of `unicode`; ACIP's places kept as Unicode go into the report at
+// `at` plus their position. (EWTS writes a Tibetan unit without a unit of its own as
+// \uXXXX: nothing is lost.)
+QString Transliterate(QStringView unicode, Transliteration scheme, ConversionReport* report, qint64 at) {
+    if (scheme == Transliteration::Ewts) return UnicodeToEwts(unicode);
+    AcipEncoded a = UnicodeToAcip(unicode);
+    if (report)
+        for (const AcipKept& k : a.kept) report->add(k.text, at + k.position);
+    return std::move(a.text);
+}
+
+}  // namespace
+
 StyledText ConvertUnicodeToEwts(const StyledText& input, ConversionMode mode, const CharFormat& fallback,
-                                ProgressSink* progress, ConversionReport* report) {
-    (void)report;  // a Tibetan unit without a unit of its own is written as \uXXXX: nothing is lost
+                                ProgressSink* progress, ConversionReport* report, Transliteration scheme) {
     const StyledText rich = NormaliseForLookup(input);
     const QStringView text = rich.plainText();
     const QString font = CanonicalFont(Encoding::EWTS);
@@ -79,7 +96,7 @@ StyledText ConvertUnicodeToEwts(const StyledText& input, ConversionMode mode, co
     if (mode == ConversionMode::Plain) {
         QString out;
         const bool done = ForEachBlock(blocks, progress, [&](qsizetype pos, qsizetype len) {
-            out += UnicodeToEwts(text.mid(pos, len));
+            out += Transliterate(text.mid(pos, len), scheme, report, out.size());
         });
         if (!done) return {};
         return StyledText(out, NavyFormat(font, 12));
@@ -98,7 +115,7 @@ StyledText ConvertUnicodeToEwts(const StyledText& input, ConversionMode mode, co
                 if (q == end) break;
                 const qsizetype stretchEnd = TibetanStretchEnd(text, q, end);
                 const double size = cursor.at(int(q)).size;
-                const QString ewts = UnicodeToEwts(text.mid(q, stretchEnd - q));
+                const QString ewts = Transliterate(text.mid(q, stretchEnd - q), scheme, report, out.length());
                 out.put(ewts.constData(), ewts.size(), out.format(NavyFormat(font, size)));
                 p = stretchEnd;
             }
@@ -109,7 +126,8 @@ StyledText ConvertUnicodeToEwts(const StyledText& input, ConversionMode mode, co
 }
 
 StyledText ConvertEwtsToUnicode(const StyledText& input, ConversionMode mode, const QString& markerFont,
-                                const CharFormat& fallback, ProgressSink* progress, ConversionReport* report) {
+                                const CharFormat& fallback, ProgressSink* progress, ConversionReport* report,
+                                Transliteration scheme) {
     const QStringView text = input.plainText();
     const std::vector<int> blocks = EwtsBlockLengths(text, true);
     StyledText result;
@@ -118,7 +136,7 @@ StyledText ConvertEwtsToUnicode(const StyledText& input, ConversionMode mode, co
         if (mode == ConversionMode::Plain) {
             const int format = out.format(NavyFormat(kHimalayaFont, 24));
             const bool done = ForEachBlock(blocks, progress, [&](qsizetype pos, qsizetype len) {
-                PutDecoded(out, text.mid(pos, len), format, report);
+                PutDecoded(out, text.mid(pos, len), format, report, scheme);
             });
             if (!done) return {};
         } else {
@@ -138,7 +156,7 @@ StyledText ConvertEwtsToUnicode(const StyledText& input, ConversionMode mode, co
                     // Runs of the marker font that follow one another are read as one
                     // text, so that a syllable whose letters differ in size stays whole.
                     while (q < end && cursor.at(int(q)).font == marker) q = std::min<qsizetype>(end, cursor.runEnd());
-                    PutDecoded(out, text.mid(p, q - p), out.format(NavyFormat(kHimalayaFont, f.size)), report);
+                    PutDecoded(out, text.mid(p, q - p), out.format(NavyFormat(kHimalayaFont, f.size)), report, scheme);
                     p = q;
                 }
             });

@@ -1,6 +1,6 @@
 #pragma once
-// Extended Wylie in documents: Unicode Tibetan text <-> EWTS through the text
-// functions of Ewts.h, block by block (blocks end at a paragraph break, so that a
+// Extended Wylie and ACIP in documents: Unicode Tibetan text <-> transliteration through
+// the text functions of Ewts.h and Acip.h, block by block (blocks end at a paragraph break, so that a
 // syllable or a [ ] run of other text is never cut), with progress and a report.
 #include <QString>
 #include <vector>
@@ -8,6 +8,13 @@
 #include "engine/Convert.h"
 
 namespace varnel {
+
+// The two ASCII transliterations; the document functions below work the same for both.
+enum class Transliteration { Ewts, Acip };
+// ACIP for Encoding::ACIP, EWTS for any other.
+inline Transliteration TransliterationOf(Encoding e) {
+    return e == Encoding::ACIP ? Transliteration::Acip : Transliteration::Ewts;
+}
 
 // Lengths of the blocks a text is cut into: each ends just after the first paragraph
 // break (CR LF) at or beyond its 1000th unit, the last takes the rest (one empty block
@@ -20,8 +27,11 @@ std::vector<int> EwtsBlockLengths(QStringView text, bool brackets);
 // points. Separating modes: each stretch of Tibetan (Tibetan-block units and the spaces
 // between them) is transliterated and set in the EWTS font at its first character's
 // size; other text keeps its font and size. All navy.
+// ACIP writes what it has no spelling for as the Unicode it was, and lists each such
+// place in the report.
 StyledText ConvertUnicodeToEwts(const StyledText& input, ConversionMode mode, const CharFormat& fallback,
-                                ProgressSink* progress, ConversionReport* report);
+                                ProgressSink* progress, ConversionReport* report,
+                                Transliteration scheme = Transliteration::Ewts);
 
 // EWTS -> Unicode. Plain: the whole text read as EWTS, set in "Microsoft Himalaya" 24.
 // Separating modes: only text in the marker font (CanonicalFont of EWTS when
@@ -30,6 +40,7 @@ StyledText ConvertUnicodeToEwts(const StyledText& input, ConversionMode mode, co
 // read stays as it was, and every such place is listed in the report with its
 // position in the output.
 StyledText ConvertEwtsToUnicode(const StyledText& input, ConversionMode mode, const QString& markerFont,
-                                const CharFormat& fallback, ProgressSink* progress, ConversionReport* report);
+                                const CharFormat& fallback, ProgressSink* progress, ConversionReport* report,
+                                Transliteration scheme = Transliteration::Ewts);
 
 }  // namespace varnel

@@ -28,6 +28,7 @@ QString EncodingCode(Encoding e) {
     case Encoding::LTibetan: return QStringLiteral("LTibetan");
     case Encoding::TCRC: return QStringLiteral("TCRC");
     case Encoding::EWTS: return QStringLiteral("EWTS");
+    case Encoding::ACIP: return QStringLiteral("ACIP");
     }
     return {};
 }
@@ -59,6 +60,7 @@ int EncodingDisplayLine(Encoding e) {
     case Encoding::LTibetan: return line::kLTibetan;
     case Encoding::TCRC: return line::kTcrc;
     case Encoding::EWTS: return line::kEwts;
+    case Encoding::ACIP: return line::kAcip;
     }
     return 0;
 }
@@ -76,7 +78,8 @@ QString CanonicalFont(Encoding e) {
     case Encoding::Sambhota1: return QStringLiteral("Sama");
     case Encoding::LTibetan: return QStringLiteral("LTibetan");
     case Encoding::TCRC: return QStringLiteral("TCRC Bod-Yig");
-    case Encoding::EWTS: return kTahoma;
+    case Encoding::EWTS:
+    case Encoding::ACIP: return kTahoma;
     }
     return {};
 }
@@ -97,34 +100,119 @@ bool IsFontFamily(Encoding e) {
     }
 }
 
+QString BareFontName(const QString& fontName) {
+    QString name = fontName.trimmed();
+    // A subset prefix: six capital letters and a plus sign.
+    if (name.size() > 7 && name.at(6) == u'+') {
+        bool capitals = true;
+        for (int i = 0; i < 6; ++i) capitals = capitals && name.at(i) >= u'A' && name.at(i) <= u'Z';
+        if (capitals) name.remove(0, 7);
+    }
+    // A style after a comma ("TibetanMachine,Bold").
+    if (const qsizetype comma = name.indexOf(u','); comma > 0) name.truncate(comma);
+    // Styles that a driver or a word processor appends after a space, hyphen or
+    // underscore ("-Regular", " Bold Italic").
+    static const char16_t* const styles[] = {u"regular", u"normal", u"roman", u"book", u"plain", u"bold",
+                                             u"italic", u"oblique", u"bolditalic", u"boldoblique"};
+    const auto separator = [](QChar c) { return c == u' ' || c == u'-' || c == u'_'; };
+    for (;;) {
+        qsizetype sep = name.size();
+        while (sep > 0 && !separator(name.at(sep - 1))) --sep;
+        if (sep == 0) break;
+        const QStringView last = QStringView(name).mid(sep);
+        bool style = false;
+        for (const char16_t* st : styles) style = style || last.compare(QStringView(st), Qt::CaseInsensitive) == 0;
+        if (!style) break;
+        qsizetype end = sep;
+        while (end > 0 && separator(name.at(end - 1))) --end;
+        if (end == 0) break;  // the name is nothing but a style word: keep it
+        name.truncate(end);
+    }
+    return name.isEmpty() ? fontName.trimmed() : name;
+}
+
+namespace {
+
+// The bare name in upper case without spaces, hyphens and underscores: the form in
+// which spellings of one font's name meet.
+QString SqueezedFontName(const QString& fontName) {
+    QString s = BareFontName(fontName).toUpper();
+    s.removeIf([](QChar c) { return c == u' ' || c == u'-' || c == u'_'; });
+    return s;
+}
+
+// Squeezed names of the families' fonts -> the key of the font whose glyph set they
+// carry, and that key's family.
+struct FamilyKey { QString key; Encoding family; };
+const QHash<QString, FamilyKey>& FamilyKeys() {
+    static const QHash<QString, FamilyKey> keys = [] {
+        QHash<QString, FamilyKey> k;
+        const auto add = [&k](const QString& spelled, const QString& key, Encoding e) {
+            QString s = spelled.toUpper();
+            s.removeIf([](QChar c) { return c == u' ' || c == u'-' || c == u'_'; });
+            k.insert(s, {key, e});
+        };
+        const auto self = [&add](const QString& key, Encoding e) { add(key, key, e); };
+        self(QStringLiteral("TIBETANMACHINEWEB"), Encoding::TMW);
+        for (int i = 1; i <= 9; ++i) self(QStringLiteral("TIBETANMACHINEWEB%1").arg(i), Encoding::TMW);
+        // The other faces of Tibetan Machine's keyboard package draw the same codes:
+        // each has a main font and four Sanskrit sub-fonts laid out as TibetanMachine's.
+        const QString tmFaces[] = {QStringLiteral("TIBETANMACHINE"), QStringLiteral("TIBETANCHOGYAL"),
+                                   QStringLiteral("TIBETANCLASSIC"), QStringLiteral("TIBETANCALLIGRAPHIC"),
+                                   QStringLiteral("DZONGKHACALLIGRAPHIC")};
+        for (const QString& face : tmFaces) {
+            add(face, QStringLiteral("TIBETANMACHINE"), Encoding::TM);
+            for (int i = 1; i <= 4; ++i)
+                add(face + QStringLiteral("SKT%1").arg(i), QStringLiteral("TIBETANMACHINESKT%1").arg(i), Encoding::TM);
+        }
+        for (const char* f : {"SAMA", "SAMB", "SAMC"}) {
+            const QString name = QString::fromLatin1(f);
+            self(name, Encoding::Sambhota1);
+            add(u'E' + name, name, Encoding::Sambhota1);
+        }
+        self(QStringLiteral("LTIBETAN"), Encoding::LTibetan);
+        self(QStringLiteral("LMANTRA"), Encoding::LTibetan);
+        const QString tcrc = QStringLiteral("TCRC BOD-YIG");
+        for (const char* f : {"TCRC BOD-YIG", "TCRC YOUTSO", "TCRC YOUTSOWEB"})
+            add(QString::fromLatin1(f), tcrc, Encoding::TCRC);
+        return k;
+    }();
+    return keys;
+}
+
+// The Dedris fonts and the look-alikes that share their code layout: the font's
+// letters after the family's name ("A1", "VOWA"), or none for another name.
+std::optional<QString> DedrisFontSuffix(const QString& squeezed) {
+    for (const char* family : {"EDEDRIS", "DEDRIS", "KHAMDRIS"}) {
+        const QString f = QString::fromLatin1(family);
+        if (squeezed.startsWith(f)) return squeezed.mid(f.size());
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 QString FamilyFontKey(const QString& fontName) {
-    QString key = fontName.toUpper();
-    if (key.startsWith(u"EDEDRIS") || key == u"ESAMA" || key == u"ESAMB" || key == u"ESAMC") key.remove(0, 1);
-    else if (key == u"TCRC YOUTSO" || key == u"TCRC YOUTSOWEB") key = QStringLiteral("TCRC BOD-YIG");
-    return key;
+    const QString squeezed = SqueezedFontName(fontName);
+    if (const auto suffix = DedrisFontSuffix(squeezed))
+        return suffix->isEmpty() ? QStringLiteral("DEDRIS") : QStringLiteral("DEDRIS-") + *suffix;
+    const auto& keys = FamilyKeys();
+    const auto it = keys.constFind(squeezed);
+    if (it != keys.constEnd()) return it->key;
+    return BareFontName(fontName).toUpper();
 }
 
 std::optional<Encoding> FamilyFontRule(const QString& fontName) {
-    if (fontName.contains(u"dedris", Qt::CaseInsensitive)) return Encoding::Sambhota;
-    // Keys of the families' fonts; twins reach them through FamilyFontKey.
-    static const QHash<QString, Encoding> keys = [] {
-        QHash<QString, Encoding> k;
-        k.insert(QStringLiteral("TIBETANMACHINEWEB"), Encoding::TMW);
-        for (int i = 1; i <= 9; ++i) k.insert(QStringLiteral("TIBETANMACHINEWEB%1").arg(i), Encoding::TMW);
-        k.insert(QStringLiteral("TIBETANMACHINE"), Encoding::TM);
-        for (int i = 1; i <= 4; ++i) k.insert(QStringLiteral("TIBETANMACHINESKT%1").arg(i), Encoding::TM);
-        for (const char* f : {"SAMA", "SAMB", "SAMC"}) k.insert(QString::fromLatin1(f), Encoding::Sambhota1);
-        k.insert(QStringLiteral("LTIBETAN"), Encoding::LTibetan);
-        k.insert(QStringLiteral("LMANTRA"), Encoding::LTibetan);
-        k.insert(QStringLiteral("TCRC BOD-YIG"), Encoding::TCRC);
-        return k;
-    }();
-    const auto it = keys.constFind(FamilyFontKey(fontName));
+    const QString squeezed = SqueezedFontName(fontName);
+    if (squeezed.contains(u"DEDRIS") || DedrisFontSuffix(squeezed)) return Encoding::Sambhota;
+    const auto& keys = FamilyKeys();
+    const auto it = keys.constFind(squeezed);
     if (it == keys.constEnd()) return std::nullopt;
-    return *it;
+    return it->family;
 }
 
-std::optional<Encoding> LegacyFontRule(const QString& f) {
+std::optional<Encoding> LegacyFontRule(const QString& fontName) {
+    const QString f = BareFontName(fontName);
     if (f.left(3) == u"BZD") return Encoding::BZD;
     if (f == u"CHINATIBET" || f == u"TIBETBT") return Encoding::TY;
     if (f.left(4) == u"方正藏文") return Encoding::FZ;
@@ -132,8 +220,9 @@ std::optional<Encoding> LegacyFontRule(const QString& f) {
     return std::nullopt;
 }
 
-std::optional<Encoding> FontEncodingRule(const QString& f) {
-    if (f.toLower().contains(u"dedris")) return Encoding::Sambhota;
+std::optional<Encoding> FontEncodingRule(const QString& fontName) {
+    const QString f = BareFontName(fontName);
+    if (FamilyFontRule(f) == Encoding::Sambhota) return Encoding::Sambhota;
     if (f == kHimalayaFont) return Encoding::Himalaya;
     // The legacy names cannot overlap (each rule's names start differently), so
     // their order does not matter; nor do the families' names overlap them.
@@ -141,7 +230,8 @@ std::optional<Encoding> FontEncodingRule(const QString& f) {
     return FamilyFontRule(f);
 }
 
-bool ConfirmTest(Encoding source, const QString& fontName) {
+bool ConfirmTest(Encoding source, const QString& documentFont) {
+    const QString fontName = BareFontName(documentFont);
     const QString up = fontName.toUpper();
     switch (source) {
     case Encoding::BZD: return up.contains(u"BZD");
@@ -149,13 +239,14 @@ bool ConfirmTest(Encoding source, const QString& fontName) {
     case Encoding::FZ: return up.contains(u"方正藏文");
     case Encoding::HG: return fontName == HgFontName();
     case Encoding::Himalaya: return up.contains(u"HIMALAYA");
-    case Encoding::Sambhota: return up.contains(u"DEDRIS");
+    case Encoding::Sambhota: return FamilyFontRule(fontName) == Encoding::Sambhota;
     case Encoding::TMW:
     case Encoding::TM:
     case Encoding::Sambhota1:
     case Encoding::LTibetan:
     case Encoding::TCRC: return FamilyFontRule(fontName) == source;
-    case Encoding::EWTS: {
+    case Encoding::EWTS:
+    case Encoding::ACIP: {
         // Transliteration is plain ASCII: any font but those of a Tibetan encoding
         // (an editor's Unicode Tibetan font holds Latin letters too).
         const auto e = FontEncodingRule(fontName);

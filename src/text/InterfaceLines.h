@@ -99,8 +99,9 @@ inline constexpr int kDocument = 91;  // 文档
 inline constexpr int kUndecodableBytes = 92;  // 无法解码的字节数：
 inline constexpr int kEndedEarly = 93;  // 文档提前结束，已转换能读出的部分：
 inline constexpr int kUnconverted = 94;  // 未能转换的字符数：
+inline constexpr int kAcip = 95;  // ACIP 转写
 
 // Number of lines in each table.
-inline constexpr int kCount = 94;
+inline constexpr int kCount = 95;
 
 }  // namespace varnel::line

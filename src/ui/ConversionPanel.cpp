@@ -155,7 +155,8 @@ QComboBox* ConversionPanel::otherList(Side side) const {
 
 const QList<Encoding>& ConversionPanel::OtherEncodings() {
     static const QList<Encoding> others = {Encoding::TMW,      Encoding::TM,   Encoding::Sambhota1,
-                                           Encoding::LTibetan, Encoding::TCRC, Encoding::EWTS};
+                                           Encoding::LTibetan, Encoding::TCRC, Encoding::EWTS,
+                                           Encoding::ACIP};
     return others;
 }
 

@@ -238,8 +238,8 @@ TEST(Ewts, InvalidInputIsKeptAndListed) {
         // A `+` that joins nothing.
         {"k+", u"\u0F40+", {{1, "+"}}},
         {"+ka", u"+\u0F40", {{0, "+"}}},
-        {"ka+ka", u"\u0F40+\u0F40", {{2, "+"}}},
-        {"k+i", u"\u0F40+\u0F68\u0F72", {{1, "+"}}},
+        {"ka+/", u"\u0F40+\u0F0D", {{2, "+"}}},
+        {"k+ ki", u"\u0F40+\u0F0B\u0F40\u0F72", {{1, "+"}}},
         // Broken escapes keep what was there.
         {"\\u0F4 ka", u"\\u0F4\u0F0B\u0F40", {{0, "\\u0F4"}}},
         {"\\uZZ", u"\\uZZ", {{0, "\\uZZ"}}},

@@ -120,8 +120,9 @@ TEST_F(MainWindowTest, RowClicksCheckBoxesAndTheDedrisBox) {
     // click on the row chooses the one the list shows.
     const ConversionPanel::Row* other = p->row(ConversionPanel::Side::Target, Encoding::EWTS);
     ASSERT_TRUE(other && other->others);
-    EXPECT_EQ(other->others->count(), 6);
+    EXPECT_EQ(other->others->count(), 7);
     EXPECT_EQ(other->others->itemText(5), s().status.text(EncodingDisplayLine(Encoding::EWTS)));
+    EXPECT_EQ(other->others->itemText(6), s().status.text(EncodingDisplayLine(Encoding::ACIP)));
     other->others->setCurrentIndex(5);
     Q_EMIT other->others->activated(5);
     EXPECT_EQ(s().choices.target(), Encoding::EWTS);
