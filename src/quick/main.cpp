@@ -94,7 +94,7 @@ bool DocumentName(const std::string& name) {
     const size_t dot = base.rfind('.');
     if (dot == std::string::npos) return false;
     const std::string ext = base.substr(dot);
-    for (const char* d : {".rtf", ".doc", ".docx", ".odt"})
+    for (const char* d : {".rtf", ".doc", ".docx", ".odt", ".pdf"})
         if (SameAscii(ext.c_str(), d)) return true;
     return false;
 }
