@@ -235,11 +235,15 @@ OpenOutcome OpenDocumentBytes(Session& s, QByteArray bytes, const QString& name,
         else if (IsOle(bytes)) byName = NameKind::Doc;
         else if (IsZip(bytes)) byName = IsOpenDocument(bytes) ? NameKind::Odt : NameKind::Docx;
     }
-    if (byName == NameKind::Pdf || bytes.startsWith("%PDF-")) {
+    PdfReadResult pdf;
+    if (byName == NameKind::Pdf || (byName == NameKind::Text && bytes.startsWith("%PDF-"))) {
         // The text layer, each piece in its font; what could not be read is a warning.
+        // A file named as text that only starts like a PDF is read as the text it is.
         const OfficeCancelCheck* cancel = CurrentCancelCheck();
-        PdfReadResult pdf = ReadPdf(bytes, cancel ? *cancel : OfficeCancelCheck());
-        if (!pdf.ok) return Fail(s, {line::kCannotOpenKind, shortName, pdf.error});
+        pdf = ReadPdf(bytes, cancel ? *cancel : OfficeCancelCheck());
+        if (!pdf.ok && byName == NameKind::Pdf) return Fail(s, {line::kCannotOpenKind, shortName, pdf.error});
+    }
+    if (pdf.ok) {
         d.content = std::move(pdf.text);
         PlaceRich(s, d);
         r.detected = DetectLoadedDocument(s);

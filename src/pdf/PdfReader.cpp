@@ -11,12 +11,15 @@
 #include <TextOutputDev.h>
 
 #include <QHash>
+#include <QPointF>
+#include <QRectF>
 #include <QRegularExpression>
 
 #include <cctype>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "text/Encodings.h"
 
@@ -108,6 +111,13 @@ public:
             return;
         }
         const FontFacts& f = factsOf(font);
+        // Spaces and no-break spaces (which word processors put between shads).
+        const unsigned space = f.legacyBytes ? unsigned(c) : uLen == 1 ? unsigned(u[0]) : 0u;
+        if (space == 0x20 || space == 0xA0) {
+            double mx, my;
+            state->transform(x + dx / 2, y + dy / 2, &mx, &my);
+            spaces.push_back({mx, my});
+        }
         if (f.legacyBytes) {
             int b = -1;
             if (font->hasToUnicodeCMap() && uLen == 1) b = ByteOfUnicode(u[0]);
@@ -132,6 +142,7 @@ public:
 
     int invisible = 0;
     std::map<ProblemKey, int> problems;  // of the page being read
+    std::vector<QPointF> spaces;          // the middle of each space glyph drawn, on the page
 
 private:
     const FontFacts& factsOf(const std::shared_ptr<GfxFont>& font) {
@@ -160,8 +171,40 @@ struct Abort {
 
 double RoundSize(double s) { return s > 0 ? qRound(s * 2) / 2.0 : 0; }
 
+// Whether the text device's word gap is to be believed. Tibetan is written without
+// spaces between words, and the glyphs of the legacy fonts overlap and stand apart in
+// ways that look like gaps; there only a space glyph drawn in the gap counts. Other text
+// keeps the device's judgement, which also sees spaces made by moving the pen.
+bool GlyphSpacedFont(const QString& font) {
+    return FontEncodingRule(font).has_value() || IsGeneratedName(font);
+}
+bool GlyphSpacedChar(Unicode u) { return u >= 0x0F00 && u <= 0x0FFF; }
+
+QRectF BoxOf(const TextWord& w) {
+    double x0, y0, x1, y1;
+    w.getBBox(&x0, &y0, &x1, &y1);
+    return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+}
+
+// Whether a space glyph was drawn between two words of a line.
+bool SpaceDrawnBetween(const TextWord& a, const TextWord& b, const std::vector<QPointF>& spaces) {
+    const QRectF ra = BoxOf(a), rb = BoxOf(b);
+    const QRectF all = ra.united(rb).adjusted(-1, -1, 1, 1);
+    for (const QPointF& p : spaces) {
+        if (!all.contains(p)) continue;
+        // Past the end of the first word and before the start of the second, along the line.
+        switch (a.getRotation()) {
+        case 0: if (p.x() >= ra.right() - 1 && p.x() <= rb.left() + 1) return true; break;
+        case 1: if (p.y() >= ra.bottom() - 1 && p.y() <= rb.top() + 1) return true; break;
+        case 2: if (p.x() <= ra.left() + 1 && p.x() >= rb.right() - 1) return true; break;
+        default: if (p.y() <= ra.top() + 1 && p.y() >= rb.bottom() - 1) return true; break;
+        }
+    }
+    return false;
+}
+
 // The lines of a page, in the order poppler reads them, into `out`.
-void AppendPage(const TextPage& page, StyledText& out) {
+void AppendPage(const TextPage& page, const std::vector<QPointF>& spaces, StyledText& out) {
     static const QString kBreak = QStringLiteral("\r\n");
     QString fontName;
     QString previousRaw;
@@ -186,7 +229,16 @@ void AppendPage(const TextPage& page, StyledText& out) {
                         out.append(QString::fromUcs4(&cp, 1), f);
                         last = f;
                     }
-                    if (word->hasSpaceAfter() && word->getNext()) out.append(QStringLiteral(" "), last);
+                    const TextWord* next = word->getNext();
+                    if (word->hasSpaceAfter() && next && next->getLength() > 0 && word->getLength() > 0) {
+                        const int lastChar = word->getLength() - 1;
+                        const GooString* nextFont = next->getFontName(0);
+                        const bool byGlyphs =
+                            GlyphSpacedChar(*word->getChar(lastChar)) || GlyphSpacedChar(*next->getChar(0)) ||
+                            GlyphSpacedFont(last.font) ||
+                            (nextFont && GlyphSpacedFont(DropSubsetPrefix(QString::fromUtf8(nextFont->c_str()))));
+                        if (!byGlyphs || SpaceDrawnBetween(*word, *next, spaces)) out.append(QStringLiteral(" "), last);
+                    }
                 }
                 out.append(kBreak, last);
             }
@@ -254,7 +306,7 @@ PdfReadResult ReadPdf(const QByteArray& bytes, const std::function<bool()>& canc
         TextPage* page = dev.takeText();
         if (p > 1 && !r.text.isEmpty()) r.text.append(QStringLiteral("\r\n"), r.text.formatAt(r.text.length()));
         if (page) {
-            AppendPage(*page, r.text);
+            AppendPage(*page, dev.spaces, r.text);
             page->decRefCnt();
         }
         r.invisibleGlyphs += dev.invisible;
