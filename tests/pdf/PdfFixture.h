@@ -24,9 +24,11 @@ struct Font {
 };
 
 struct Page {
-    Page(QByteArray c, QByteArray crop = {}) : content(std::move(c)), cropBox(std::move(crop)) {}
-    QByteArray content;  // the page's content stream; fonts are /F0, /F1, ...
-    QByteArray cropBox;  // e.g. "0 0 400 200"; empty: the media box
+    Page(QByteArray c, QByteArray crop = {}, QByteArray media = "0 0 400 300")
+        : content(std::move(c)), cropBox(std::move(crop)), mediaBox(std::move(media)) {}
+    QByteArray content;   // the page's content stream; fonts are /F0, /F1, ...
+    QByteArray cropBox;   // e.g. "0 0 400 200"; empty: the media box
+    QByteArray mediaBox;
 };
 
 inline QByteArray ToUnicodeCMap(const QList<QPair<int, char16_t>>& map) {
@@ -52,6 +54,9 @@ inline QByteArray MakePdf(const QList<Page>& pages, const QList<Font>& fonts) {
     add("<< /Type /Catalog /Pages 2 0 R >>");
     add("");  // the page tree, written once the pages have numbers
     QByteArray fontDict = "<<";
+    QByteArray widths = "[";
+    for (int c = 0; c < 256; ++c) widths += "500 ";
+    widths += "]";
     for (int i = 0; i < fonts.size(); ++i) {
         const Font& f = fonts[i];
         QByteArray extra;
@@ -71,8 +76,9 @@ inline QByteArray MakePdf(const QList<Page>& pages, const QList<Font>& fonts) {
                     " /CharProcs << /g " + QByteArray::number(glyph) + " 0 R >> /FirstChar 32 /LastChar 126 /Widths [" +
                     widths + "] /Encoding " + f.encoding + extra + " >>");
         } else {
-            n = add("<< /Type /Font /Subtype /TrueType /BaseFont /" + f.name +
-                    (f.encoding.isEmpty() ? QByteArray() : " /Encoding " + f.encoding) + extra + " >>");
+            // Every glyph half an em wide, the space too, as in a real font.
+            n = add("<< /Type /Font /Subtype /TrueType /BaseFont /" + f.name + " /FirstChar 0 /LastChar 255 /Widths " +
+                    widths + (f.encoding.isEmpty() ? QByteArray() : " /Encoding " + f.encoding) + extra + " >>");
         }
         fontDict += " /F" + QByteArray::number(i) + " " + QByteArray::number(n) + " 0 R";
     }
@@ -82,7 +88,7 @@ inline QByteArray MakePdf(const QList<Page>& pages, const QList<Font>& fonts) {
         const int content = add("<< /Length " + QByteArray::number(p.content.size()) + " >>\nstream\n" + p.content +
                                 "\nendstream");
         const QByteArray crop = p.cropBox.isEmpty() ? QByteArray() : " /CropBox [" + p.cropBox + "]";
-        const int page = add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300]" + crop + " /Resources << /Font " +
+        const int page = add("<< /Type /Page /Parent 2 0 R /MediaBox [" + p.mediaBox + "]" + crop + " /Resources << /Font " +
                              fontDict + " >> /Contents " + QByteArray::number(content) + " 0 R >>");
         kids += QByteArray::number(page) + " 0 R ";
     }

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include "PdfFixture.h"
+#include "SambhotaBook.h"
 #include "engine/Convert.h"
 #include "pdf/PdfReader.h"
 
@@ -159,6 +160,46 @@ TEST(PdfReader, CancelledReadFails) {
     const PdfReadResult r = ReadPdf(pdf, [&] { return ++asked > 1; });
     EXPECT_FALSE(r.ok);
     EXPECT_GE(asked, 2);
+}
+
+// Corpus text printed in the Dedris fonts (every byte the fonts use, font changes every
+// few characters, lines cut anywhere) reads back to the same Unicode once the printed
+// line breaks are taken out.
+TEST(PdfReader, CorpusPrintedInDedrisReadsBack) {
+    QFile f(QStringLiteral(VARNEL_SHARED_DIR "/corpus/kangyur-D1-vinaya-prose.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QString corpus = QString::fromUtf8(f.read(60000));
+    corpus.truncate(corpus.lastIndexOf(u'\n'));
+    corpus = StyledText::NormaliseBreaks(corpus);
+    int glyphs = 0;
+    const PdfReadResult r = ReadOk(pdftest::SambhotaBookPdf(corpus, 1000, &glyphs));
+    EXPECT_GT(r.pages, 5);
+    EXPECT_TRUE(r.problems.isEmpty());
+    // The text without its line breaks, runs and fonts kept.
+    StyledText joined;
+    const QString& all = r.text.plainText();
+    for (qsizetype i = 0; i < r.text.runCount(); ++i) {
+        QString piece = r.text.runText(i).toString();
+        piece.remove(QStringLiteral("\r\n"));
+        joined.append(piece, r.text.runFormat(i));
+    }
+    ASSERT_FALSE(all.isEmpty());
+    QString expected = corpus;
+    expected.remove(QStringLiteral("\r\n"));
+    QString unicode = ToUnicode(joined, Encoding::Sambhota);
+    // A space that ends a printed line is no gap between words of the line: it is lost
+    // with the line's end. The others are kept.
+    const qsizetype lines = all.count(QStringLiteral("\r\n")) + 1;
+    EXPECT_LE(expected.count(u' ') - unicode.count(u' '), lines);
+    EXPECT_GT(unicode.count(u' '), expected.count(u' ') / 2);
+    unicode.remove(u' ');
+    expected.remove(u' ');
+    EXPECT_EQ(unicode.size(), expected.size());
+    const qsizetype at =
+        std::mismatch(unicode.begin(), unicode.end(), expected.begin(), expected.end()).first - unicode.begin();
+    EXPECT_TRUE(unicode == expected) << "first difference at " << at << ":\n"
+                                     << unicode.mid(std::max<qsizetype>(0, at - 20), 60).toStdString() << "\n"
+                                     << expected.mid(std::max<qsizetype>(0, at - 20), 60).toStdString();
 }
 
 // A public page set in subset Dedris fonts (WinAnsi, no Unicode mapping), whose file
