@@ -82,6 +82,7 @@ bool MeaningfulName(const char* name) {
 
 struct FontFacts {
     QString name;             // prefix dropped
+    bool family = false;       // a font of a legacy family
     bool legacyBytes = false;  // an 8-bit font of a legacy family: its codes are the text
     bool type3 = false;
     bool generated = false;
@@ -132,6 +133,12 @@ public:
             ++problems[{f.name, QStringLiteral("Type 3 glyphs without names")}];
             return;
         }
+        if (f.family && uLen == 1 && u[0] >= 0xF000 && u[0] <= 0xF0FF) {
+            // A legacy font mapped to the symbol-font area: the byte it stands for.
+            const Unicode one = CharacterOfByte(u[0] - 0xF000);
+            TextOutputDev::drawChar(state, x, y, dx, dy, originX, originY, c, nBytes, &one, 1);
+            return;
+        }
         if (uLen == 0) {
             ++problems[{f.name, QStringLiteral("glyphs without characters")}];
         } else if (f.generated && !(uLen == 1 && (u[0] == ' ' || u[0] == 0xA0))) {
@@ -154,7 +161,8 @@ private:
         f.type3 = font->getType() == fontType3;
         // Type 3 glyphs are named one by one; their font needs no name.
         f.generated = !f.type3 && IsGeneratedName(f.name);
-        f.legacyBytes = !font->isCIDFont() && !f.type3 && FamilyFontRule(f.name).has_value();
+        f.family = FamilyFontRule(f.name).has_value();
+        f.legacyBytes = f.family && !font->isCIDFont() && !f.type3;
         // The font is kept alive so that its address names it for as long as it is cached.
         return facts_.emplace(font.get(), std::make_pair(font, f)).first->second.second;
     }

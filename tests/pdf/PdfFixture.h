@@ -21,6 +21,12 @@ struct Font {
     // A ToUnicode map of single codes: pairs (code, UTF-16 unit); empty: none.
     QList<QPair<int, char16_t>> toUnicode;
     bool type3 = false;   // a Type 3 font whose glyphs have no names
+    bool cid = false;     // a composite font: two-byte codes (Identity-H), glyph ids
+    static Font Composite(QByteArray n, QList<QPair<int, char16_t>> map) {
+        Font f(std::move(n), "/Identity-H", std::move(map));
+        f.cid = true;
+        return f;
+    }
 };
 
 struct Page {
@@ -31,13 +37,14 @@ struct Page {
     QByteArray mediaBox;
 };
 
-inline QByteArray ToUnicodeCMap(const QList<QPair<int, char16_t>>& map) {
+inline QByteArray ToUnicodeCMap(const QList<QPair<int, char16_t>>& map, int codeBytes = 1) {
+    const QByteArray low(codeBytes * 2, '0'), high(codeBytes * 2, 'F');
     QByteArray s = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
                    "/CMapName /Test def /CMapType 2 def\n"
-                   "1 begincodespacerange <00> <FF> endcodespacerange\n";
+                   "1 begincodespacerange <" + low + "> <" + high + "> endcodespacerange\n";
     s += QByteArray::number(map.size()) + " beginbfchar\n";
     for (const auto& [code, unit] : map)
-        s += "<" + QByteArray::number(code, 16).rightJustified(2, '0') + "> <" +
+        s += "<" + QByteArray::number(code, 16).rightJustified(codeBytes * 2, '0') + "> <" +
              QByteArray::number(unit, 16).rightJustified(4, '0') + ">\n";
     s += "endbfchar endcmap CMapName currentdict /CMap defineresource pop end end\n";
     return s;
@@ -61,7 +68,7 @@ inline QByteArray MakePdf(const QList<Page>& pages, const QList<Font>& fonts) {
         const Font& f = fonts[i];
         QByteArray extra;
         if (!f.toUnicode.isEmpty()) {
-            const QByteArray cmap = ToUnicodeCMap(f.toUnicode);
+            const QByteArray cmap = ToUnicodeCMap(f.toUnicode, f.cid ? 2 : 1);
             const int n = add("<< /Length " + QByteArray::number(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream");
             extra += " /ToUnicode " + QByteArray::number(n) + " 0 R";
         }
@@ -75,6 +82,12 @@ inline QByteArray MakePdf(const QList<Page>& pages, const QList<Font>& fonts) {
             n = add("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 500] /FontMatrix [0.001 0 0 0.001 0 0]"
                     " /CharProcs << /g " + QByteArray::number(glyph) + " 0 R >> /FirstChar 32 /LastChar 126 /Widths [" +
                     widths + "] /Encoding " + f.encoding + extra + " >>");
+        } else if (f.cid) {
+            const int descendant = add("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + f.name +
+                                       " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+                                       " /DW 500 /CIDToGIDMap /Identity >>");
+            n = add("<< /Type /Font /Subtype /Type0 /BaseFont /" + f.name + " /Encoding " + f.encoding +
+                    " /DescendantFonts [" + QByteArray::number(descendant) + " 0 R]" + extra + " >>");
         } else {
             // Every glyph half an em wide, the space too, as in a real font.
             n = add("<< /Type /Font /Subtype /TrueType /BaseFont /" + f.name + " /FirstChar 0 /LastChar 255 /Widths " +

@@ -82,7 +82,18 @@ TEST(PdfReader, LegacyFontsGiveTheirCodes) {
         {"Latin font keeps MacRoman", {"Times-Roman", "/MacRomanEncoding"}, "\\200", QStringLiteral("Times-Roman:\u00C4")},
         {"Unicode Tibetan text layer", {"ABCDEF+Jomolhari", "", tibetan}, "!-!", QStringLiteral("Jomolhari:\u0F40\u0F0B\u0F40")},
     };
-    for (const Case& c : cases) {
+    // Composite fonts: glyph ids as codes, the Unicode mapping gives the characters.
+    const Case composite[] = {
+        {"composite, mapped to the bytes", Font::Composite("ABCDEF+Dedris-a", {{3, u'!'}, {4, u'-'}}),
+         "\\000\\003\\000\\004", QStringLiteral("Dedris-a:!-")},
+        {"composite, mapped to the symbol area", Font::Composite("Dedris-a", {{3, 0xF021}, {4, 0xF02D}}),
+         "\\000\\003\\000\\004", QStringLiteral("Dedris-a:!-")},
+        {"composite Unicode Tibetan", Font::Composite("Jomolhari", {{3, 0x0F40}, {4, 0x0F0B}}),
+         "\\000\\003\\000\\004", QStringLiteral("Jomolhari:\u0F40\u0F0B")},
+    };
+    QList<Case> all(std::begin(cases), std::end(cases));
+    all.append(QList<Case>(std::begin(composite), std::end(composite)));
+    for (const Case& c : all) {
         SCOPED_TRACE(c.what);
         const PdfReadResult r = ReadOk(MakePdf({Page{Line(0, 20, 20, 150, c.text)}}, {c.font}));
         EXPECT_EQ(Pieces(r.text), QStringList{c.expected});
