@@ -14,6 +14,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <cctype>
 #include <map>
@@ -21,6 +22,7 @@
 #include <mutex>
 #include <vector>
 
+#include "pdf/GlyphPrints.h"
 #include "text/Encodings.h"
 
 namespace varnel {
@@ -81,7 +83,8 @@ bool MeaningfulName(const char* name) {
 }
 
 struct FontFacts {
-    QString name;             // prefix dropped
+    QString name;             // prefix dropped; for a made-up name, the font its glyphs show
+    QString pdfName;          // as the PDF names it
     bool family = false;       // a font of a legacy family
     bool legacyBytes = false;  // an 8-bit font of a legacy family: its codes are the text
     bool type3 = false;
@@ -98,7 +101,9 @@ struct ProblemKey {
 // legacy 8-bit fonts carry their byte code as their character.
 class Collector : public TextOutputDev {
 public:
-    Collector() : TextOutputDev(nullptr, false, 0, false, false) {}
+    // `reference`: collect the glyph prints of fonts that keep their names.
+    explicit Collector(XRef* xref, bool reference = false)
+        : TextOutputDev(nullptr, false, 0, false, false), xref_(xref), reference_(reference) {}
 
     void drawChar(GfxState* state, double x, double y, double dx, double dy, double originX, double originY,
                   CharCode c, int nBytes, const Unicode* u, int uLen) override {
@@ -150,6 +155,8 @@ public:
     int invisible = 0;
     std::map<ProblemKey, int> problems;  // of the page being read
     std::vector<QPointF> spaces;          // the middle of each space glyph drawn, on the page
+    QHash<QString, QString> renamed;       // font names the PDF gives -> fonts told by their glyphs
+    QList<QPair<quint64, QString>> referencePrints;
 
 private:
     const FontFacts& factsOf(const std::shared_ptr<GfxFont>& font) {
@@ -157,15 +164,35 @@ private:
         if (it != facts_.end()) return it->second.second;
         FontFacts f;
         const std::optional<std::string>& name = font->getName();
-        f.name = DropSubsetPrefix(name ? QString::fromUtf8(name->data(), qsizetype(name->size())) : QString());
+        f.pdfName = name ? QString::fromUtf8(name->data(), qsizetype(name->size())) : QString();
+        f.name = DropSubsetPrefix(f.pdfName);
         f.type3 = font->getType() == fontType3;
         // Type 3 glyphs are named one by one; their font needs no name.
         f.generated = !f.type3 && IsGeneratedName(f.name);
+        if (f.generated || reference_) {
+            const std::vector<quint64> prints = PrintsOf(*font);
+            if (reference_ && !f.generated) {
+                for (quint64 p : prints) referencePrints.append({p, f.name});
+            } else if (const QString known = FontOfPrints(prints); !known.isEmpty()) {
+                renamed.insert(f.pdfName, known);
+                f.name = known;
+                f.generated = false;
+            }
+        }
         f.family = FamilyFontRule(f.name).has_value();
         f.legacyBytes = f.family && !font->isCIDFont() && !f.type3;
         // The font is kept alive so that its address names it for as long as it is cached.
         return facts_.emplace(font.get(), std::make_pair(font, f)).first->second.second;
     }
+    std::vector<quint64> PrintsOf(GfxFont& font) {
+        const GfxFontType t = font.getType();
+        if (t != fontTrueType && t != fontTrueTypeOT && t != fontCIDType2 && t != fontCIDType2OT) return {};
+        const std::optional<std::vector<unsigned char>> file = font.readEmbFontFile(xref_);
+        if (!file) return {};
+        return TrueTypeGlyphPrints(file->data(), file->size());
+    }
+    XRef* xref_;
+    bool reference_;
     std::map<const GfxFont*, std::pair<std::shared_ptr<GfxFont>, FontFacts>> facts_;
 };
 
@@ -212,7 +239,8 @@ bool SpaceDrawnBetween(const TextWord& a, const TextWord& b, const std::vector<Q
 }
 
 // The lines of a page, in the order poppler reads them, into `out`.
-void AppendPage(const TextPage& page, const std::vector<QPointF>& spaces, StyledText& out) {
+void AppendPage(const TextPage& page, const std::vector<QPointF>& spaces, const QHash<QString, QString>& renamed,
+                StyledText& out) {
     static const QString kBreak = QStringLiteral("\r\n");
     QString fontName;
     QString previousRaw;
@@ -227,7 +255,7 @@ void AppendPage(const TextPage& page, const std::vector<QPointF>& spaces, Styled
                         const QString rawName = raw ? QString::fromUtf8(raw->c_str(), raw->getLength()) : QString();
                         if (rawName != previousRaw) {
                             previousRaw = rawName;
-                            fontName = DropSubsetPrefix(rawName);
+                            fontName = renamed.value(rawName, DropSubsetPrefix(rawName));
                         }
                         CharFormat f;
                         f.font = fontName;
@@ -244,7 +272,8 @@ void AppendPage(const TextPage& page, const std::vector<QPointF>& spaces, Styled
                         const bool byGlyphs =
                             GlyphSpacedChar(*word->getChar(lastChar)) || GlyphSpacedChar(*next->getChar(0)) ||
                             GlyphSpacedFont(last.font) ||
-                            (nextFont && GlyphSpacedFont(DropSubsetPrefix(QString::fromUtf8(nextFont->c_str()))));
+                            (nextFont && GlyphSpacedFont(renamed.value(QString::fromUtf8(nextFont->c_str()),
+                                                                         DropSubsetPrefix(QString::fromUtf8(nextFont->c_str())))));
                         if (!byGlyphs || SpaceDrawnBetween(*word, *next, spaces)) out.append(QStringLiteral(" "), last);
                     }
                 }
@@ -304,7 +333,7 @@ PdfReadResult ReadPdf(const QByteArray& bytes, const std::function<bool()>& canc
         }
         // A device per page: the text device's handling of replacement text keeps
         // writing into the page it started with.
-        Collector dev;
+        Collector dev(doc.getXRef());
         if (!dev.isOk()) {
             r.error = QStringLiteral("the PDF's text cannot be read");
             return r;
@@ -314,7 +343,7 @@ PdfReadResult ReadPdf(const QByteArray& bytes, const std::function<bool()>& canc
         TextPage* page = dev.takeText();
         if (p > 1 && !r.text.isEmpty()) r.text.append(QStringLiteral("\r\n"), r.text.formatAt(r.text.length()));
         if (page) {
-            AppendPage(*page, dev.spaces, r.text);
+            AppendPage(*page, dev.spaces, dev.renamed, r.text);
             page->decRefCnt();
         }
         r.invisibleGlyphs += dev.invisible;
@@ -331,6 +360,25 @@ PdfReadResult ReadPdf(const QByteArray& bytes, const std::function<bool()>& canc
     if (end < all.size()) r.text = r.text.mid(0, end);
     r.ok = true;
     return r;
+}
+
+QList<QPair<quint64, QString>> ReferenceGlyphPrints(const QByteArray& bytes) {
+    QList<QPair<quint64, QString>> out;
+    if (!LooksLikePdf(bytes)) return out;
+    InitPoppler();
+    PDFDoc doc(new MemStream(bytes.constData(), 0, bytes.size(), Object(objNull)));
+    if (!doc.isOk()) return out;
+    QSet<QPair<quint64, QString>> seen;
+    for (int p = 1; p <= doc.getNumPages(); ++p) {
+        Collector dev(doc.getXRef(), true);
+        doc.displayPage(&dev, p, 72, 72, 0, false, true, false);
+        for (const auto& pair : dev.referencePrints)
+            if (!seen.contains(pair)) {
+                seen.insert(pair);
+                out.append(pair);
+            }
+    }
+    return out;
 }
 
 }  // namespace varnel

@@ -14,9 +14,11 @@
 // - Lines come in reading order, each ending in a paragraph break; a page ends with an
 //   empty paragraph. Text drawn invisibly (render modes 3 and 7) and text outside the
 //   crop box are left out.
-// - What cannot be read is listed by page: fonts whose names were replaced by generated
-//   ones (the encoding cannot be told from them), and glyphs that have no character
-//   (Type 3 fonts without glyph names, fonts without a Unicode mapping).
+// - A font whose name was replaced by a made-up one ("CIDFont+F4") is named after the
+//   known font its embedded glyph outlines match (GlyphPrints.h).
+// - What cannot be read is listed by page: fonts with made-up names that match no known
+//   font (the encoding cannot be told), and glyphs that have no character (Type 3
+//   fonts without glyph names, fonts without a Unicode mapping).
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -52,6 +54,10 @@ QString DropSubsetPrefix(const QString& fontName);
 
 // One line per problem: "page 3: font F1: ...".
 QString DescribeProblems(const QList<PdfProblem>& problems);
+
+// The glyph prints of the embedded TrueType fonts of a PDF that keep their names
+// (prefix dropped), each (print, font) pair once: how the table of known prints is made.
+QList<QPair<quint64, QString>> ReferenceGlyphPrints(const QByteArray& bytes);
 
 // Reads the text layer. `cancelled`, when given, is asked between pages and while a page
 // is read; a cancelled read fails.

@@ -230,18 +230,42 @@ TEST(PdfReader, SharedDedrisPage) {
     EXPECT_LE(unicode.count(u'\n'), 4);
 }
 
-// Printed through a driver that replaced every font name: the text is read, and every
-// font is listed as unknown on every page it is used.
-TEST(PdfReader, SharedPrintWithoutNames) {
-    const PdfReadResult r = ReadOk(SharedPdf("withoutnames.pdf"));
-    EXPECT_EQ(r.pages, 3);
-    EXPECT_TRUE(r.text.plainText().contains(QStringLiteral("(9)")));
-    QSet<int> pages;
-    for (const PdfProblem& p : r.problems) {
-        pages.insert(p.page);
-        EXPECT_TRUE(p.font.startsWith(u"CIDFont+F")) << p.font.toStdString();
+// Printed through a driver that replaced every font name, and a page re-saved with
+// renamed fonts: the fonts are told by their glyphs and the text converts; the few
+// fonts no known glyph matches are listed on every page they are used.
+TEST(PdfReader, SharedPrintsWithRenamedFonts) {
+    struct Case {
+        const char* file;
+        int pages;
+        QString phrase;
+    };
+    const Case cases[] = {
+        {"withoutnames.pdf", 3, QStringLiteral("ཟླ་གསང་གཞི་བསྙེན་གྱི་བསྙེན་ཡིག་ནག་འགྲོས་བཀླག་པས་ཀུན་ཤེས་བྱ་བ།")},
+        {"output_page14.pdf", 1,
+         QStringLiteral("ཧཱུྃ་དཀར་པོ་ལས་རྡོ་རྗེ་དཀར་པོ་རྩེ་ལྔ་པ་ནོར་བུ་ཨོཾ་གྱིས་མཚན་པ་བུ་ག་ཕཊ་སེར་པོས་བཀག་པ།")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const PdfReadResult r = ReadOk(SharedPdf(c.file));
+        EXPECT_EQ(r.pages, c.pages);
+        QSet<int> pages;
+        for (const PdfProblem& p : r.problems) {
+            pages.insert(p.page);
+            EXPECT_TRUE(p.font.startsWith(u"CIDFont+F")) << p.font.toStdString();
+            EXPECT_LE(p.glyphs, 8);
+        }
+        EXPECT_EQ(pages.size(), c.pages);
+        QSet<QString> fonts;
+        for (const RunView run : r.text.runs()) fonts.insert(run.format.font);
+        EXPECT_TRUE(fonts.contains(QStringLiteral("Dedris-a")));
+        EXPECT_TRUE(fonts.contains(QStringLiteral("Dedris-vowa")));
+        ConvertOptions o;
+        o.source = Encoding::Sambhota;
+        o.target = Encoding::Himalaya;
+        o.mode = ConversionMode::SeparateEncodings;
+        const QString unicode = Convert(r.text, o).text.plainText();
+        EXPECT_TRUE(unicode.contains(c.phrase)) << unicode.left(800).toStdString();
     }
-    EXPECT_EQ(pages, (QSet<int>{1, 2, 3}));
 }
 
 }  // namespace
