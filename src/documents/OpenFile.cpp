@@ -251,7 +251,9 @@ OpenOutcome OpenDocumentBytes(Session& s, QByteArray bytes, const QString& name,
         r.ok = r.rich = true;
         r.statusLine = line::kDocFile;
         NoteRich(s, d, shortName, &r);
-        if (!pdf.problems.isEmpty()) r.warning = QStringLiteral("not all text could be read:\n") + DescribeProblems(pdf.problems);
+        if (!pdf.problems.isEmpty())
+            r.warning += (r.warning.isEmpty() ? QString() : QStringLiteral("; ")) +
+                         QStringLiteral("not all text could be read:\n") + DescribeProblems(pdf.problems);
         return r;
     }
     // A Word name on an RTF file (a common way of saving) is read as the RTF it is.
