@@ -102,8 +102,11 @@ struct ProblemKey {
 class Collector : public TextOutputDev {
 public:
     // `reference`: collect the glyph prints of fonts that keep their names.
-    explicit Collector(XRef* xref, bool reference = false)
-        : TextOutputDev(nullptr, false, 0, false, false), xref_(xref), reference_(reference) {}
+    // `known`: the fonts told by their glyphs so far in the document, by embedded font file
+    // (the same file on every page is hashed once).
+    using KnownFonts = std::map<std::pair<int, int>, QString>;
+    Collector(XRef* xref, KnownFonts* known, bool reference = false)
+        : TextOutputDev(nullptr, false, 0, false, false), xref_(xref), known_(known), reference_(reference) {}
 
     void drawChar(GfxState* state, double x, double y, double dx, double dy, double originX, double originY,
                   CharCode c, int nBytes, const Unicode* u, int uLen) override {
@@ -169,11 +172,18 @@ private:
         f.type3 = font->getType() == fontType3;
         // Type 3 glyphs are named one by one; their font needs no name.
         f.generated = !f.type3 && IsGeneratedName(f.name);
-        if (f.generated || reference_) {
-            const std::vector<quint64> prints = PrintsOf(*font);
-            if (reference_ && !f.generated) {
-                for (quint64 p : prints) referencePrints.append({p, f.name});
-            } else if (const QString known = FontOfPrints(prints); !known.isEmpty()) {
+        if (reference_ && !f.generated) {
+            for (quint64 p : PrintsOf(*font)) referencePrints.append({p, f.name});
+        } else if (f.generated) {
+            Ref file;
+            QString known;
+            if (font->getEmbeddedFontID(&file)) {
+                const auto key = std::make_pair(file.num, file.gen);
+                auto at = known_->find(key);
+                if (at == known_->end()) at = known_->emplace(key, FontOfPrints(PrintsOf(*font))).first;
+                known = at->second;
+            }
+            if (!known.isEmpty()) {
                 renamed.insert(f.pdfName, known);
                 f.name = known;
                 f.generated = false;
@@ -192,6 +202,7 @@ private:
         return TrueTypeGlyphPrints(file->data(), file->size());
     }
     XRef* xref_;
+    KnownFonts* known_;
     bool reference_;
     std::map<const GfxFont*, std::pair<std::shared_ptr<GfxFont>, FontFacts>> facts_;
 };
@@ -326,6 +337,7 @@ PdfReadResult ReadPdf(const QByteArray& bytes, const std::function<bool()>& canc
     }
     r.pages = doc.getNumPages();
     Abort abort{&cancelled};
+    Collector::KnownFonts known;
     for (int p = 1; p <= r.pages; ++p) {
         if (cancelled && cancelled()) {
             r.error = QStringLiteral("cancelled");
@@ -333,7 +345,7 @@ PdfReadResult ReadPdf(const QByteArray& bytes, const std::function<bool()>& canc
         }
         // A device per page: the text device's handling of replacement text keeps
         // writing into the page it started with.
-        Collector dev(doc.getXRef());
+        Collector dev(doc.getXRef(), &known);
         if (!dev.isOk()) {
             r.error = QStringLiteral("the PDF's text cannot be read");
             return r;
@@ -369,8 +381,9 @@ QList<QPair<quint64, QString>> ReferenceGlyphPrints(const QByteArray& bytes) {
     PDFDoc doc(new MemStream(bytes.constData(), 0, bytes.size(), Object(objNull)));
     if (!doc.isOk()) return out;
     QSet<QPair<quint64, QString>> seen;
+    Collector::KnownFonts known;
     for (int p = 1; p <= doc.getNumPages(); ++p) {
-        Collector dev(doc.getXRef(), true);
+        Collector dev(doc.getXRef(), &known, true);
         doc.displayPage(&dev, p, 72, 72, 0, false, true, false);
         for (const auto& pair : dev.referencePrints)
             if (!seen.contains(pair)) {
