@@ -199,6 +199,12 @@ bool Convert(const Args& a) {
     }
     const int inFd = ::open(a.input.c_str(), O_RDONLY | O_CLOEXEC);
     if (inFd < 0) return false;
+    // A PDF, whatever its name, is a document for the full program.
+    char head[5];
+    if (::pread(inFd, head, 5, 0) == 5 && std::memcmp(head, "%PDF-", 5) == 0) {
+        ::close(inFd);
+        return false;
+    }
     const size_t slash = a.output.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : a.output.substr(0, slash);
     const std::string pattern = folder + "/." + a.output.substr(slash + 1).substr(0, 100) + ".XXXXXX";
