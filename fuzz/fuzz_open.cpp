@@ -37,6 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     if (bytes.isEmpty()) return 0;
+    // What starts like a PDF goes to poppler's parser, which is fuzzed where it is made;
+    // these bytes are for the opener's own readers.
+    if (bytes.startsWith("%PDF-")) return 0;
     const TextKind kind = ClassifyTextBytes(bytes);
     const QString text = StyledText::NormaliseBreaks(DecodeTextBytes(bytes, kind));
     (void)DecodeProofFile(bytes);

@@ -1,6 +1,6 @@
 #pragma once
-// What the first bytes of a file say it is when it is no text: images, PDF, archives,
-// executables, databases, audio and video. Judged by the signatures these formats
+// What the first bytes of a file say it is when it is no text: images, archives,
+// executables, databases, audio and video (a PDF is a document the Open reads). Judged by the signatures these formats
 // start with, each long or particular enough that no text in any of the encodings the
 // Open reads (UTF-8, UTF-16, code page 936) begins with it. Qt-free: the quick front
 // uses it too.
@@ -26,7 +26,6 @@ inline const char* BinaryKindOf(const unsigned char* b, size_t n, bool documents
     // BMP: "BM", the file size, then four zero bytes.
     if (starts("BM", 2) && starts("\0\0\0\0", 4, 6)) return "a BMP image";
     if (starts("\0\0\1\0", 4) && n >= 6 && b[4] > 0 && b[5] == 0) return "an icon image";
-    if (starts("%PDF-", 5)) return "a PDF document";
     if (starts("%!PS", 4)) return "a PostScript document";
     if (!documentsAllowed && (starts("PK\3\4", 4) || starts("PK\5\6", 4)))
         return "a ZIP archive (or a DOCX, ODT or other zipped document)";

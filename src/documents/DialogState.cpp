@@ -5,7 +5,8 @@ namespace varnel {
 QStringList OpenNameFilters() {
     return {QStringLiteral("RichText(*.rtf)"), QStringLiteral("word(*.doc)"),
             QStringLiteral("Unicode(Big endian、UTF-8)(*.txt)"), QStringLiteral("ANSI(*.*)"),
-            QStringLiteral("Word 2007 (*.docx)"), QStringLiteral("OpenDocument (*.odt)")};
+            QStringLiteral("Word 2007 (*.docx)"), QStringLiteral("OpenDocument (*.odt)"),
+            QStringLiteral("PDF (*.pdf)")};
 }
 
 QStringList SaveNameFilters() {

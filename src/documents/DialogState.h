@@ -16,7 +16,8 @@
 namespace varnel {
 
 // Open: "RichText(*.rtf)", "word(*.doc)", "Unicode(Big endian、UTF-8)(*.txt)",
-// "ANSI(*.*)", "Word 2007 (*.docx)", "OpenDocument (*.odt)". The filter decides only
+// "ANSI(*.*)", "Word 2007 (*.docx)", "OpenDocument (*.odt)", "PDF (*.pdf)" (a
+// seventh entry the save list lacks; it gives the save its first). The filter decides only
 // what the dialog lists; the kind of file is decided from its name and content.
 QStringList OpenNameFilters();
 // Save: "RichText(*.rtf)", "word(*.doc)", "Unicode(*.txt)", "ANSI(*.*)",

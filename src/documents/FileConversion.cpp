@@ -47,9 +47,15 @@ TextMode ModeOf(const FileConversion& c) {
 // Whether the text -> text stream can give what the document path would: a plain text
 // in (read from a file), a text format out, the whole document, and a route on text
 // alone (for the font-aware modes of a legacy source, once the text's font is known).
+// A PDF under a text's name is still a PDF: it is read as a document.
+bool StartsLikePdf(const QByteArray& input) {
+    QFile f(QString::fromLocal8Bit(input));
+    return f.open(QIODevice::ReadOnly) && f.read(5) == "%PDF-";
+}
+
 bool CanStream(const FileConversion& c, const QByteArray& input, OutputFormat format) {
     return !c.hasSelection && IsTextFormat(format) && input != "-" &&
-           KindByName(QString::fromLocal8Bit(input)) == NameKind::Text &&
+           KindByName(QString::fromLocal8Bit(input)) == NameKind::Text && !StartsLikePdf(input) &&
            CanRunTextRoute(c.from, c.to, ModeOf(c), QStringLiteral("any font"));
 }
 

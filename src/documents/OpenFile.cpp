@@ -13,6 +13,7 @@
 #include "documents/Messages.h"
 #include "text/InterfaceLines.h"
 #include "documents/OutputFile.h"
+#include "pdf/PdfReader.h"
 #include "text/CodePage936.h"
 #include "text/rtf/Rtf.h"
 
@@ -172,6 +173,7 @@ NameKind KindByName(const QString& path) {
     if (up.endsWith(u".DOCX")) return NameKind::Docx;
     if (up.endsWith(u".ODT")) return NameKind::Odt;
     if (up.endsWith(u".RTF")) return NameKind::Rtf;
+    if (up.endsWith(u".PDF")) return NameKind::Pdf;
     return NameKind::Text;
 }
 
@@ -232,6 +234,27 @@ OpenOutcome OpenDocumentBytes(Session& s, QByteArray bytes, const QString& name,
         if (LooksLikeRtf(bytes)) byName = NameKind::Rtf;
         else if (IsOle(bytes)) byName = NameKind::Doc;
         else if (IsZip(bytes)) byName = IsOpenDocument(bytes) ? NameKind::Odt : NameKind::Docx;
+    }
+    PdfReadResult pdf;
+    if (byName == NameKind::Pdf || (byName == NameKind::Text && bytes.startsWith("%PDF-"))) {
+        // The text layer, each piece in its font; what could not be read is a warning.
+        // A file named as text that only starts like a PDF is read as the text it is.
+        const OfficeCancelCheck* cancel = CurrentCancelCheck();
+        pdf = ReadPdf(bytes, cancel ? *cancel : OfficeCancelCheck());
+        if (!pdf.ok && byName == NameKind::Pdf) return Fail(s, {line::kCannotOpenKind, shortName, pdf.error});
+    }
+    if (pdf.ok) {
+        d.content = std::move(pdf.text);
+        PlaceRich(s, d);
+        r.detected = DetectLoadedDocument(s);
+        s.status.showMessage(line::kDocFile);
+        r.ok = r.rich = true;
+        r.statusLine = line::kDocFile;
+        NoteRich(s, d, shortName, &r);
+        if (!pdf.problems.isEmpty())
+            r.warning += (r.warning.isEmpty() ? QString() : QStringLiteral("; ")) +
+                         QStringLiteral("not all text could be read:\n") + DescribeProblems(pdf.problems);
+        return r;
     }
     // A Word name on an RTF file (a common way of saving) is read as the RTF it is.
     const bool rtfContent = byName != NameKind::Text && LooksLikeRtf(bytes);

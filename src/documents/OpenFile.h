@@ -6,6 +6,7 @@
 // The kind of file is decided in this order:
 //   by name   .doc, .docx, .odt   Word / OpenDocument, read through LibreOffice
 //             .rtf                 rich text
+//             .pdf                 the PDF's text layer (also any file starting "%PDF-")
 //   by bytes  marks, proof file, UTF-8, UTF-16 without mark, code page 936: see
 //             ClassifyTextBytes (TextDecoding.h)
 // The file is decoded completely before anything in the session changes: a failed
@@ -28,8 +29,8 @@ inline constexpr qint64 kWindowOpenLimit = 100LL * 1024 * 1024;
 // interface tables have yet to carry it; until then its English words are shown.)
 inline constexpr int kEndedEarlyLine = line::kEndedEarly;
 
-enum class NameKind { Text, Rtf, Doc, Docx, Odt };
-// The kind a file's name gives it: ".doc", ".docx", ".odt", ".rtf" (any letter case);
+enum class NameKind { Text, Rtf, Doc, Docx, Odt, Pdf };
+// The kind a file's name gives it: ".doc", ".docx", ".odt", ".rtf", ".pdf" (any letter case);
 // any other name is text.
 NameKind KindByName(const QString& path);
 

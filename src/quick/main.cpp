@@ -95,7 +95,7 @@ bool DocumentName(const std::string& name) {
     const size_t dot = base.rfind('.');
     if (dot == std::string::npos) return false;
     const std::string ext = base.substr(dot);
-    for (const char* d : {".rtf", ".doc", ".docx", ".odt"})
+    for (const char* d : {".rtf", ".doc", ".docx", ".odt", ".pdf"})
         if (SameAscii(ext.c_str(), d)) return true;
     return false;
 }
@@ -200,10 +200,12 @@ bool Convert(const Args& a) {
     }
     const int inFd = ::open(a.input.c_str(), O_RDONLY | O_CLOEXEC);
     if (inFd < 0) return false;
-    // What is plainly no text (an image, an archive) is refused by the full program.
+    // What is plainly no text (an image, an archive) is refused by the full program,
+    // and a PDF, whatever its name, is a document for it.
     unsigned char head[varnel::kBinaryKindBytes];
     const ssize_t headBytes = ::pread(inFd, head, sizeof head, 0);
-    if (headBytes > 0 && varnel::BinaryKindOf(head, size_t(headBytes))) {
+    if (headBytes > 0 && (varnel::BinaryKindOf(head, size_t(headBytes)) ||
+                          (headBytes >= 5 && std::memcmp(head, "%PDF-", 5) == 0))) {
         ::close(inFd);
         return false;
     }

@@ -165,7 +165,8 @@ TEST_F(Refusal, NothingConvertedInATextOfAnotherEncodingFails) {
     }
 }
 
-// Images, PDFs, archives and programs given as text are refused by their first bytes,
+// Images, PostScript, archives and programs given as text are refused by their first bytes
+// (a PDF is a document the Open reads),
 // with what they look like; a text that merely starts with such letters is not.
 TEST_F(Refusal, BinaryFilesGivenAsTextAreRefused) {
     const QByteArray tail = kLine.toUtf8();
@@ -178,7 +179,7 @@ TEST_F(Refusal, BinaryFilesGivenAsTextAreRefused) {
         {"image.txt", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) + tail, "PNG image"},
         {"photo.txt", QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF", 10) + tail, "JPEG image"},
         {"anim", QByteArray("GIF89a\x01\0\x01\0", 10) + tail, "GIF image"},
-        {"paper.txt", "%PDF-1.7\n" + tail, "PDF document"},
+        {"paper.txt", "%!PS-Adobe-3.0\n" + tail, "PostScript document"},
         {"archive.txt", QByteArray("PK\3\4\x14\0\0\0", 8) + tail, "ZIP archive"},
         {"data.gz", QByteArray("\x1F\x8B\x08\0", 4) + tail, "gzip archive"},
         {"program", QByteArray("\x7F" "ELF\x02\x01\x01\0", 8) + tail, "ELF executable"},

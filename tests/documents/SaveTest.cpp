@@ -139,12 +139,15 @@ TEST(Save, FailedSaveSaysSoAndLeavesNothing) {
 TEST(Save, DialogStateIsShared) {
     const QStringList open = OpenNameFilters();
     const QStringList save = SaveNameFilters();
-    ASSERT_EQ(open.size(), 6);
+    ASSERT_EQ(open.size(), 7);
     ASSERT_EQ(save.size(), 6);
     EXPECT_EQ(open[2], QStringLiteral("Unicode(Big endian、UTF-8)(*.txt)"));
     EXPECT_EQ(save[2], QStringLiteral("Unicode(*.txt)"));
     EXPECT_EQ(save[4], QStringLiteral("Word 2007 (*.docx)"));
     EXPECT_EQ(open[5], QStringLiteral("OpenDocument (*.odt)"));
+    EXPECT_EQ(open[6], QStringLiteral("PDF (*.pdf)"));
+    // Reading a PDF is no format to save in: the save dialog falls back to its first.
+    EXPECT_EQ(DialogState::NameFilter(save, 7), QStringLiteral("RichText(*.rtf)"));
     DialogState st;
     EXPECT_EQ(st.filterEntry, 1);
     st.remember(QStringLiteral("/d/x.doc"), 2);
