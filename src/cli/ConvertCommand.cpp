@@ -18,6 +18,7 @@
 #include "Cli.h"
 #include "documents/Detection.h"
 #include "documents/Messages.h"
+#include "documents/OfficeFile.h"
 #include "documents/TextStream.h"
 #include "session/Steps.h"
 #include "engine/TextRoute.h"
@@ -158,6 +159,43 @@ Streamed StreamText(const Options& o, const QByteArray& input, OutputFile& out, 
     return Streamed::Done;
 }
 
+// A Word or OpenDocument file converted into its own format keeps its whole
+// structure: only the text and the fonts of its runs change. Nothing when the file is
+// not such a case; otherwise the exit status.
+std::optional<int> ConvertKeepingStructure(const Options& o, const QByteArray& input, OutputFile& out,
+                                           const QByteArray& output, OutputFormat format) {
+    // (The standard input is read once, by the document route.)
+    if (o.hasSelection || !IsOfficeFormat(format) || input == "-") return std::nullopt;
+    QByteArray bytes;
+    QString error;
+    if (!ReadInputFile(input, &bytes, &error)) {
+        Error(InputName(input) + QStringLiteral(": ") + error);
+        return kExitFailed;
+    }
+    if (!KeepsStructureInto(bytes, format)) return std::nullopt;
+    ConvertOptions options;
+    options.source = *o.from;
+    options.target = *o.to;
+    options.mode = o.mode;
+    options.dedrisVariant = o.dedrisVariant;
+    options.markerFont = CanonicalFont(*o.from);
+    const OfficeConversion c = ConvertOfficeFile(bytes, format, options);
+    if (c.noRoute) {
+        Error(QStringLiteral("no route from %1 to %2").arg(EncodingCode(*o.from), EncodingCode(*o.to)));
+        return kExitUsage;
+    }
+    if (!c.ok) {
+        Error(InputName(input) + QStringLiteral(": ") + c.error);
+        return kExitFailed;
+    }
+    if (!TellReport(o, input, c.report)) return kExitFailed;
+    if (!out.write(c.bytes) || !out.commit(&error)) {
+        Error(OutputName(output) + QStringLiteral(": ") + error);
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
 // Converts INPUT into the open output; prints what goes wrong.
 int ConvertInto(const Options& o, const QByteArray& input, OutputFile& out, const QByteArray& output,
                 OutputFormat format) {
@@ -165,6 +203,7 @@ int ConvertInto(const Options& o, const QByteArray& input, OutputFile& out, cons
     if (CanStream(o, input, format) &&
         StreamText(o, input, out, output, format, &code) == Streamed::Done)
         return code;
+    if (const std::optional<int> kept = ConvertKeepingStructure(o, input, out, output, format)) return *kept;
 
     Session s;
     OpenOutcome opened;
