@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "documents/InputFile.h"
+#include "documents/OfficeFile.h"
 #include "documents/OpenFile.h"
 #include "documents/WriteFile.h"
 #include "engine/Convert.h"
@@ -216,6 +217,29 @@ bool MoveIntoPlaceNoReplace(const QString& tmp, const QString& out, bool* existe
     return false;
 }
 
+// A Word or OpenDocument file converted into its own format: only the text and the
+// fonts of its runs change, every other part of it is written back as it was.
+FileResult ConvertKeepingStructure(const QString& in, const QString& out, const QByteArray& bytes,
+                                   varnel::OutputFormat format, const Options& options, const FileOptions& fileOptions) {
+    const varnel::OfficeConversion c = varnel::ConvertOfficeFile(bytes, format, EngineOptions(options));
+    if (c.noRoute) return Failed(FileError::BadArguments, 2, QStringLiteral("no route between these encodings"));
+    if (!c.ok) return Failed(FileError::Read, 1, in + QStringLiteral(": ") + c.error);
+    varnel::OutputFile file;
+    varnel::OutputOptions o;
+    o.replaceExisting = !fileOptions.keepExisting;
+    QString error;
+    if (!file.open(QFile::encodeName(out), o, &error) || !file.write(c.bytes) || !file.commit(&error)) {
+        if (error == u"already exists") return Failed(FileError::Exists, 1, ExistsMessage(out));
+        return Failed(FileError::Write, 1, out + QStringLiteral(": ") + error);
+    }
+    FileResult result;
+    result.bytesRead = bytes.size();
+    result.bytesWritten = c.bytes.size();
+    if (!c.report.isEmpty()) result.warnings.push_back((in + QStringLiteral(": ") + c.report.summary()).toStdString());
+    result.report = Report(c.report);
+    return result;
+}
+
 }  // namespace
 
 FileResult convertFile(const std::string& inPath, const std::string& outPath, const Options& options,
@@ -233,6 +257,14 @@ FileResult convertFile(const std::string& inPath, const std::string& outPath, co
                                      "(choose another output, or give --force to replace it)")
                           .arg(out, in));
     if (fileOptions.keepExisting && Exists(out)) return Failed(FileError::Exists, 1, ExistsMessage(out));
+    {
+        const varnel::OutputFormat format = fileOptions.format ? varnel::OutputFormat(int(*fileOptions.format))
+                                                               : varnel::FormatFromPath(out);
+        QByteArray bytes;
+        if (varnel::IsOfficeFormat(format) && varnel::ReadInputFile(QFile::encodeName(in), &bytes, &why) &&
+            varnel::KeepsStructureInto(bytes, format))
+            return ConvertKeepingStructure(in, out, bytes, format, options, fileOptions);
+    }
 
     varnel::Session s;
     const varnel::OpenOutcome opened = varnel::OpenDocumentFile(s, in, varnel::OpenOptions{0, 120000});
