@@ -183,7 +183,20 @@ bool Package::write(const std::map<std::string, std::string>& replaced, std::str
         if (zip_stat_index(d_->archive, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME))
             zip_file_set_mtime(za, zip_uint64_t(at), st.mtime, 0);
     }
-    if (zip_close(za) != 0) return fail("writing the package");
+    if (zip_close(za) != 0) {
+        // An entry copied as stored fails its checksum only now: name it.
+        std::string culprit = "writing the package";
+        for (size_t i = 0; i < names_.size() && culprit == "writing the package"; ++i) {
+            if (replaced.count(names_[i])) continue;
+            zip_file_t* f = zip_fopen_index(d_->archive, zip_uint64_t(i), 0);
+            char buffer[65536];
+            zip_int64_t got = f ? 1 : -1;
+            while (got > 0) got = zip_fread(f, buffer, sizeof buffer);
+            const bool closed = !f || zip_fclose(f) == 0;
+            if (got < 0 || !closed) culprit = names_[i] + " (a damaged entry)";
+        }
+        return fail(culprit);
+    }
     if (zip_source_open(target) != 0) {
         *error = "cannot read the package made";
         zip_source_free(target);
