@@ -22,6 +22,8 @@ struct Structure {
     std::vector<std::string> textParts;  // every one must change
     // Markup counted in the part before and after: the structure that must survive.
     std::vector<std::pair<std::string, std::string>> counted;  // part, markup
+    // Run properties: a run split in several fonts carries them into every piece.
+    std::vector<std::pair<std::string, std::string>> runProperties;
 };
 
 const std::vector<Structure>& Structures() {
@@ -36,11 +38,12 @@ const std::vector<Structure>& Structures() {
           {"word/document.xml", "<w:numPr>"},
           {"word/document.xml", "<w:footnoteReference "},
           {"word/document.xml", "<w:p>"},
-          {"word/document.xml", "<w:color "},
-          {"word/document.xml", "<w:szCs "},
-          {"word/document.xml", "<w:bCs"},
           {"word/header1.xml", "<w:jc "},
-          {"word/footnotes.xml", "<w:footnote "}}},
+          {"word/footnotes.xml", "<w:footnote "}},
+         {{"word/document.xml", "<w:color w:val=\"FF0000\""},
+          {"word/document.xml", "<w:color w:val=\"0000FF\""},
+          {"word/document.xml", "<w:szCs w:val=\"48\""},
+          {"word/document.xml", "<w:bCs/>"}}},
         {"structured.odt",
          {"content.xml", "styles.xml"},
          {{"content.xml", "<table:table "},
@@ -52,22 +55,26 @@ const std::vector<Structure>& Structures() {
           {"content.xml", "<text:list-item>"},
           {"content.xml", "<text:p "},
           {"styles.xml", "<style:header>"},
-          {"styles.xml", "<style:footer>"}}},
+          {"styles.xml", "<style:footer>"}},
+         {}},
     };
     return s;
 }
 
 }  // namespace
 
-// Himalaya -> BZD over a document with a header, footer, footnote, table, picture and
-// list: every text part changes, every structure is still there, every other part of
-// the package is the same bytes, and converting back gives the original text of
-// every part.
+// Unicode into a legacy encoding (BZD: one font; Sambhota and Tibetan Machine Web: a
+// font family, where the font changes every few characters and runs are split) over a
+// document with a header, footer, footnote, table, picture and list: every text part
+// changes, every structure is still there, every other part of the package is the
+// same bytes, and converting back gives the original text of every part.
 TEST(OfficeConvert, KeepsTheStructureAndConvertsEveryPartBothWays) {
-    for (const Structure& c : Structures()) {
+    for (const Structure& c : Structures())
+    for (const Encoding legacy : {Encoding::BZD, Encoding::Sambhota, Encoding::TMW}) {
         SCOPED_TRACE(c.file);
+        SCOPED_TRACE(EncodingCode(legacy).toStdString());
         const QByteArray original = ReadAll(OfficeFixture(c.file));
-        const OfficeConversion there = ConvertOfficeDocument(original, Route(Encoding::Himalaya, Encoding::BZD));
+        const OfficeConversion there = ConvertOfficeDocument(original, Route(Encoding::Himalaya, legacy));
         ASSERT_TRUE(there.ok) << there.error.toStdString();
         const auto before = Entries(original);
         const auto after = Entries(there.bytes);
@@ -90,12 +97,17 @@ TEST(OfficeConvert, KeepsTheStructureAndConvertsEveryPartBothWays) {
             EXPECT_GT(Count(before.at(part), markup), 0u);
             EXPECT_EQ(Count(after.at(part), markup), Count(before.at(part), markup));
         }
-        // No Tibetan is left in the converted text; the legacy text is in the BZD font.
+        for (const auto& [part, markup] : c.runProperties) {
+            SCOPED_TRACE(part + " " + markup);
+            EXPECT_GT(Count(before.at(part), markup), 0u);
+            EXPECT_GE(Count(after.at(part), markup), Count(before.at(part), markup));
+        }
+        // No Tibetan is left in the converted text.
         const auto converted = TextByPart(there.bytes);
         for (const auto& [part, text] : converted)
             for (char16_t ch : text) EXPECT_FALSE(ch >= 0x0F00 && ch <= 0x0FFF) << part;
 
-        const OfficeConversion back = ConvertOfficeDocument(there.bytes, Route(Encoding::BZD, Encoding::Himalaya));
+        const OfficeConversion back = ConvertOfficeDocument(there.bytes, Route(legacy, Encoding::Himalaya));
         ASSERT_TRUE(back.ok) << back.error.toStdString();
         const auto originalText = TextByPart(original);
         const auto returned = TextByPart(back.bytes);

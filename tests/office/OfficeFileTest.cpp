@@ -145,3 +145,30 @@ TEST(OfficeFile, LibreOfficeReadsTheResult) {
         EXPECT_EQ(convertedText.toStdString(), expected.join(u'\n').toStdString());
     }
 }
+
+// A Word 97 document converted into DOC goes through LibreOffice once each way (into a
+// DOCX, converted as a package, back into DOC): the result is a Word 97 file whose
+// text is the conversion of the original's, and its table survives.
+TEST(OfficeFile, Word97DocumentKeepsItsTextAndTable) {
+    if (!LibreOfficeAvailable()) GTEST_SKIP() << "soffice not installed";
+    QTemporaryDir dir;
+    const OfficeResult made = ConvertWithLibreOffice(OfficeFixture("structured.rtf"), QStringLiteral("doc:MS Word 97"), dir.path());
+    ASSERT_TRUE(made.ok) << made.error.toStdString();
+    const QString out = dir.filePath(QStringLiteral("converted.doc"));
+    const CliResult r = RunConvert({QStringLiteral("--from"), QStringLiteral("Himalaya"), QStringLiteral("--to"),
+                                    QStringLiteral("BZD"), made.outputPath, out});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QByteArray bytes = ReadAll(out);
+    ASSERT_TRUE(bytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"));
+    // Read back through LibreOffice as a package: the table and the footnote are there.
+    const OfficeResult docx = ConvertWithLibreOffice(out, QStringLiteral("docx:MS Word 2007 XML"), dir.path());
+    ASSERT_TRUE(docx.ok) << docx.error.toStdString();
+    const auto parts = Entries(ReadAll(docx.outputPath));
+    ASSERT_TRUE(parts.count("word/document.xml"));
+    EXPECT_EQ(Count(parts.at("word/document.xml"), "<w:tbl>"), 1u);
+    ASSERT_TRUE(parts.count("word/footnotes.xml"));
+    const auto text = TextByPart(ReadAll(docx.outputPath));
+    for (const auto& [part, t] : text)
+        for (char16_t ch : t) EXPECT_FALSE(ch >= 0x0F00 && ch <= 0x0FFF) << part << " still holds Tibetan";
+    EXPECT_NE(parts.at("word/document.xml").find("BZDBT"), std::string::npos);
+}
