@@ -218,6 +218,7 @@ public:
             r.part = part_;
             r.startTagEnd = end;
             r.prefix = std::string(n.prefix);
+            r.ns = std::string(n.ns);
             runs_.push_back(Run{int(d_.runs.size()), depth_, Props{}, {}, {}, false});
             d_.runs.push_back(std::move(r));
             if (end - begin >= 2 && d_.parts[size_t(part_)].xml[end - 2] == '/') runs_.back().empty = true;
@@ -403,6 +404,7 @@ public:
         ++depth_;
         if (depth_ == 1 && IsW(n, "fonts")) {
             d_.fontTablePrefix = std::string(n.prefix);
+            d_.fontTableNs = std::string(n.ns);
             rootOpenEnd_ = end;
         }
         if (depth_ == 2 && IsW(n, "font"))
@@ -427,11 +429,22 @@ bool TextPartName(const std::string& n) {
            base == "footnotes.xml" || base == "endnotes.xml" || base == "comments.xml";
 }
 
-std::string FontsElement(const std::string& prefix, const std::string& font) {
+// The attributes of a new element in the namespace of `prefix` (the prefix of the
+// element around it): where that namespace is the default one, attributes need a
+// prefix of their own, declared on the element.
+std::string AttributePrefix(const std::string& prefix, std::string_view ns, std::string* declare) {
+    if (!prefix.empty()) return prefix + ":";
+    *declare = " xmlns:w=\"" + std::string(ns) + "\"";
+    return "w:";
+}
+
+std::string FontsElement(const std::string& prefix, std::string_view ns, const std::string& font) {
     const std::string p = prefix.empty() ? std::string() : prefix + ":";
+    std::string declare;
+    const std::string a = AttributePrefix(prefix, ns, &declare);
     const std::string f = EscapeXml(font);
-    return "<" + p + "rFonts " + p + "ascii=\"" + f + "\" " + p + "hAnsi=\"" + f + "\" " + p + "eastAsia=\"" + f +
-           "\" " + p + "cs=\"" + f + "\"/>";
+    return "<" + p + "rFonts" + declare + " " + a + "ascii=\"" + f + "\" " + a + "hAnsi=\"" + f + "\" " + a +
+           "eastAsia=\"" + f + "\" " + a + "cs=\"" + f + "\"/>";
 }
 
 // The run's properties element with the font set to `font`. New text may fall in
@@ -440,7 +453,7 @@ std::string FontsElement(const std::string& prefix, const std::string& font) {
 // set for the other too: the text keeps the size and weight it showed.
 std::string PropertiesWithFont(const std::string& xml, const RunInfo& r, const std::string& font) {
     const std::string p = r.prefix.empty() ? std::string() : r.prefix + ":";
-    const std::string fonts = FontsElement(r.prefix, font);
+    const std::string fonts = FontsElement(r.prefix, r.ns, font);
     if (r.rPrBegin == kNone || r.rPrEmpty) return "<" + p + "rPr>" + fonts + "</" + p + "rPr>";
     std::vector<Edit> edits;
     if (r.fontsBegin != kNone) {
@@ -584,8 +597,10 @@ bool WriteDocx(const Document::Impl& d, const std::vector<Segment>& segments,
         if (!edits[i].empty()) (*replaced)[d.parts[i].name] = ApplyEdits(d.parts[i].xml, std::move(edits[i]));
     if (!newFonts.empty() && d.fontTableInsert != kNone) {
         const std::string p = d.fontTablePrefix.empty() ? std::string() : d.fontTablePrefix + ":";
+        std::string declare;
+        const std::string a = AttributePrefix(d.fontTablePrefix, d.fontTableNs, &declare);
         std::string add;
-        for (const std::string& f : newFonts) add += "<" + p + "font " + p + "name=\"" + EscapeXml(f) + "\"/>";
+        for (const std::string& f : newFonts) add += "<" + p + "font" + declare + " " + a + "name=\"" + EscapeXml(f) + "\"/>";
         (*replaced)[d.fontTableName] = ApplyEdits(d.fontTableXml, {{d.fontTableInsert, d.fontTableInsert, add}});
     }
     (void)error;

@@ -164,7 +164,6 @@ public:
             }
             if (n.local == "body") inBody_ = true;
         } else if (n.ns == kStyle) {
-            pt.stylePrefix = std::string(n.prefix);
             if (n.local == "font-face") {
                 const char* name = a.get(kStyle, "name");
                 const char* family = a.get(kSvg, "font-family");
@@ -450,15 +449,18 @@ bool WriteOdt(const Document::Impl& d, const std::vector<Segment>& segments,
         if (same || (out.empty() && s.text.empty())) continue;
         const TextSlot& slot = d.slots[i][0];
         const size_t part = size_t(slot.part);
+        // A span in the namespace the paragraph's own prefix names; where the text
+        // namespace is the default one, a prefix is declared on the span.
         const std::string& tp = d.segmentPrefix[i];
-        const std::string p = tp.empty() ? std::string() : tp + ":";
+        const std::string p = tp.empty() ? std::string("text:") : tp + ":";
+        const std::string declare = tp.empty() ? " xmlns:text=\"" + std::string(kText) + "\"" : std::string();
         std::string text;
         for (const Piece& piece : out) {
             const std::string body = EscapeXml(Utf8(piece.text));
             if (piece.font.empty() || piece.font == s.format.font) {
                 text += body;
             } else {
-                text += "<" + p + "span " + p + "style-name=\"" + EscapeXml(styleName(part, piece.font, s.format)) + "\">" + body +
+                text += "<" + p + "span" + declare + " " + p + "style-name=\"" + EscapeXml(styleName(part, piece.font, s.format)) + "\">" + body +
                         "</" + p + "span>";
             }
         }
@@ -467,7 +469,12 @@ bool WriteOdt(const Document::Impl& d, const std::vector<Segment>& segments,
     for (size_t part = 0; part < d.parts.size(); ++part) {
         const PartText& pt = d.parts[part];
         const std::string o = pt.officePrefix.empty() ? std::string() : pt.officePrefix + ":";
-        const std::string st = pt.stylePrefix.empty() ? std::string() : pt.stylePrefix + ":";
+        // New styles and font declarations carry their namespaces with them, so they
+        // read the same whatever prefixes the part binds.
+        const std::string st = "style:";
+        const std::string styleNs = " xmlns:style=\"" + std::string(kStyle) + "\"";
+        const std::string foNs = " xmlns:fo=\"" + std::string(kFo) + "\"";
+        const std::string svgNs = " xmlns:svg=\"" + std::string(kSvg) + "\"";
         if (!styleFor[part].empty()) {
             if (pt.autoStylesInsert == kNone) {
                 *error = pt.name + ": no place for the styles of the new fonts";
@@ -490,7 +497,7 @@ bool WriteOdt(const Document::Impl& d, const std::vector<Segment>& segments,
                 if (ns.italic)
                     props += " fo:font-style=\"italic\" " + st + "font-style-asian=\"italic\" " + st +
                              "font-style-complex=\"italic\"";
-                add += "<" + st + "style " + st + "name=\"" + EscapeXml(ns.name) + "\" " + st + "family=\"text\"><" + st +
+                add += "<" + st + "style" + styleNs + foNs + " " + st + "name=\"" + EscapeXml(ns.name) + "\" " + st + "family=\"text\"><" + st +
                        "text-properties " + props + "/></" + st + "style>";
             }
             if (pt.autoStylesMissing)
@@ -506,7 +513,7 @@ bool WriteOdt(const Document::Impl& d, const std::vector<Segment>& segments,
             std::string add;
             for (const std::string& font : declare[part]) {
                 const std::string f = EscapeXml(font);
-                add += "<" + st + "font-face " + st + "name=\"" + f + "\" svg:font-family=\"&apos;" + f + "&apos;\"/>";
+                add += "<" + st + "font-face" + styleNs + svgNs + " " + st + "name=\"" + f + "\" svg:font-family=\"&apos;" + f + "&apos;\"/>";
             }
             if (pt.fontDeclsMissing)
                 edits[part].push_back({pt.fontDeclsInsert, pt.fontDeclsInsert,

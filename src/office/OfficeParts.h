@@ -34,6 +34,7 @@ struct RunInfo {
     // sz/szCs, b/bCs, i/iCs (begin and end of each, kNone when absent).
     size_t pair[6][2] = {{kNone, kNone}, {kNone, kNone}, {kNone, kNone}, {kNone, kNone}, {kNone, kNone}, {kNone, kNone}};
     std::string prefix;                           // of the run's element name
+    std::string ns;                               // its namespace
 };
 
 struct PartText {
@@ -48,7 +49,7 @@ struct PartText {
     bool fontDeclsMissing = false;
     bool fontDeclsEmpty = false;
     size_t fontDeclsEmptyEnd = kNone;
-    std::string officePrefix = "office", stylePrefix = "style", textPrefix = "text", svgPrefix = "svg";
+    std::string officePrefix = "office";
 };
 
 struct Document::Impl {
@@ -65,6 +66,7 @@ struct Document::Impl {
     std::string fontTableXml;
     size_t fontTableInsert = kNone;
     std::string fontTablePrefix;
+    std::string fontTableNs;
     std::vector<std::string> fontTableNames;
 };
 
