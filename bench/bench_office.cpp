@@ -100,7 +100,8 @@ int main(int argc, char** argv) {
             double cpu = 0, wall = 0;
             bool ok = true;
             bench::Best(runs, &cpu, &wall, [&] { ok = varnel::ConvertOfficeDocument(c.bytes, o).ok && ok; });
-            std::printf("  %-4s %-10s in the process   %8.1f ms%s\n", ext, c.what, wall * 1e3, ok ? "" : "  FAILED");
+            std::printf("  %-4s %-10s in the process   %8.1f ms  cpu %8.1f ms%s\n", ext, c.what, wall * 1e3, cpu * 1e3,
+                        ok ? "" : "  FAILED");
             double w = 0, cp = 0, peak = 0;
             const QString out = dir.filePath(QStringLiteral("out.") + QLatin1String(ext));
             ok = bench::BestOfProcess(runs, {"--from", "Himalaya", "--to", "BZD", "--force", c.path, out}, &w, &cp, &peak);

@@ -176,7 +176,10 @@ bool Package::write(const std::map<std::string, std::string>& replaced, std::str
             // The package's type entry of an OpenDocument file stays stored, as readers
             // look for it at a fixed offset.
             const zip_int32_t method = name == "mimetype" ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
-            if (zip_set_file_compression(za, zip_uint64_t(at), method, 0) != 0) return fail(name);
+            // Deflated at a middle level: the highest costs several times the time for a
+            // few per cent.
+            if (zip_set_file_compression(za, zip_uint64_t(at), method, method == ZIP_CM_STORE ? 0 : 5) != 0)
+                return fail(name);
         }
         zip_stat_t st;
         zip_stat_init(&st);
