@@ -263,9 +263,11 @@ public:
             return;
         }
         if (depth_ == run.depth + 1) {
-            // A tab or break shows as such; anything else in a run (a field character,
-            // a drawing, a note reference) stands between the texts around it.
+            // A tab shows as such, a line break as a space; anything else in a run (a
+            // field character, a drawing, a note reference) stands between the texts
+            // around it.
             if (l == "tab") fixedSegment(u"\t");
+            else if (l == "br" || l == "cr") fixedSegment(u" ");
             else barrier();
         }
     }
@@ -327,6 +329,16 @@ private:
         if (!paras_.empty()) paras_.back().open = -1;
     }
 
+    // The properties a run shows: its own over its character style's, its
+    // paragraph style's and the document's defaults.
+    Props Resolved(const Run& run, const Para& p) const {
+        Props props = run.props;
+        props.fill(styles_.resolve(run.style));
+        props.fill(styles_.resolve(p.style.empty() ? styles_.defaultParagraph : p.style));
+        props.fill(styles_.defaults);
+        return props;
+    }
+
     void fixedSegment(std::u16string_view text) {
         Segment s;
         s.text = text;
@@ -334,6 +346,7 @@ private:
         s.fixed = true;
         segments_.push_back(std::move(s));
         d_.slots.emplace_back();
+        pending_.push_back({int(segments_.size() - 1), Resolved(runs_.back(), paras_.back()), runs_.back().props});
         barrier();
     }
 
@@ -350,10 +363,7 @@ private:
             return;
         }
         const Props direct = run.props;
-        Props props = run.props;
-        props.fill(styles_.resolve(run.style));
-        props.fill(styles_.resolve(p.style.empty() ? styles_.defaultParagraph : p.style));
-        props.fill(styles_.defaults);
+        const Props props = Resolved(run, p);
         Segment s;
         s.text = text;
         s.paragraph = p.index;

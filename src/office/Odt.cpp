@@ -322,6 +322,18 @@ private:
         segments_.push_back(std::move(s));
         d_.slots.emplace_back();
         d_.segmentPrefix.emplace_back();
+        pend();
+    }
+
+    // The segment just added takes its format from the spans and paragraph around it
+    // once every style is known.
+    void pend() {
+        Pending p;
+        p.segment = int(segments_.size() - 1);
+        p.paragraphStyle = paras_.back().style;
+        for (const Span& sp : spans_)
+            if (sp.depth > paras_.back().depth) p.spans.push_back(sp.style);
+        pending_.push_back(std::move(p));
     }
 
 public:
@@ -341,12 +353,7 @@ public:
         segments_.push_back(std::move(s));
         d_.slots.push_back({TextSlot{openBegin_, openEnd_, -1, part_}});
         d_.segmentPrefix.push_back(textPrefix_);
-        Pending p;
-        p.segment = int(segments_.size() - 1);
-        p.paragraphStyle = paras_.back().style;
-        for (const Span& sp : spans_)
-            if (sp.depth > paras_.back().depth) p.spans.push_back(sp.style);
-        pending_.push_back(std::move(p));
+        pend();
     }
 
 private:

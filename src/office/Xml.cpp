@@ -73,9 +73,16 @@ const char* XmlAttributes::get(std::string_view ns, std::string_view local) cons
 }
 
 bool ParseXml(std::string_view bytes, XmlHandler& handler, std::string* error) {
+    // Offsets splice UTF-8 into the part: a part in another encoding is refused.
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
+        (bytes.size() > 1 && (bytes[0] == '\0' || bytes[1] == '\0'))) {
+        *error = "written in UTF-16, which this program does not rewrite";
+        return false;
+    }
     Context c;
     c.handler = &handler;
-    c.parser = XML_ParserCreateNS(nullptr, kSeparator);
+    // Read as UTF-8 whatever the declaration says, as the offsets must be.
+    c.parser = XML_ParserCreateNS("UTF-8", kSeparator);
     if (!c.parser) {
         *error = "out of memory";
         return false;

@@ -54,6 +54,8 @@ TEST(OfficeDamaged, MessagesNameThePartAtFault) {
              return e;
          }()),
          "word/styles.xml: not well-formed"},
+        {"UTF-16", MakeZip({{"word/document.xml", std::string("\xFF\xFE<\0a\0/\0>\0", 10)}}),
+         "word/document.xml: written in UTF-16"},
         {"bad ODT content", MakeZip({{"mimetype", "application/vnd.oasis.opendocument.text"}, {"content.xml", "<o"}}),
          "content.xml: not well-formed"},
     };
