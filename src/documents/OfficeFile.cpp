@@ -141,36 +141,47 @@ bool IsCompoundFile(const QByteArray& b) { return b.startsWith("\xD0\xCF\x11\xE0
 }  // namespace
 
 bool KeepsStructureInto(const QByteArray& bytes, OutputFormat format) {
-    const auto kind = office::PackageKind(std::string_view(bytes.constData(), size_t(bytes.size())));
-    if (format == OutputFormat::Docx) return kind == office::Kind::Docx;
-    if (format == OutputFormat::Odt) return kind == office::Kind::Odt;
-    if (format == OutputFormat::Doc) return IsCompoundFile(bytes);
-    return false;
+    if (!IsOfficeFormat(format)) return false;
+    return LooksLikeOfficePackage(bytes) || IsCompoundFile(bytes);
 }
+
+namespace {
+
+// One LibreOffice run over bytes: `from` names the input's kind by its extension.
+bool ThroughOffice(const QByteArray& bytes, const QString& from, OutputFormat to, int timeoutMs, QByteArray* out,
+                   OfficeConversion* failure) {
+    const OfficeRoundTrip r = RoundTripThroughOffice(from, [&](OutputFile& f) { f.write(bytes); }, OfficeFilter(to), timeoutMs);
+    if (!r.ok) {
+        failure->ok = false;
+        failure->error = r.error;
+        failure->cancelled = r.cancelled;
+        failure->bytes.clear();
+        return false;
+    }
+    *out = r.bytes;
+    return true;
+}
+
+}  // namespace
 
 OfficeConversion ConvertOfficeFile(const QByteArray& bytes, OutputFormat format, const ConvertOptions& options,
                                    ProgressSink* progress, int timeoutMs) {
-    if (format != OutputFormat::Doc) return ConvertOfficeDocument(bytes, options, progress);
+    // The document is converted as a package of its own kind (a Word 97 document is
+    // made a DOCX first); a save into another format is one more LibreOffice run from
+    // the converted package, so the structure survives there too.
     OfficeConversion out;
-    const OfficeRoundTrip in = RoundTripThroughOffice(
-        QStringLiteral("doc"), [&](OutputFile& f) { f.write(bytes); }, OfficeFilter(OutputFormat::Docx), timeoutMs);
-    if (!in.ok) {
-        out.error = in.error;
-        out.cancelled = in.cancelled;
+    QByteArray package = bytes;
+    OutputFormat kind = OutputFormat::Docx;
+    if (const auto k = office::PackageKind(std::string_view(bytes.constData(), size_t(bytes.size())))) {
+        kind = *k == office::Kind::Odt ? OutputFormat::Odt : OutputFormat::Docx;
+    } else if (!ThroughOffice(bytes, QStringLiteral("doc"), OutputFormat::Docx, timeoutMs, &package, &out)) {
         return out;
     }
-    out = ConvertOfficeDocument(in.bytes, options, progress);
-    if (!out.ok) return out;
-    const OfficeRoundTrip back = RoundTripThroughOffice(
-        QStringLiteral("docx"), [&](OutputFile& f) { f.write(out.bytes); }, OfficeFilter(OutputFormat::Doc), timeoutMs);
-    if (!back.ok) {
-        out.ok = false;
-        out.error = back.error;
-        out.cancelled = back.cancelled;
-        out.bytes.clear();
-        return out;
-    }
-    out.bytes = back.bytes;
+    out = ConvertOfficeDocument(package, options, progress);
+    if (!out.ok || format == kind) return out;
+    QByteArray converted;
+    if (!ThroughOffice(out.bytes, FormatExtension(kind), format, timeoutMs, &converted, &out)) return out;
+    out.bytes = converted;
     return out;
 }
 

@@ -40,12 +40,13 @@ OfficeConversion ConvertOfficeDocument(const QByteArray& bytes, const ConvertOpt
                                        ProgressSink* progress = nullptr);
 
 // Whether a file converted into `format` keeps its structure through the package
-// route: a DOCX into DOCX, an ODT into ODT (judged by the bytes), and a Word 97
-// document into DOC (LibreOffice turns it into a DOCX and back, once each way).
+// route: a DOCX, ODT or Word 97 document (judged by its bytes) saved as DOCX, ODT or DOC.
 bool KeepsStructureInto(const QByteArray& bytes, OutputFormat format);
 
-// The whole conversion of such a file: bytes in, bytes of the same format out.
-// (`timeoutMs` bounds each LibreOffice run of a Word 97 document.)
+// The whole conversion of such a file: bytes in, bytes in `format` out. The document is
+// converted as a package of its own kind; LibreOffice makes a Word 97 document a DOCX
+// first, and makes the converted package the format asked for when that is another
+// (`timeoutMs` bounds each of its runs).
 OfficeConversion ConvertOfficeFile(const QByteArray& bytes, OutputFormat format, const ConvertOptions& options,
                                    ProgressSink* progress = nullptr, int timeoutMs = 120000);
 

@@ -172,3 +172,40 @@ TEST(OfficeFile, Word97DocumentKeepsItsTextAndTable) {
         for (char16_t ch : t) EXPECT_FALSE(ch >= 0x0F00 && ch <= 0x0FFF) << part << " still holds Tibetan";
     EXPECT_NE(parts.at("word/document.xml").find("BZDBT"), std::string::npos);
 }
+
+// Saved into the other package format, the converted document goes through LibreOffice
+// once, from the converted package: tables, pictures, notes and headers survive there
+// too.
+TEST(OfficeFile, AnotherFormatKeepsTheStructure) {
+    if (!LibreOfficeAvailable()) GTEST_SKIP() << "soffice not installed";
+    QTemporaryDir dir;
+    struct Case {
+        const char* input;
+        const char* output;
+        std::string mainPart;
+        std::vector<std::pair<std::string, std::string>> present;  // part, markup
+    };
+    const std::vector<Case> cases = {
+        {"structured.docx", "out.odt", "content.xml",
+         {{"content.xml", "<table:table "}, {"content.xml", "<draw:image "}, {"content.xml", "<text:note "},
+          {"styles.xml", "<style:header>"}, {"styles.xml", "<style:footer>"}}},
+        {"structured.odt", "out.docx", "word/document.xml",
+         {{"word/document.xml", "<w:tbl>"}, {"word/document.xml", "<w:drawing>"}, {"word/footnotes.xml", "<w:t"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        const QString out = dir.filePath(QString::fromUtf8(c.output));
+        const CliResult r = RunConvert({QStringLiteral("--from"), QStringLiteral("Himalaya"), QStringLiteral("--to"),
+                                        QStringLiteral("BZD"), OfficeFixture(c.input), out});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const auto parts = Entries(ReadAll(out));
+        for (const auto& [part, markup] : c.present) {
+            ASSERT_TRUE(parts.count(part)) << part;
+            EXPECT_NE(parts.at(part).find(markup), std::string::npos) << part << " " << markup;
+        }
+        const auto text = TextByPart(ReadAll(out));
+        ASSERT_FALSE(text.at(c.mainPart).empty());
+        for (const auto& [part, t] : text)
+            for (char16_t ch : t) EXPECT_FALSE(ch >= 0x0F00 && ch <= 0x0FFF) << part << " still holds Tibetan";
+    }
+}
