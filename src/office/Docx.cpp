@@ -356,7 +356,8 @@ private:
         const RunInfo& info = d_.runs[size_t(run.index)];
         const std::string& xml = d_.parts[size_t(part_)].xml;
         const std::string key = info.rPrBegin == kNone ? std::string() : xml.substr(info.rPrBegin, info.rPrEnd - info.rPrBegin);
-        const std::u16string text = Utf16(tText_);
+        // Line ends and tabs inside a text element show as spaces.
+        const std::u16string text = SpacedText(Utf16(tText_));
         if (p.open >= 0 && p.openKey == key) {
             segments_[size_t(p.open)].text += text;
             d_.slots[size_t(p.open)].push_back(TextSlot{begin, end, run.index, part_});

@@ -348,7 +348,8 @@ public:
             return;
         }
         Segment s;
-        s.text = Utf16(openText_);
+        // Line ends and tabs in a paragraph's character data show as spaces.
+        s.text = SpacedText(Utf16(openText_));
         s.paragraph = paras_.back().index;
         segments_.push_back(std::move(s));
         d_.slots.push_back({TextSlot{openBegin_, openEnd_, -1, part_}});

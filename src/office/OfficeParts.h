@@ -93,6 +93,14 @@ struct Edit {
 };
 std::string ApplyEdits(std::string_view xml, std::vector<Edit> edits);
 
+// Text with its line ends and tabs as spaces, as a word processor shows them inside
+// a text element.
+inline std::u16string SpacedText(std::u16string t) {
+    for (char16_t& c : t)
+        if (c == u'\n' || c == u'\r' || c == u'\t') c = u' ';
+    return t;
+}
+
 // Parses a number at the start of the text (as a decimal with optional fraction).
 double ParseNumber(std::string_view s, bool* ok = nullptr);
 

@@ -72,6 +72,8 @@ TEST(OfficeWrite, SegmentsFollowTheRunsProperties) {
              "style:font-name=\"B\" fo:font-size=\"20pt\"/></style:style></office:automatic-styles>",
              "<text:p>a<text:span text:style-name=\"T1\">b<text:s text:c=\"2\"/>c</text:span></text:p><text:p>d</text:p>"),
          "0:a| / 0:b|B / 0:  |B(fixed) / 0:c|B / 1:d|"},
+        {"line ends in character data are spaces", true, Odt("", "<text:p>a\nb\r\n<text:span>c</text:span></text:p>"),
+         "0:a b | / 0:c|"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
