@@ -148,8 +148,6 @@ public:
                 pt.fontDeclsEmptyEnd = end;
                 pt.fontDeclsEmpty = true;
                 pt.fontDeclsMissing = false;
-            } else if (depth_ == 2 && n.local == "styles") {
-                inCommon_ = true;
             }
             if (depth_ == 2 && (n.local == "styles" || n.local == "automatic-styles" || n.local == "master-styles" ||
                                 n.local == "body")) {
@@ -234,8 +232,6 @@ public:
                     pt.fontDeclsEmpty = false;
                     pt.fontDeclsInsert = begin;
                 }
-            } else if (n.local == "styles") {
-                inCommon_ = false;
             }
         }
         if (n.ns == kOffice && n.local == "body") inBody_ = false;
@@ -369,7 +365,7 @@ private:
     std::vector<Pending> pending_;
     Props* current_ = nullptr;
     int depth_ = 0;
-    bool inAutomatic_ = false, inCommon_ = false, inBody_ = false, inMasterText_ = false;
+    bool inAutomatic_ = false, inBody_ = false, inMasterText_ = false;
     bool textParent_ = false;
     std::string textPrefix_ = "text";
     bool open_ = false;
