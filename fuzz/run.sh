@@ -2,7 +2,8 @@
 # Builds the fuzz targets with clang in their own build directory and runs each for the
 # given number of seconds: fuzz_rtf (the RTF reader and writer) on a corpus seeded with
 # the RTF fixtures, fuzz_open (the document opener: text kinds, proof files, detection,
-# streamed text files) on one seeded with the text fixtures.
+# streamed text files) on one seeded with the text fixtures, fuzz_office (the Word and
+# OpenDocument package reader and writer) on one seeded with the package fixtures.
 #   fuzz/run.sh [SECONDS]      (default 60, for each target)
 # VARNEL_FUZZ_BUILD_DIR picks the build directory (default build-fuzz beside the
 # sources). A crash leaves its input in <build>/fuzz-artifacts/<target>/; keep it as a
@@ -16,7 +17,7 @@ cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVARNEL_BUILD_FUZZ=ON -DVARNEL_BUILD_TESTS=OFF -DVARNEL_BUILD_BENCH=OFF -DVARNEL_BUILD_UI=OFF
-ninja -C "$build" fuzz_rtf fuzz_open
+ninja -C "$build" fuzz_rtf fuzz_open fuzz_office
 
 status=0
 # run TARGET DICTIONARY MAXLEN SEED...: seeds are every fixture and every input that
@@ -44,4 +45,7 @@ run fuzz_rtf rtf.dict 65536 "$root"/tests/data/rtf/*.rtf "$root"/tests/data/rtf/
 # The streamed reading decides the kind from the first 4096 bytes: inputs must be able
 # to go well beyond them.
 run fuzz_open open.dict 16384 "$root"/tests/data/documents/*.txt "$root"/tests/data/documents/fuzz/*
+# Packages, and XML placed in one as a Word document's or an OpenDocument text's main part.
+run fuzz_office office.dict 65536 "$root"/tests/data/office/*.docx "$root"/tests/data/office/*.odt \
+    "$root"/tests/data/office/fuzz/*
 exit "$status"

@@ -8,6 +8,7 @@
 #include "documents/BinaryKind.h"
 #include "documents/Detection.h"
 #include "documents/Messages.h"
+#include "documents/OfficeFile.h"
 #include "documents/OpenFile.h"
 #include "documents/TextDecoding.h"
 #include "documents/TextStream.h"
@@ -249,6 +250,39 @@ Streamed StreamText(const FileConversion& c, const QByteArray& input, OutputFile
     return Streamed::Done;
 }
 
+// A Word or OpenDocument file converted into a package format keeps its whole
+// structure: only the text and the fonts of its runs change. Nothing when the file is
+// not such a case (the standard input is read once, by the document route).
+std::optional<FileConversionOutcome> ConvertKeepingStructure(const FileConversion& c, const QByteArray& input,
+                                                             OutputFile& out, const QByteArray& output,
+                                                             OutputFormat format, const FileWarnings& warn,
+                                                             const BeforeCommit& beforeCommit) {
+    if (c.hasSelection || !IsOfficeFormat(format) || input == "-") return std::nullopt;
+    QByteArray bytes;
+    QString error;
+    const QString inName = InputDisplayName(input);
+    if (!ReadInputFile(input, &bytes, &error)) return Failed(FileFailure::Input, inName + QStringLiteral(": ") + error);
+    if (!KeepsStructureInto(bytes, format)) return std::nullopt;
+    ConvertOptions options;
+    options.source = c.from;
+    options.target = c.to;
+    options.mode = c.mode;
+    options.dedrisVariant = c.dedrisVariant;
+    options.markerFont = CanonicalFont(c.from);
+    const OfficeConversion k = ConvertOfficeFile(bytes, format, options);
+    if (k.noRoute)
+        return Failed(FileFailure::Arguments,
+                      QStringLiteral("no route from %1 to %2").arg(EncodingCode(c.from), EncodingCode(c.to)));
+    if (!k.ok) return Failed(FileFailure::Input, inName + QStringLiteral(": ") + k.error);
+    FileConversionOutcome r;
+    r.report = k.report;
+    if (!r.report.isEmpty()) warn(inName + QStringLiteral(": ") + r.report.summary());
+    if (beforeCommit && !beforeCommit(r.report)) return Failed(FileFailure::Output, {});
+    if (!out.write(k.bytes) || !out.commit(&error))
+        return Failed(FileFailure::Output, OutputDisplayName(output) + QStringLiteral(": ") + error);
+    return r;
+}
+
 }  // namespace
 
 bool LoadDocumentInput(Session& s, const QByteArray& input, OpenOutcome* opened, const FileWarnings& warn, QString* error,
@@ -318,6 +352,11 @@ FileConversionOutcome ConvertFileInto(const FileConversion& c, const QByteArray&
     if (CanStream(c, input, format) && StreamText(c, input, out, output, format, warn, beforeCommit, &r) == Streamed::Done) {
         if (r.code != 0) out.cancel();
         return r;
+    }
+    if (std::optional<FileConversionOutcome> kept =
+            ConvertKeepingStructure(c, input, out, output, format, warn, beforeCommit)) {
+        if (kept->code != 0) out.cancel();
+        return *kept;
     }
     r = FileConversionOutcome{};
     const QString inName = InputDisplayName(input);

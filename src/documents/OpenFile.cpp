@@ -11,6 +11,7 @@
 #include "documents/InputFile.h"
 #include "documents/LibreOffice.h"
 #include "documents/Messages.h"
+#include "documents/OfficeFile.h"
 #include "text/InterfaceLines.h"
 #include "documents/OutputFile.h"
 #include "pdf/PdfReader.h"
@@ -106,6 +107,16 @@ bool ReadThroughOffice(const QByteArray& bytes, NameKind k, int timeoutMs, Decod
     if (!OfficeCanRead(bytes, k)) {
         *f = {line::kCannotOpenKind, name, QStringLiteral("not a Word or OpenDocument file (damaged, or another kind of file)")};
         return false;
+    }
+    // Word 2007 and OpenDocument packages are read here; only Word 97 needs LibreOffice.
+    if (LooksLikeOfficePackage(bytes)) {
+        OfficeText t = ReadOfficeText(bytes);
+        if (!t.ok) {
+            *f = {line::kCannotOpenKind, name + QStringLiteral(": ") + t.error, t.error};
+            return false;
+        }
+        d->content = std::move(t.text);
+        return true;
     }
     const QString ext = k == NameKind::Doc ? QStringLiteral("doc")
                         : k == NameKind::Docx ? QStringLiteral("docx") : QStringLiteral("odt");

@@ -4,7 +4,8 @@
 // same text, fonts, status message and detected encoding.
 //
 // The kind of file is decided in this order:
-//   by name   .doc, .docx, .odt   Word / OpenDocument, read through LibreOffice
+//   by name   .doc, .docx, .odt   Word / OpenDocument: a DOCX or ODT package is read
+//                                  directly, a Word 97 document through LibreOffice
 //             .rtf                 rich text
 //             .pdf                 the PDF's text layer (also any file starting "%PDF-")
 //   by bytes  marks, proof file, UTF-8, UTF-16 without mark, code page 936: see

@@ -98,8 +98,9 @@ TEST(Office, OfficeFormatsSaveOnlyTheTargetAndReopen) {
     }
 }
 
+// Read without LibreOffice: the message says what kind of file could not be opened
+// and why.
 TEST(Office, ZipThatIsNoDocumentFailsWithAMessage) {
-    REQUIRE_OFFICE();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("broken.docx"));
     ASSERT_TRUE(WriteBytes(path, QByteArray("PK\x03\x04", 4) + ReadBytes(Fixture("garbage.docx"))));
@@ -107,6 +108,7 @@ TEST(Office, ZipThatIsNoDocumentFailsWithAMessage) {
     s.editor().setText(QStringLiteral("kept"));
     const OpenOutcome r = OpenDocumentFile(s, path);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.statusLine, 32);
+    EXPECT_EQ(r.statusLine, 55);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("zip"))) << r.error.toStdString();
     EXPECT_EQ(s.editor().text(), QStringLiteral("kept"));
 }
