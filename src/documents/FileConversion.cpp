@@ -1,5 +1,7 @@
 #include "documents/FileConversion.h"
 
+#include <QFile>
+
 #include <optional>
 #include <cerrno>
 #include <fcntl.h>
