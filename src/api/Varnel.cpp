@@ -23,6 +23,7 @@
 #include "text/Encodings.h"
 #include "text/StyledText.h"
 #include "text/rtf/Rtf.h"
+#include "text/rtf/RtfLayout.h"
 
 namespace varnel::api {
 namespace {
@@ -77,7 +78,10 @@ TextResult convertText(std::u16string_view text, const Options& options) {
 
 DocumentResult convertRtf(std::string_view rtf, const Options& options) {
     DocumentResult out;
-    const varnel::rtf::ReadResult read = varnel::rtf::ReadRtf(QByteArray(rtf.data(), qsizetype(rtf.size())));
+    // The document keeps everything but its text's encoding: notes, headers, footers and
+    // table cells convert with the body, the rest is written back as it was.
+    const varnel::rtf::ReadResult read =
+        varnel::rtf::ReadRtfKeepingLayout(QByteArray(rtf.data(), qsizetype(rtf.size())));
     if (!read.ok) {
         out.error = read.error.toStdString();
         return out;
@@ -88,7 +92,7 @@ DocumentResult convertRtf(std::string_view rtf, const Options& options) {
         return out;
     }
     out.ok = true;
-    out.rtf = varnel::rtf::WriteRtf(r.text).toStdString();
+    out.rtf = (read.layout ? varnel::rtf::WriteRtf(r.text, *read.layout) : varnel::rtf::WriteRtf(r.text)).toStdString();
     out.report = Report(r.report);
     return out;
 }

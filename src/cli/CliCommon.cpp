@@ -36,7 +36,7 @@ OutputFormat OutputFormatFor(const Options& o, const QByteArray& output) {
     return o.format ? *o.format : FormatFromPath(QString::fromLocal8Bit(output));
 }
 
-bool LoadInput(Session& s, const QByteArray& input, OpenOutcome* opened) {
+bool LoadInput(Session& s, const QByteArray& input, OpenOutcome* opened, bool keepLayout) {
     QByteArray bytes;
     QString error;
     if (!ReadInputFile(input, &bytes, &error)) {
@@ -45,6 +45,7 @@ bool LoadInput(Session& s, const QByteArray& input, OpenOutcome* opened) {
     }
     OpenOptions options = OpenOptions::CommandLine();
     options.kindFromContent = input == "-";
+    options.keepLayout = keepLayout;
     *opened = OpenDocumentBytes(s, std::move(bytes), input == "-" ? QString() : QString::fromLocal8Bit(input), options);
     if (!opened->ok) {
         Error(InputName(input) + QStringLiteral(": ") + opened->error);
@@ -64,8 +65,9 @@ bool OpenOutput(OutputFile& out, const QByteArray& output, const OutputOptions& 
     return false;
 }
 
-bool WriteOutput(Session& s, OutputFile& out, const QByteArray& output, OutputFormat format) {
-    const WriteOutcome w = WriteDocument(out, format, s.editor().content());
+bool WriteOutput(Session& s, OutputFile& out, const QByteArray& output, OutputFormat format,
+                 const rtf::RtfLayout* layout) {
+    const WriteOutcome w = WriteDocument(out, format, s.editor().content(), layout);
     if (!w.ok) {
         Error(OutputName(output) + QStringLiteral(": ") + w.error);
         return false;

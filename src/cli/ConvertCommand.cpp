@@ -27,6 +27,7 @@ namespace {
 
 void ApplyMode(Session& s, const Options& o) {
     s.choices.setDedrisVariant(o.dedrisVariant);
+    s.choices.markConverted = o.markConverted;
     s.choices.setSeparateScripts(o.mode == ConversionMode::SeparateScripts);
     s.choices.setSeparateEncodings(o.mode == ConversionMode::SeparateEncodings);
 }
@@ -168,7 +169,9 @@ int ConvertInto(const Options& o, const QByteArray& input, OutputFile& out, cons
 
     Session s;
     OpenOutcome opened;
-    if (!LoadInput(s, input, &opened)) return kExitFailed;
+    // A whole rich document keeps its layout: its notes, headers, footers and tables
+    // text converts with the body, and the rest is written back as it was.
+    if (!LoadInput(s, input, &opened, !o.hasSelection)) return kExitFailed;
     if (IsFontFamily(*o.from) && !opened.rich) {
         Error(InputName(input) + QStringLiteral(": a plain text carries no fonts; --from %1 needs a rich-text input")
                                      .arg(EncodingCode(*o.from)));
@@ -197,7 +200,7 @@ int ConvertInto(const Options& o, const QByteArray& input, OutputFile& out, cons
         return kExitUsage;
     }
     if (!TellReport(o, input, s.doc.lastReport)) return kExitFailed;
-    return WriteOutput(s, out, output, format) ? kExitOk : kExitFailed;
+    return WriteOutput(s, out, output, format, opened.rtfLayout.get()) ? kExitOk : kExitFailed;
 }
 
 int ConvertOne(const Options& o) {
