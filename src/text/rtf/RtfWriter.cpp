@@ -365,7 +365,7 @@ private:
                 }
                 if (c < 0x20) continue;
                 if (!open) {
-                    openGroup(t_.runFormat(r));
+                    openGroup(r);
                     open = true;
                 }
                 PutChar(o_, c);
@@ -378,7 +378,30 @@ private:
         o_.drain(false);
     }
 
-    void openGroup(const CharFormat& f) {
+    // A run's opening group, built once for each format (without its keep, which
+    // the document does not hold).
+    void openGroup(qsizetype run) {
+        const int number = t_.runFormatNumber(run);
+        if (size_t(number) >= openingOf_.size()) openingOf_.resize(size_t(number) + 1, -1);
+        int& slot = openingOf_[size_t(number)];
+        if (slot < 0) {
+            CharFormat f = t_.runFormat(run);
+            f.keep = -1;
+            const auto it = openingIndex_.constFind(f);
+            if (it != openingIndex_.constEnd()) {
+                slot = it.value();
+            } else {
+                Out w;
+                putOpening(w, f);
+                slot = int(openings_.size());
+                openings_.push_back(std::move(w.bytes));
+                openingIndex_.insert(f, slot);
+            }
+        }
+        o_.bytes.append(openings_[size_t(slot)]);
+    }
+
+    void putOpening(Out& o_, const CharFormat& f) const {
         o_.put("{\\uc1");
         const int fi = f.font.isEmpty() ? -1 : fontNumber_.value(f.font, -1);
         const long long half = f.size > 0 ? std::llround(f.size * 2) : 0;
@@ -418,6 +441,9 @@ private:
     QList<std::pair<int, QString>> newFonts_;
     QList<int> newColors_;
     std::vector<std::pair<qsizetype, int>> inserts_;
+    std::vector<int> openingOf_;
+    std::vector<std::string> openings_;
+    QHash<CharFormat, int> openingIndex_;
     size_t nextInsert_ = 0;
     std::vector<qsizetype> firstRun_;
 };
