@@ -230,10 +230,11 @@ void SegmentBlockSourced(const ReverseTable& table, const char16_t* text, qsizet
                 const qsizetype source = from + p;
                 const FontSlot slot =
                     tibetan || !separating ? kTargetSlot : encodingsMode ? EncodingsSlot(c) : ScriptsSlot(c);
-                if (runEnd >= 0 && slot == current && tibetan == currentTibetan && source < runEnd) return;
+                const bool sameRun = runEnd >= 0 && source < runEnd;
+                if (sameRun && slot == current && tibetan == currentTibetan) return;
                 current = slot;
                 currentTibetan = tibetan;
-                runEnd = sourceRunEnd(source);
+                if (!sameRun) runEnd = sourceRunEnd(source);
                 marks.push_back(SourceMark{at, source, slot, tibetan});
             });
 }

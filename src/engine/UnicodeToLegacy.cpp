@@ -45,16 +45,19 @@ StyledText ConvertUnicodeToLegacy(const StyledText& input, Encoding target, Conv
     // Output format numbers by source format number, for each font slot and for
     // Tibetan in the target font (the only text whose size a BZD or TY font halves).
     FormatCache cache[4] = {FormatCache(rich), FormatCache(rich), FormatCache(rich), FormatCache(rich)};
+    qsizetype run = 0;
     for (size_t k = 0; k < marks.size(); ++k) {
         const qsizetype from = marks[k].offset;
         const qsizetype to = k + 1 < marks.size() ? marks[k + 1].offset : out.size();
         if (to <= from) continue;
         const FontSlot slot = marks[k].slot;
-        const int run = rich.runIndexAt(int(marks[k].source));
-        const int number = run < 0 ? -1 : rich.runFormatNumber(run);
+        // Marks go forward through the source: its run is found by stepping on.
+        while (run + 1 < rich.runCount() && rich.runEnd(run) <= marks[k].source) ++run;
+        const bool hasRun = run < rich.runCount();
+        const int number = hasRun ? rich.runFormatNumber(run) : -1;
         const bool halved = halves && slot == kTargetSlot && marks[k].tibetan;
         const int id = cache[halved ? 3 : slot].get(number, [&] {
-            const CharFormat source = run < 0 ? CharFormat{} : rich.runFormat(run);
+            const CharFormat source = hasRun ? rich.runFormat(run) : CharFormat{};
             const double size = halved ? source.size / 2 : source.size;
             return result.internFormat(InFont(source, slotFonts[slot], size));
         });

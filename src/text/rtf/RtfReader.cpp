@@ -513,7 +513,9 @@ void Reader<Ch>::handleKeyword(Kw kw, std::string_view word, bool hasParam, int 
     GroupState& s = st();
     if (s.star) {
         s.star = false;
-        if (kw != Kw::Ud) {
+        // A starred note or header ("{\*\footnote", as LibreOffice writes it) is text
+        // of the document like an unstarred one.
+        if (kw != Kw::Ud && !(kw == Kw::PartDest && layout_)) {
             s.dest = Dest::Skip;
             return;
         }
