@@ -239,8 +239,13 @@ FileResult convertFile(const std::string& inPath, const std::string& outPath, co
     if (fileOptions.keepExisting && Exists(out)) return Failed(FileError::Exists, 1, ExistsMessage(out));
 
     varnel::Session s;
-    const varnel::OpenOutcome opened = varnel::OpenDocumentFile(s, in, varnel::OpenOptions{0, 120000});
+    // As on the command line: an RTF document converts into its own layout, and the
+    // document's colours stay.
+    varnel::OpenOptions openOptions{0, 120000};
+    openOptions.keepLayout = true;
+    const varnel::OpenOutcome opened = varnel::OpenDocumentFile(s, in, openOptions);
     if (!opened.ok) return Failed(FileError::Read, 1, in + QStringLiteral(": ") + opened.error);
+    s.choices.markConverted = false;
     const varnel::Encoding from = varnel::EncodingByIndex(int(options.source));
     const varnel::Encoding to = varnel::EncodingByIndex(int(options.target));
     if (varnel::IsFontFamily(from) && !opened.rich)
@@ -284,7 +289,7 @@ FileResult convertFile(const std::string& inPath, const std::string& outPath, co
         if (!tmp.open()) return Failed(FileError::Write, 1, out + QStringLiteral(": ") + tmp.errorString());
         target = tmp.fileName();
     }
-    const varnel::WriteOutcome w = varnel::WriteDocumentFile(target, format, s.editor().content());
+    const varnel::WriteOutcome w = varnel::WriteDocumentFile(target, format, s.editor().content(), opened.rtfLayout.get());
     if (!w.ok) {
         if (target != out) ::unlink(QFile::encodeName(target).constData());
         return Failed(FileError::Write, 1, out + QStringLiteral(": ") + w.error);

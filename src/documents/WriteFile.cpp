@@ -140,11 +140,12 @@ WriteOutcome WriteDocument(OutputFile& out, OutputFormat format, const StyledTex
     return r;
 }
 
-WriteOutcome WriteDocumentFile(const QString& path, OutputFormat format, const StyledText& content) {
+WriteOutcome WriteDocumentFile(const QString& path, OutputFormat format, const StyledText& content,
+                               const rtf::RtfLayout* layout) {
     OutputFile out;
     WriteOutcome r;
     if (!out.open(path, &r.error)) return r;
-    return WriteDocument(out, format, content);
+    return WriteDocument(out, format, content, layout);
 }
 
 }  // namespace varnel

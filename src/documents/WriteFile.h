@@ -61,6 +61,7 @@ struct WriteOutcome {
 WriteOutcome WriteDocument(OutputFile& out, OutputFormat format, const StyledText& content,
                            const rtf::RtfLayout* layout = nullptr);
 // The same into a file by name, with the default output rules.
-WriteOutcome WriteDocumentFile(const QString& path, OutputFormat format, const StyledText& content);
+WriteOutcome WriteDocumentFile(const QString& path, OutputFormat format, const StyledText& content,
+                               const rtf::RtfLayout* layout = nullptr);
 
 }  // namespace varnel

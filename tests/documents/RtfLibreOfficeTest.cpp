@@ -147,7 +147,7 @@ TEST_F(RtfLibreOffice, ReadsAConvertedDocumentWithItsLayout) {
     for (const char* s : {"\\trowd", "\\cell", "\\pict", "\\footnote", "\\header", "\\footer", "\\qc", "\\li1440"})
         EXPECT_TRUE(office.contains(s)) << s;
     const QString text = rtf::ReadRtfKeepingLayout(office).text.plainText();
-    const char16_t* parts[] = {u"བོད་ཡིག་", u"ཤོག་གྲངས་", u"བཀྲ་ཤིས་བདེ་ལེགས།", u"མཆན་འགྲེལ་", u"ཀ་ཁ་ག་", u"ལོ་", u"ཉིན་"};
+    const char16_t* parts[] = {u"བོད་ཡིག་", u"ཤོག་གྲངས་", u"བཀྲ་ཤིས་བདེ་ལེགས།", u"མཆན་འགྲེལ་", u"ཀ་ཁ་ག་", u"ལོ་", u"ཉིན་", u"སྒྲོམ་ནང་གི་ཡི་གེ་"};
     for (const char16_t* part : parts) {
         const QString bzd = Convert(StyledText(QString::fromUtf16(part), CharFormat{}), o).text.plainText();
         EXPECT_TRUE(text.contains(bzd)) << QString::fromUtf16(part).toStdString();

@@ -34,6 +34,7 @@ const QStringList kParts = {
     QStringLiteral("ཀ་ཁ་ག་"),         // list items
     QStringLiteral("ང་ཅ་ཆ་"),
     QStringLiteral("ལོ་"), QStringLiteral("ཟླ་"), QStringLiteral("ཚེས་"), QStringLiteral("ཉིན་"),  // table cells
+    QStringLiteral("སྒྲོམ་ནང་གི་ཡི་གེ་"),  // a text box
     QStringLiteral("མཇུག་རྫོགས་སོ།"),
 };
 
@@ -42,7 +43,8 @@ const char* const kStructures[] = {
     "\\trowd", "\\cell ", "\\row ", "\\pict", "\\footnote", "\\header ", "\\footer ", "\\chftn",
     "\\qc ", "\\qj ", "\\qr ", "\\li720", "\\li1440", "\\fi-720", "\\sl360", "\\tx2880", "\\ls1",
     "\\listtext", "\\listtable", "\\stylesheet", "\\info", "\\paperw11906", "\\sectd", "\\bkmkstart",
-    "\\shppict", "\\nonshppict", "\\intbl", "\\lastrow", "\\cs15", "\\super",
+    "\\shppict", "\\nonshppict", "\\intbl", "\\lastrow", "\\cs15", "\\super", "\\shp{", "\\shptxt",
+    "\\shprslt", "\\dptxbxtext",
 };
 
 int Count(const QByteArray& rtf, const char* word) { return int(rtf.count(word)); }
@@ -82,6 +84,7 @@ TEST(RtfLayout, EveryTextPartIsReadInOrder) {
     const QString plain = rtf::ReadRtf(Fixture("word-layout.rtf")).text.plainText();
     EXPECT_FALSE(plain.contains(kParts[0]));
     EXPECT_FALSE(plain.contains(kParts[4]));
+    EXPECT_FALSE(plain.contains(kParts[13]));
     EXPECT_TRUE(plain.contains(kParts[2]));
     // Written back unconverted, the document is the same bytes.
     EXPECT_EQ(rtf::WriteRtf(read.text, *read.layout), Fixture("word-layout.rtf"));

@@ -9,7 +9,8 @@ enum class Kw : uint8_t {
     Unknown,
     // destinations with their own handling
     Rtf, FontTable, ColorTable, SkipDest, Upr, Ud, FieldResult,
-    PartDest,  // headers, footers, notes: document text when the layout is kept, else skipped
+    PartDest,  // headers, footers, notes, text boxes: document text when the layout is kept, else skipped
+    ShapeDest,  // a shape: holds a text box's text when the layout is kept, else skipped
     // document
     Ansi, Mac, Pc, Pca, AnsiCpg, Deff,
     // font table entries and colour table

@@ -253,8 +253,10 @@ void Reader<Ch>::layoutToken() {
     sepCode_ = 0;
     token();
     const bool brace = c == '{' || c == '}';
-    const bool text = textLength() != before || pend_.size() > pendBefore || (!brace && skipChars_ < skipBefore) ||
-                      (holeOpen_ && (c == '\r' || c == '\n'));
+    // Bytes still waiting to be decoded after the token (a malformed escape among
+    // them) keep the stretch open: their text is yet to come.
+    const bool text = textLength() != before || pend_.size() > pendBefore || !pend_.empty() ||
+                      (!brace && skipChars_ < skipBefore) || (holeOpen_ && (c == '\r' || c == '\n'));
     if (text && !holeOpen_) {
         holeOpen_ = true;
         hole_.byteStart = at - begin_;
@@ -515,7 +517,7 @@ void Reader<Ch>::handleKeyword(Kw kw, std::string_view word, bool hasParam, int 
         s.star = false;
         // A starred note or header ("{\*\footnote", as LibreOffice writes it) is text
         // of the document like an unstarred one.
-        if (kw != Kw::Ud && !(kw == Kw::PartDest && layout_)) {
+        if (kw != Kw::Ud && !((kw == Kw::PartDest || kw == Kw::ShapeDest) && layout_)) {
             s.dest = Dest::Skip;
             return;
         }
@@ -531,7 +533,9 @@ void Reader<Ch>::handleKeyword(Kw kw, std::string_view word, bool hasParam, int 
         if (layout_ && layout_->headerEnd == 0) layout_->headerEnd = p_ - begin_;
         return;
     case Kw::PartDest:
-        // Headers, footers and notes hold text of the document when its layout is kept.
+    case Kw::ShapeDest:
+        // Headers, footers, notes and text boxes hold text of the document when its
+        // layout is kept. (A shape's own properties are destinations that stay skipped.)
         if (!layout_) s.dest = Dest::Skip;
         return;
     case Kw::SkipDest:

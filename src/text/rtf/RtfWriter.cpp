@@ -214,9 +214,12 @@ public:
     LayoutWriter(const StyledText& text, const RtfLayout& layout, Out& o) : t_(text), l_(layout), o_(o) {}
 
     void write() {
+        assignRuns();
+        // Only text that changed is written anew: what it needs goes into the tables.
+        changed_.assign(l_.holes.size(), false);
+        for (size_t h = 0; h < l_.holes.size(); ++h) changed_[h] = !unchanged(h);
         planTables();
         planInsertions();
-        assignRuns();
         const QByteArray& src = l_.source;
         qsizetype pos = 0;
         for (size_t h = 0; h < l_.holes.size(); ++h) {
@@ -242,7 +245,9 @@ private:
         int nextColor = std::max<int>(int(l_.colors.size()), 1);
         const QList<CharFormat>& formats = t_.formatTable();
         QList<bool> used(formats.size(), false);
-        for (qsizetype i = 0; i < t_.runCount(); ++i) used[t_.runFormatNumber(i)] = true;
+        for (size_t h = 0; h < l_.holes.size(); ++h)
+            if (changed_[h])
+                for (qsizetype i = firstRun_[h]; i < firstRun_[h + 1]; ++i) used[t_.runFormatNumber(i)] = true;
         for (qsizetype n = 0; n < formats.size(); ++n) {
             if (!used[n]) continue;
             const CharFormat& f = formats[n];
@@ -343,7 +348,7 @@ private:
 
     void writeHole(size_t h) {
         const RtfLayout::Hole& hole = l_.holes[h];
-        if (unchanged(h)) {
+        if (!changed_[h]) {
             copy(hole.byteStart, hole.byteEnd);
             return;
         }
@@ -441,6 +446,7 @@ private:
     QList<std::pair<int, QString>> newFonts_;
     QList<int> newColors_;
     std::vector<std::pair<qsizetype, int>> inserts_;
+    std::vector<bool> changed_;
     std::vector<int> openingOf_;
     std::vector<std::string> openings_;
     QHash<CharFormat, int> openingIndex_;
