@@ -61,7 +61,7 @@ public:
 
 // A font name for the font table: ASCII as it is, other names in code page 936 when
 // it holds them all, otherwise as \uN? escapes.
-void PutFontEntry(Out& o, int index, const QString& name) {
+void PutFontEntry(Out& o, long long index, const QString& name) {
     bool ascii = true;
     for (QChar c : name)
         if (c.unicode() >= 0x80) ascii = false;
@@ -234,9 +234,10 @@ public:
 private:
     // Fonts and colours the text needs beyond the document's own get numbers after them.
     void planTables() {
-        int next = 0;
+        // Numbers as the reader takes them (any int): the next one may lie past them.
+        long long next = 0;
         for (auto it = l_.fonts.cbegin(); it != l_.fonts.cend(); ++it) {
-            next = std::max(next, it.key() + 1);
+            next = std::max(next, (long long)it.key() + 1);
             if (!fontNumber_.contains(it.value()) || it.key() < fontNumber_.value(it.value()))
                 fontNumber_.insert(it.value(), it.key());
         }
@@ -408,7 +409,7 @@ private:
 
     void putOpening(Out& o_, const CharFormat& f) const {
         o_.put("{\\uc1");
-        const int fi = f.font.isEmpty() ? -1 : fontNumber_.value(f.font, -1);
+        const long long fi = f.font.isEmpty() ? -1 : fontNumber_.value(f.font, -1);
         const long long half = f.size > 0 ? std::llround(f.size * 2) : 0;
         const char* b = f.bold ? "" : "0";
         const char* i = f.italic ? "" : "0";
@@ -441,9 +442,9 @@ private:
     const StyledText& t_;
     const RtfLayout& l_;
     Out& o_;
-    QHash<QString, int> fontNumber_;
+    QHash<QString, long long> fontNumber_;
     QHash<int, int> colorNumber_;
-    QList<std::pair<int, QString>> newFonts_;
+    QList<std::pair<long long, QString>> newFonts_;
     QList<int> newColors_;
     std::vector<std::pair<qsizetype, int>> inserts_;
     std::vector<bool> changed_;
