@@ -4,6 +4,7 @@
 // part (body, cells, notes, headers, footers) converts.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -161,4 +162,33 @@ TEST(RtfLayout, TextWithoutPlacesIsWrittenWhole) {
         return f;
     });
     EXPECT_EQ(rtf::ReadRtf(rtf::WriteRtf(plain, *read.layout)).text.plainText(), plain.plainText());
+}
+
+// Every RTF fixture (word processors' files and inputs the fuzzer once failed on):
+// written back unconverted it is the same bytes, and written back in other fonts,
+// sizes and colours it reads as the same text.
+TEST(RtfLayout, EveryFixtureWritesBackItsOwnBytes) {
+    QStringList files;
+    for (const char* dir : {"/rtf", "/rtf/fuzz", "/documents"}) {
+        const QDir d(QStringLiteral(VARNEL_TEST_DATA) + QString::fromUtf8(dir));
+        for (const QString& f : d.entryList({QStringLiteral("*.rtf")}, QDir::Files)) files << d.filePath(f);
+    }
+    ASSERT_GE(files.size(), 8);
+    for (const QString& path : files) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        const rtf::ReadResult read = rtf::ReadRtfKeepingLayout(bytes);
+        if (!read.layout) continue;  // not readable RTF
+        EXPECT_EQ(rtf::WriteRtf(read.text, *read.layout), bytes) << path.toStdString();
+        const StyledText other = read.text.withFormats([](CharFormat c) {
+            c.font = QStringLiteral("Other");
+            c.size = 7;
+            c.color = 0x123456;
+            return c;
+        });
+        const rtf::ReadResult again = rtf::ReadRtfKeepingLayout(rtf::WriteRtf(other, *read.layout));
+        EXPECT_TRUE(again.ok) << path.toStdString();
+        EXPECT_EQ(again.text.plainText(), read.text.plainText()) << path.toStdString();
+    }
 }
