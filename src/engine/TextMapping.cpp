@@ -223,7 +223,6 @@ void SegmentBlockSourced(const ReverseTable& table, const char16_t* text, qsizet
                          QString& out, std::vector<SourceMark>& marks, ConversionReport* report,
                          qsizetype outputBase) {
     FontSlot current = kTargetSlot;
-    bool currentTibetan = false;
     qsizetype runEnd = -1;  // the source run of the last mark ends here
     Segment(table, text + from, text + to, out, report, outputBase,
             [&](bool tibetan, char16_t c, qsizetype at, qsizetype p) {
@@ -231,11 +230,10 @@ void SegmentBlockSourced(const ReverseTable& table, const char16_t* text, qsizet
                 const FontSlot slot =
                     tibetan || !separating ? kTargetSlot : encodingsMode ? EncodingsSlot(c) : ScriptsSlot(c);
                 const bool sameRun = runEnd >= 0 && source < runEnd;
-                if (sameRun && slot == current && tibetan == currentTibetan) return;
+                if (sameRun && slot == current) return;
                 current = slot;
-                currentTibetan = tibetan;
                 if (!sameRun) runEnd = sourceRunEnd(source);
-                marks.push_back(SourceMark{at, source, slot, tibetan});
+                marks.push_back(SourceMark{at, source, slot});
             });
 }
 

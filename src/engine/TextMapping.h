@@ -79,7 +79,6 @@ struct SourceMark {
     qsizetype offset;  // in the output text
     qsizetype source;  // in the source text
     FontSlot slot;
-    bool tibetan;      // the piece is converted Tibetan (or Tibetan kept as Unicode)
 };
 void SegmentBlockSourced(const ReverseTable& table, const char16_t* text, qsizetype from, qsizetype to,
                          bool separating, bool encodingsMode, const std::function<qsizetype(qsizetype)>& sourceRunEnd,

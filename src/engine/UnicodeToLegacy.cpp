@@ -3,9 +3,9 @@
 // segmented longest match first (7 units down to 1), and the output is set in the
 // target font (plain), or in fonts by script (separate scripts: printable ASCII in
 // Tahoma, the rest in 宋体; separate encodings: ASCII and CJK in 宋体, the rest in
-// Tahoma). Each piece keeps the format of the source character it starts at; Tibetan
-// set in a BZD or TY font takes half its size, as those fonts draw Tibetan twice as
-// large as a Unicode font.
+// Tahoma). Each piece keeps the format of the source character it starts at; text set
+// in a BZD or TY font takes half its size, as those fonts draw Tibetan twice as large
+// as a Unicode font (and their text doubles when it becomes Unicode).
 #include <QStringView>
 
 #include "engine/Convert.h"
@@ -42,9 +42,8 @@ StyledText ConvertUnicodeToLegacy(const StyledText& input, Encoding target, Conv
 
     const QString slotFonts[3] = {targetFont, kSongTi, kTahoma};
     StyledText result;
-    // Output format numbers by source format number, for each font slot and for
-    // Tibetan in the target font (the only text whose size a BZD or TY font halves).
-    FormatCache cache[4] = {FormatCache(rich), FormatCache(rich), FormatCache(rich), FormatCache(rich)};
+    // Output format numbers by source format number, for each font slot.
+    FormatCache cache[3] = {FormatCache(rich), FormatCache(rich), FormatCache(rich)};
     qsizetype run = 0;
     for (size_t k = 0; k < marks.size(); ++k) {
         const qsizetype from = marks[k].offset;
@@ -55,8 +54,10 @@ StyledText ConvertUnicodeToLegacy(const StyledText& input, Encoding target, Conv
         while (run + 1 < rich.runCount() && rich.runEnd(run) <= marks[k].source) ++run;
         const bool hasRun = run < rich.runCount();
         const int number = hasRun ? rich.runFormatNumber(run) : -1;
-        const bool halved = halves && slot == kTargetSlot && marks[k].tibetan;
-        const int id = cache[halved ? 3 : slot].get(number, [&] {
+        // Text set in a BZD or TY font takes half its size, as text in those fonts
+        // doubles when it becomes Unicode.
+        const bool halved = halves && slot == kTargetSlot;
+        const int id = cache[slot].get(number, [&] {
             const CharFormat source = hasRun ? rich.runFormat(run) : CharFormat{};
             const double size = halved ? source.size / 2 : source.size;
             return result.internFormat(InFont(source, slotFonts[slot], size));

@@ -57,8 +57,8 @@ TEST(Route, BzdToTyAndFzWithAndWithoutSelectionInEveryMode) {
             ASSERT_TRUE(RunRoute(whole, Encoding::BZD, target));
             StyledText expected;
             if (mode == 0) {
-                // Everything in the target font; the Latin keeps its size.
-                const CharFormat latin = Navy(CanonicalFont(target), 10);
+                // Everything in the target font, where the TY font halves the Latin too.
+                const CharFormat latin = Navy(CanonicalFont(target), target == Encoding::TY ? 5 : 10);
                 expected = Runs({{u"head "_qs, latin}, {legacy, t}, {u" tail"_qs, latin}});
             } else {
                 // Latin in Tahoma (separate scripts) or 宋体 (separate encodings), spaces
