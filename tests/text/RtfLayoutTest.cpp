@@ -192,3 +192,16 @@ TEST(RtfLayout, EveryFixtureWritesBackItsOwnBytes) {
         EXPECT_EQ(again.text.plainText(), read.text.plainText()) << path.toStdString();
     }
 }
+
+// Word's own Dedris document converted Sambhota -> Himalaya: its paragraph words stay,
+// and its text (header included) is what the conversion of the text gives.
+TEST(RtfLayout, WordsDedrisDocumentToUnicode) {
+    const QByteArray original = Fixture("word-dedris.rtf");
+    StyledText converted;
+    const QByteArray out = ConvertRtf(original, Encoding::Sambhota, Encoding::Himalaya, &converted);
+    for (const char* s : {"\\pard", "\\qj", "\\li0", "\\header"}) EXPECT_EQ(Count(out, s), Count(original, s)) << s;
+    const rtf::ReadResult reread = rtf::ReadRtfKeepingLayout(out);
+    ASSERT_TRUE(reread.ok);
+    EXPECT_EQ(reread.text.plainText(), converted.plainText());
+    EXPECT_TRUE(converted.plainText().contains(QChar(0x0F40)) || converted.plainText().contains(QChar(0x0F0B)));
+}
