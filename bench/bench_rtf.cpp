@@ -3,14 +3,19 @@
 // then), writes it as RTF of about 5 MB and reads it back. Prints MB/s of RTF both ways
 // (best of three), for our own output (\uN? escapes) and for a document whose Chinese
 // is written as code-page bytes (\'hh pairs) as word processors do; then reads 50 MB of
-// tiny runs once (the worst case for memory). Peak memory after each part.
+// tiny runs once (the worst case for memory). Peak memory after each part. Then RTF ->
+// RTF conversions (Himalaya -> BZD) of a Word-shaped document (every paragraph with its
+// own paragraph properties): through the plain reader and writer, and keeping the
+// document's layout.
 // Usage: bench_rtf [MB of RTF, default 5]
 #include <QElapsedTimer>
 #include <cstdio>
 #include <cstdlib>
 
 #include "BenchUtil.h"
+#include "engine/Convert.h"
 #include "text/rtf/Rtf.h"
+#include "text/rtf/RtfLayout.h"
 
 using namespace varnel;
 
@@ -91,6 +96,29 @@ int main(int argc, char** argv) {
     const double ts = BestSeconds([&] { r = rtf::ReadRtf(asString); });
     std::printf("read (QString):     %7.2f MB of RTF  %7.1f ms  %7.1f MB/s\n", rtf.size() / 1e6, ts * 1e3,
                 rtf.size() / 1e6 / ts);
+    std::printf("peak memory: %.1f MB\n", bench::PeakMemoryMB());
+
+    // RTF -> RTF, Himalaya -> BZD, on the document with Word's paragraph properties.
+    QByteArray word = bytes;
+    word.replace("\\par\n", "\\par \\pard\\plain \\ltrpar\\qj \\fi-360\\li720\\ri0\\sa200\\sl276\\slmult1"
+                               "\\widctlpar\\wrapdefault\\aspalpha\\aspnum\\faauto\\adjustright\\rin0\\lin720\\itap0 \n");
+    ConvertOptions options;
+    options.source = Encoding::Himalaya;
+    options.target = Encoding::BZD;
+    QByteArray converted;
+    const double tp = BestSeconds([&] {
+        const rtf::ReadResult in = rtf::ReadRtf(word);
+        converted = rtf::WriteRtf(Convert(in.text, options).text);
+    });
+    std::printf("RTF -> RTF (runs only):     %7.2f MB  %7.1f ms  %7.1f MB/s\n", word.size() / 1e6, tp * 1e3,
+                word.size() / 1e6 / tp);
+    const double tk = BestSeconds([&] {
+        const rtf::ReadResult in = rtf::ReadRtfKeepingLayout(word);
+        converted = rtf::WriteRtf(Convert(in.text, options).text, *in.layout);
+    });
+    std::printf("RTF -> RTF (keeping layout): %6.2f MB  %7.1f ms  %7.1f MB/s  %.2fx; %lld \\pard kept of %lld\n",
+                word.size() / 1e6, tk * 1e3, word.size() / 1e6 / tk, tk / tp, (long long)converted.count("\\pard"),
+                (long long)word.count("\\pard"));
     std::printf("peak memory: %.1f MB\n", bench::PeakMemoryMB());
 
     // The worst case for memory: 50 MB of tiny runs (a new format every few characters).

@@ -1,6 +1,7 @@
 // libFuzzer target for the RTF reader. Any input must read without a crash, a hang or
 // unbounded memory; whatever reads must survive the writer: reading the written RTF
-// gives the same runs.
+// gives the same runs. Read with its layout, a document written back unconverted is
+// the same bytes, and written back in other formats it still reads.
 #include <QByteArray>
 #include <QString>
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 
 #include "text/rtf/Rtf.h"
+#include "text/rtf/RtfLayout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -17,6 +19,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!again.ok || !(again.text == r.text)) {
         std::fprintf(stderr, "write/read changed the text or its formats\n");
         __builtin_trap();
+    }
+    const varnel::rtf::ReadResult kept = varnel::rtf::ReadRtfKeepingLayout(bytes);
+    if (kept.ok && kept.layout) {
+        if (varnel::rtf::WriteRtf(kept.text, *kept.layout) != bytes) {
+            std::fprintf(stderr, "the layout written back unconverted changed the document\n");
+            __builtin_trap();
+        }
+        const varnel::StyledText other = kept.text.withFormats([](varnel::CharFormat f) {
+            f.font = QStringLiteral("Fuzz");
+            f.size = 7;
+            f.color = 0x123456;
+            return f;
+        });
+        (void)varnel::rtf::ReadRtfKeepingLayout(varnel::rtf::WriteRtf(other, *kept.layout));
     }
     // The string form reads the same ASCII input the same way.
     bool ascii = true;

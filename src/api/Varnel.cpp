@@ -27,6 +27,7 @@
 #include "text/Encodings.h"
 #include "text/StyledText.h"
 #include "text/rtf/Rtf.h"
+#include "text/rtf/RtfLayout.h"
 
 namespace varnel::api {
 namespace {
@@ -162,10 +163,14 @@ DocumentResult convertRtf(std::string_view rtf, const Options& options) {
     // Opened as the command line opens an RTF file, so that the same things are said
     // of it: why it cannot be read, that it ends early or holds no text, and whether
     // the font it opens in fits the source.
+    // The document keeps everything but its text's encoding: notes, headers, footers and
+    // table cells convert with the body, the rest is written back as it was.
     varnel::Session s;
+    varnel::OpenOptions openOptions = varnel::OpenOptions::CommandLine();
+    openOptions.keepLayout = true;
     const varnel::OpenOutcome opened =
         varnel::OpenDocumentBytes(s, QByteArray(rtf.data(), qsizetype(rtf.size())), QStringLiteral("document.rtf"),
-                                  varnel::OpenOptions::CommandLine());
+                                  openOptions);
     if (!opened.ok) {
         out.error = opened.error.toStdString();
         return out;
@@ -186,7 +191,7 @@ DocumentResult convertRtf(std::string_view rtf, const Options& options) {
         return out;
     }
     out.ok = true;
-    out.rtf = varnel::rtf::WriteRtf(r.text).toStdString();
+    out.rtf = (opened.rtfLayout ? varnel::rtf::WriteRtf(r.text, *opened.rtfLayout) : varnel::rtf::WriteRtf(r.text)).toStdString();
     out.report = Report(r.report);
     return out;
 }

@@ -35,6 +35,7 @@ struct Options {
     int selStart = 0, selLength = 0;
     QByteArray outDir;
     bool force = false;  // replace the input, or existing files in a batch
+    bool markConverted = false;  // converted text navy, as in the window
     ExtensionKind extension = ExtensionKind::ToBasic;
     int jobs = 0;        // --out-dir: files converted at once; 0: the number of cores
     QList<QByteArray> inputs;  // "-": standard input
@@ -77,7 +78,9 @@ OutputFormat OutputFormatFor(const Options& o, const QByteArray& output);
 bool LoadInput(Session& s, const QByteArray& input, OpenOutcome* opened, bool requireText = true);
 // Writes the editor's content into the open output and puts it in place; reports lost
 // characters for GBK on stderr and prints why it fails.
-bool WriteOutput(Session& s, OutputFile& out, const QByteArray& output, OutputFormat format);
+// With `layout`, into the layout of the RTF document the content was read from.
+bool WriteOutput(Session& s, OutputFile& out, const QByteArray& output, OutputFormat format,
+                 const rtf::RtfLayout* layout = nullptr);
 // Opens the output; *error names it and says why it cannot be opened.
 bool OpenOutput(OutputFile& out, const QByteArray& output, const OutputOptions& options, QString* error);
 // A name for messages; "-" is the standard input or output.

@@ -70,8 +70,9 @@ bool OpenOutput(OutputFile& out, const QByteArray& output, const OutputOptions& 
     return false;
 }
 
-bool WriteOutput(Session& s, OutputFile& out, const QByteArray& output, OutputFormat format) {
-    const WriteOutcome w = WriteDocument(out, format, s.editor().content());
+bool WriteOutput(Session& s, OutputFile& out, const QByteArray& output, OutputFormat format,
+                 const rtf::RtfLayout* layout) {
+    const WriteOutcome w = WriteDocument(out, format, s.editor().content(), layout);
     if (!w.ok) {
         Error(OutputName(output) + QStringLiteral(": ") + w.error);
         return false;

@@ -34,6 +34,7 @@ FileConversion ConversionOf(const Options& o) {
     c.selStart = o.selStart;
     c.selLength = o.selLength;
     c.force = o.force;
+    c.markConverted = o.markConverted;
     return c;
 }
 

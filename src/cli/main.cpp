@@ -14,7 +14,8 @@ using namespace varnel::cli;
 static const char* kHelp = R"(Usage:
   varnel-convert --from ENC --to ENC [--mode plain|scripts|encodings]
                  [--dedris-variant Ededris|Dedris] [--format F]
-                 [--selection START:LENGTH] [--report FILE] [--force] INPUT OUTPUT
+                 [--selection START:LENGTH] [--report FILE] [--mark-converted]
+                 [--force] INPUT OUTPUT
   varnel-convert --from ENC --to ENC [options] [--force] --out-dir DIR [-j N] INPUT...
   varnel-convert --detect INPUT
   varnel-convert --sort [--format F] [--force] INPUT OUTPUT
@@ -60,6 +61,8 @@ ENC                BZD, TY, FZ, HG, Himalaya, Sambhota, or
                    file failed (the others are still written).
 -j N               batch: convert N files at once (1 to 1024; default the number of
                    cores). Files, messages and exit status are those of -j 1.
+--mark-converted   colour the converted text navy, as the window does; otherwise it
+                   keeps its document's colours.
 --force            write even when OUTPUT is the input file itself (through a temporary
                    file, so a failure still leaves it as it was); in a batch, replace
                    existing files; write a text in which nothing converted.
@@ -119,7 +122,7 @@ bool ParseSelection(const QString& v, Options& o) {
 
 // Every option, named once here; the rest of the program sees only these values.
 enum class Opt : unsigned {
-    From, To, Mode, DedrisVariant, Format, Selection, OutDir, Extension, Report, Jobs, Detect, Sort, Force
+    From, To, Mode, DedrisVariant, Format, Selection, OutDir, Extension, Report, Jobs, Detect, Sort, Force, MarkConverted
 };
 constexpr unsigned Bit(Opt o) { return 1u << unsigned(o); }
 
@@ -135,7 +138,7 @@ constexpr OptionName kOptions[] = {
     {"--out-dir", Opt::OutDir, true},      {"--extension", Opt::Extension, true},
     {"--report", Opt::Report, true},       {"-j", Opt::Jobs, true},
     {"--detect", Opt::Detect, false},      {"--sort", Opt::Sort, false},
-    {"--force", Opt::Force, false},
+    {"--force", Opt::Force, false},        {"--mark-converted", Opt::MarkConverted, false},
 };
 
 const OptionName* FindOption(const QByteArray& name) {
@@ -160,7 +163,8 @@ unsigned UsedBy(Command command) {
     case Command::Convert: break;
     }
     return Bit(Opt::From) | Bit(Opt::To) | Bit(Opt::Mode) | Bit(Opt::DedrisVariant) | Bit(Opt::Format) |
-           Bit(Opt::Selection) | Bit(Opt::OutDir) | Bit(Opt::Force) | Bit(Opt::Report) | Bit(Opt::Jobs);
+           Bit(Opt::Selection) | Bit(Opt::OutDir) | Bit(Opt::Force) | Bit(Opt::Report) | Bit(Opt::Jobs) |
+           Bit(Opt::MarkConverted);
 }
 
 // Option values are taken in any letter case, as encodings and formats are.
@@ -240,6 +244,7 @@ int TakeValue(Opt id, const QByteArray& rawValue, Options& o) {
     case Opt::Detect:
     case Opt::Sort:
     case Opt::Force: break;
+    case Opt::MarkConverted: break;
     }
     return -1;
 }
@@ -293,6 +298,8 @@ int Parse(int argc, char** argv, Options& o) {
             return Usage(NameOf(opt->id) + QStringLiteral(" takes no value"));
         } else if (opt->id == Opt::Force) {
             o.force = true;
+        } else if (opt->id == Opt::MarkConverted) {
+            o.markConverted = true;
         }
     }
 

@@ -23,6 +23,7 @@ namespace {
 
 void ApplyMode(Session& s, const FileConversion& c) {
     s.choices.setDedrisVariant(c.dedrisVariant);
+    s.choices.markConverted = c.markConverted;
     s.choices.setSeparateScripts(c.mode == ConversionMode::SeparateScripts);
     s.choices.setSeparateEncodings(c.mode == ConversionMode::SeparateEncodings);
 }
@@ -271,6 +272,7 @@ std::optional<FileConversionOutcome> ConvertKeepingStructure(const FileConversio
     options.mode = c.mode;
     options.dedrisVariant = c.dedrisVariant;
     options.markerFont = CanonicalFont(c.from);
+    options.markConverted = c.markConverted;
     const OfficeConversion k = ConvertOfficeFile(bytes, format, options);
     if (k.noRoute)
         return Failed(FileFailure::Arguments,
@@ -288,7 +290,7 @@ std::optional<FileConversionOutcome> ConvertKeepingStructure(const FileConversio
 }  // namespace
 
 bool LoadDocumentInput(Session& s, const QByteArray& input, OpenOutcome* opened, const FileWarnings& warn, QString* error,
-                       bool requireText) {
+                       bool requireText, bool keepLayout) {
     QByteArray bytes;
     const QString inName = InputDisplayName(input);
     if (!ReadInputFile(input, &bytes, error)) {
@@ -304,6 +306,7 @@ bool LoadDocumentInput(Session& s, const QByteArray& input, OpenOutcome* opened,
     }
     OpenOptions options = OpenOptions::CommandLine();
     options.kindFromContent = input == "-";
+    options.keepLayout = keepLayout;
     *opened = OpenDocumentBytes(s, std::move(bytes), input == "-" ? QString() : QString::fromLocal8Bit(input), options);
     if (!opened->ok) {
         *error = inName + QStringLiteral(": ") + opened->error;
@@ -365,7 +368,9 @@ FileConversionOutcome ConvertFileInto(const FileConversion& c, const QByteArray&
     Session s;
     OpenOutcome opened;
     QString error;
-    if (!LoadDocumentInput(s, input, &opened, warn, &error)) {
+    // A whole rich document keeps its layout: its notes, headers, footers and tables
+    // text converts with the body, and the rest is written back as it was.
+    if (!LoadDocumentInput(s, input, &opened, warn, &error, true, !c.hasSelection)) {
         out.cancel();
         return Failed(FileFailure::Input, error);
     }
@@ -410,7 +415,7 @@ FileConversionOutcome ConvertFileInto(const FileConversion& c, const QByteArray&
         out.cancel();
         return Failed(FileFailure::Output, {});
     }
-    const WriteOutcome w = WriteDocument(out, format, s.editor().content());
+    const WriteOutcome w = WriteDocument(out, format, s.editor().content(), opened.rtfLayout.get());
     if (!w.ok) return Failed(FileFailure::Output, OutputDisplayName(output) + QStringLiteral(": ") + w.error);
     if (w.lostCharacters > 0) warn(OutputDisplayName(output) + QStringLiteral(": ") + LostCharactersText(w.lostCharacters));
     return r;

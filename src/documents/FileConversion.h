@@ -30,6 +30,8 @@ struct FileConversion {
     int selStart = 0, selLength = 0;
     // A conversion that leaves a text of another encoding unchanged is written anyway.
     bool force = false;
+    // Converted text is coloured navy, as in the window; otherwise it keeps its colours.
+    bool markConverted = false;
 };
 
 // What stopped a conversion.
@@ -69,9 +71,9 @@ OutputFormat BatchOutputFormat(Encoding to, const QByteArray& input);
 // Open does, refusing what is plainly no text or document and (with `requireText`) a
 // document without any text; says what the reader noticed (a document that ends
 // early, undecodable bytes) through `warn`. False with *error ("<file>: why") when it
-// cannot.
+// cannot. With `keepLayout`, an RTF input keeps its layout (OpenOutcome::rtfLayout).
 bool LoadDocumentInput(Session& s, const QByteArray& input, OpenOutcome* opened, const FileWarnings& warn,
-                       QString* error, bool requireText = true);
+                       QString* error, bool requireText = true, bool keepLayout = false);
 
 // Converts INPUT (a file name, or "-") into `out`, already open, written in `format`
 // and committed at the end; on failure `out` is cancelled.

@@ -79,6 +79,7 @@ bool HasText(const StyledText& t) {
 struct Decoded {
     StyledText content;
     bool endedEarly = false;  // the RTF stopped before its groups closed
+    std::shared_ptr<const rtf::RtfLayout> layout;
 };
 
 struct Failure {
@@ -87,8 +88,8 @@ struct Failure {
     QString error;
 };
 
-bool ReadRich(const QByteArray& bytes, Decoded* d, Failure* f, const QString& name) {
-    rtf::ReadResult r = rtf::ReadRtf(bytes);
+bool ReadRich(const QByteArray& bytes, Decoded* d, Failure* f, const QString& name, bool keepLayout) {
+    rtf::ReadResult r = keepLayout ? rtf::ReadRtfKeepingLayout(bytes) : rtf::ReadRtf(bytes);
     if (!r.ok) {
         *f = {line::kNotRtf, name, QStringLiteral("not a readable RTF file: ") + r.error};
         return false;
@@ -99,6 +100,7 @@ bool ReadRich(const QByteArray& bytes, Decoded* d, Failure* f, const QString& na
     }
     d->content = std::move(r.text);
     d->endedEarly = r.endedEarly;
+    d->layout = std::move(r.layout);
     return true;
 }
 
@@ -270,7 +272,8 @@ OpenOutcome OpenDocumentBytes(Session& s, QByteArray bytes, const QString& name,
     // A Word name on an RTF file (a common way of saving) is read as the RTF it is.
     const bool rtfContent = byName != NameKind::Text && LooksLikeRtf(bytes);
     if (byName == NameKind::Rtf || rtfContent) {
-        if (!ReadRich(bytes, &d, &failure, shortName)) return Fail(s, failure);
+        if (!ReadRich(bytes, &d, &failure, shortName, options.keepLayout)) return Fail(s, failure);
+        r.rtfLayout = d.layout;
         PlaceRich(s, d);
         const int line = byName == NameKind::Rtf ? line::kRtfFile : line::kDocFile;
         s.status.showMessage(line);

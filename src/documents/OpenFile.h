@@ -16,11 +16,16 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 #include "documents/Detection.h"
 #include "documents/TextDecoding.h"
 #include "session/Session.h"
 
 namespace varnel {
+namespace rtf {
+struct RtfLayout;
+}
 
 // The window refuses larger files and points to varnel-convert.
 inline constexpr qint64 kWindowOpenLimit = 100LL * 1024 * 1024;
@@ -41,6 +46,10 @@ struct OpenOptions {
     // No name to go by (the standard input): RTF, Word and OpenDocument content is
     // recognised by its first bytes.
     bool kindFromContent = false;
+    // An RTF document is read with its layout (OpenOutcome::rtfLayout), so that a
+    // converted text can be written back into it; its headers, footers and notes are
+    // then part of the text.
+    bool keepLayout = false;
     // The command-line converter has no size limit: it is where the window sends
     // files too large to open.
     static OpenOptions CommandLine() {
@@ -65,6 +74,8 @@ struct OpenOutcome {
     // Opened, but not all is well: the document ends early or holds no text.
     QString warning;
     bool endedEarly = false;
+    // With OpenOptions::keepLayout, an RTF document's layout (null otherwise).
+    std::shared_ptr<const rtf::RtfLayout> rtfLayout;
 };
 
 // The whole Open after the dialog: kind, decoding, editor and WorkText, status

@@ -104,13 +104,16 @@ void TextEncoder::finish() {
 
 namespace {
 
-void WriteRtfInto(OutputFile& out, const StyledText& content) {
-    rtf::WriteRtf(content, [&](const char* data, qsizetype size) { out.write(data, size); });
+void WriteRtfInto(OutputFile& out, const StyledText& content, const rtf::RtfLayout* layout) {
+    const rtf::RtfSink sink = [&](const char* data, qsizetype size) { out.write(data, size); };
+    if (layout) rtf::WriteRtf(content, *layout, sink);
+    else rtf::WriteRtf(content, sink);
 }
 
 }  // namespace
 
-WriteOutcome WriteDocument(OutputFile& out, OutputFormat format, const StyledText& content) {
+WriteOutcome WriteDocument(OutputFile& out, OutputFormat format, const StyledText& content,
+                           const rtf::RtfLayout* layout) {
     WriteOutcome r;
     if (IsTextFormat(format)) {
         const QString text = StyledText::NormaliseBreaks(content.plainText());
@@ -121,10 +124,10 @@ WriteOutcome WriteDocument(OutputFile& out, OutputFormat format, const StyledTex
         encoder.finish();
         r.lostCharacters = encoder.lost();
     } else if (format == OutputFormat::Rtf) {
-        WriteRtfInto(out, content);
+        WriteRtfInto(out, content, layout);
     } else {
         const OfficeRoundTrip office = RoundTripThroughOffice(
-            QStringLiteral("rtf"), [&](OutputFile& f) { WriteRtfInto(f, content); }, OfficeFilter(format));
+            QStringLiteral("rtf"), [&](OutputFile& f) { WriteRtfInto(f, content, layout); }, OfficeFilter(format));
         if (!office.ok) {
             r.error = office.error;
             r.officeMissing = office.missing;
@@ -138,11 +141,12 @@ WriteOutcome WriteDocument(OutputFile& out, OutputFormat format, const StyledTex
     return r;
 }
 
-WriteOutcome WriteDocumentFile(const QString& path, OutputFormat format, const StyledText& content) {
+WriteOutcome WriteDocumentFile(const QString& path, OutputFormat format, const StyledText& content,
+                               const rtf::RtfLayout* layout) {
     OutputFile out;
     WriteOutcome r;
     if (!out.open(path, &r.error)) return r;
-    return WriteDocument(out, format, content);
+    return WriteDocument(out, format, content, layout);
 }
 
 }  // namespace varnel

@@ -8,6 +8,9 @@
 #include "text/StyledText.h"
 
 namespace varnel {
+namespace rtf {
+struct RtfLayout;
+}
 
 enum class OutputFormat { Rtf, Utf8, Utf16, Gbk, Doc, Docx, Odt };
 
@@ -53,8 +56,12 @@ struct WriteOutcome {
 // Text formats end lines with CR LF and write the plain text; rich formats write runs,
 // RTF as it is produced (DOC, DOCX and ODT through an RTF converted by LibreOffice).
 // Writes into `out` (already open) and commits it; on failure cancels it.
-WriteOutcome WriteDocument(OutputFile& out, OutputFormat format, const StyledText& content);
+// With `layout` (the RTF document the content was read from), RTF and the formats
+// made through LibreOffice are written into that document's layout.
+WriteOutcome WriteDocument(OutputFile& out, OutputFormat format, const StyledText& content,
+                           const rtf::RtfLayout* layout = nullptr);
 // The same into a file by name, with the default output rules.
-WriteOutcome WriteDocumentFile(const QString& path, OutputFormat format, const StyledText& content);
+WriteOutcome WriteDocumentFile(const QString& path, OutputFormat format, const StyledText& content,
+                               const rtf::RtfLayout* layout = nullptr);
 
 }  // namespace varnel

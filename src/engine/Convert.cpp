@@ -5,6 +5,7 @@
 #include "engine/EwtsConvert.h"
 #include "engine/FamilyFromUnicode.h"
 #include "engine/FamilyToUnicode.h"
+#include "engine/StepFormats.h"
 #include "engine/TextMapping.h"
 
 namespace varnel {
@@ -85,7 +86,17 @@ ConversionResult Convert(const StyledText& input, const ConvertOptions& options,
         start = int(std::clamp<qsizetype>(options.selection->start, 0, all));
         length = int(std::clamp<qsizetype>(options.selection->length, 0, all - start));
     }
-    const StyledText part = options.selection ? input.mid(start, length) : input;
+    StyledText part = options.selection ? input.mid(start, length) : input;
+    // A size left unset is the one the text is shown in, which the BZD and TY targets
+    // halve.
+    if (options.fallback.size > 0) {
+        const auto& formats = part.formatTable();
+        if (std::any_of(formats.begin(), formats.end(), [](const CharFormat& f) { return f.size <= 0; }))
+            part = part.withFormats([&](CharFormat f) {
+                if (f.size <= 0) f.size = options.fallback.size;
+                return f;
+            });
+    }
     // The trailing line breaks are not converted: they are kept exactly, so that a
     // document comes back from a round trip as it went.
     const int breaks = TrailingBreaks(part.plainText());
@@ -115,10 +126,21 @@ ConversionResult Convert(const StyledText& input, const ConvertOptions& options,
     r.report = std::move(second);
 
     if (breaks) {
+        // The kept breaks continue the converted text's last format, keeping what
+        // their document keeps for them.
         const StyledText tail = part.mid(part.length() - 2 * breaks, 2 * breaks);
-        if (out.isEmpty()) out.append(tail);
-        else out.append(tail.plainText(), out.runFormat(out.runCount() - 1));
+        if (out.isEmpty()) {
+            out.append(tail);
+        } else {
+            const CharFormat last = out.runFormat(out.runCount() - 1);
+            for (qsizetype i = 0; i < tail.runCount(); ++i) {
+                CharFormat f = last;
+                f.keep = tail.runFormat(i).keep;
+                out.append(tail.runText(i), f);
+            }
+        }
     }
+    if (options.markConverted) out = out.withFormats(Navy);
     r.convertedStart = start;
     r.convertedLength = out.length();
     if (!options.selection) {

@@ -33,6 +33,9 @@ struct ConvertOptions {
     QString markerFont;
     // The format of text that carries none: what an editor shows unformatted text in.
     CharFormat fallback = CharFormat{QStringLiteral("Microsoft Himalaya"), 24};
+    // Colour the converted text navy, so that a reader sees what changed (the window
+    // does). Otherwise converted text keeps its source's colour.
+    bool markConverted = false;
     // Convert only [start, start + length) of the input; the rest is kept as it is.
     struct Range {
         qsizetype start = 0;
@@ -56,7 +59,11 @@ bool HasRoute(Encoding source, Encoding target);
 
 // Converts `input` (paragraph breaks as CR LF) from the source to the target encoding.
 // A document's trailing line breaks are kept exactly. Two-step routes go through
-// Unicode; each step takes its share of the sink's progress.
+// Unicode; each step takes its share of the sink's progress. Converted text keeps the
+// format of the source character it came from (a size the input leaves unset is the
+// fallback's), changing only the font that the target sets and, for the BZD and TY
+// fonts, which draw Tibetan at half size, the size: it doubles into Unicode and
+// halves back.
 ConversionResult Convert(const StyledText& input, const ConvertOptions& options, ProgressSink* progress = nullptr);
 
 // The single steps, on a text without trailing line breaks, for callers that run one

@@ -32,7 +32,7 @@ void KeepText(StyledText::Writer& out, RunCursor& cursor, QStringView t, qsizety
     while (p < to) {
         const CharFormat& f = cursor.at(int(p));
         const qsizetype segEnd = std::min<qsizetype>(to, cursor.runEnd());
-        out.put(t.data() + p, segEnd - p, out.format(NavyFormat(f.font, f.size)));
+        out.put(t.data() + p, segEnd - p, out.format(f));
         p = segEnd;
     }
 }
@@ -93,16 +93,19 @@ StyledText ConvertUnicodeToEwts(const StyledText& input, ConversionMode mode, co
     const QStringView text = rich.plainText();
     const QString font = CanonicalFont(Encoding::EWTS);
     const std::vector<int> blocks = EwtsBlockLengths(text, false);
-    if (mode == ConversionMode::Plain) {
-        QString out;
-        const bool done = ForEachBlock(blocks, progress, [&](qsizetype pos, qsizetype len) {
-            out += Transliterate(text.mid(pos, len), scheme, report, out.size());
-        });
-        if (!done) return {};
-        return StyledText(out, NavyFormat(font, 12));
-    }
     StyledText result;
     RunCursor cursor(rich, fallback);
+    if (mode == ConversionMode::Plain) {
+        // A block is transliterated whole, in the format of its first character.
+        StyledText::Writer out(result, text.size() * 2, qsizetype(blocks.size()) + 16);
+        const bool done = ForEachBlock(blocks, progress, [&](qsizetype pos, qsizetype len) {
+            const QString ewts = Transliterate(text.mid(pos, len), scheme, report, out.length());
+            out.put(ewts.constData(), ewts.size(), out.format(InFont(cursor.at(int(pos)), font)));
+        });
+        if (!done) return {};
+        out.finish();
+        return result;
+    }
     {
         StyledText::Writer out(result, text.size() * 2, rich.runCount() + 16);
         const bool done = ForEachBlock(blocks, progress, [&](qsizetype pos, qsizetype len) {
@@ -114,9 +117,9 @@ StyledText ConvertUnicodeToEwts(const StyledText& input, ConversionMode mode, co
                 KeepText(out, cursor, text, p, q);
                 if (q == end) break;
                 const qsizetype stretchEnd = TibetanStretchEnd(text, q, end);
-                const double size = cursor.at(int(q)).size;
+                const CharFormat& f = cursor.at(int(q));
                 const QString ewts = Transliterate(text.mid(q, stretchEnd - q), scheme, report, out.length());
-                out.put(ewts.constData(), ewts.size(), out.format(NavyFormat(font, size)));
+                out.put(ewts.constData(), ewts.size(), out.format(InFont(f, font)));
                 p = stretchEnd;
             }
         });
@@ -134,8 +137,10 @@ StyledText ConvertEwtsToUnicode(const StyledText& input, ConversionMode mode, co
     {
         StyledText::Writer out(result, text.size() + text.size() / 4 + 16, input.runCount() + 16);
         if (mode == ConversionMode::Plain) {
-            const int format = out.format(NavyFormat(kHimalayaFont, 24));
+            // A block is read whole, in the format of its first character.
+            RunCursor cursor(input, fallback);
             const bool done = ForEachBlock(blocks, progress, [&](qsizetype pos, qsizetype len) {
+                const int format = out.format(InFont(cursor.at(int(pos)), kHimalayaFont));
                 PutDecoded(out, text.mid(pos, len), format, report, scheme);
             });
             if (!done) return {};
@@ -149,14 +154,14 @@ StyledText ConvertEwtsToUnicode(const StyledText& input, ConversionMode mode, co
                     const CharFormat f = cursor.at(int(p));
                     qsizetype q = std::min<qsizetype>(end, cursor.runEnd());
                     if (f.font != marker) {
-                        out.put(text.data() + p, q - p, out.format(NavyFormat(f.font, f.size)));
+                        out.put(text.data() + p, q - p, out.format(f));
                         p = q;
                         continue;
                     }
                     // Runs of the marker font that follow one another are read as one
                     // text, so that a syllable whose letters differ in size stays whole.
                     while (q < end && cursor.at(int(q)).font == marker) q = std::min<qsizetype>(end, cursor.runEnd());
-                    PutDecoded(out, text.mid(p, q - p), out.format(NavyFormat(kHimalayaFont, f.size)), report, scheme);
+                    PutDecoded(out, text.mid(p, q - p), out.format(InFont(f, kHimalayaFont)), report, scheme);
                     p = q;
                 }
             });

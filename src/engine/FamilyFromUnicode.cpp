@@ -25,18 +25,18 @@ void Walk(UnicodeToFamilyWalk& w, int begin, int end) {
     while (p < end) {
         const CharFormat& src = w.cursor.at(p);
         const int segEnd = std::min(end, w.cursor.runEnd());
-        const double size = kSeparate ? src.size : 24.0;
-        if (size != w.formatSize) {
-            w.formatSize = size;
+        const int number = w.cursor.formatNumber();
+        if (number != w.formatSource || number < 0) {
+            w.formatSource = number;
             std::fill(w.fontFormat.begin(), w.fontFormat.end(), -1);
         }
-        // Text that stays keeps its font; a family character of the same name joins
-        // its run, as the formats are then the same.
-        const int sourceFormat = out.format(NavyFormat(src.font, size));
+        // Text that stays keeps its format; a family character takes it in its own
+        // font, and joins the run of text that stays when the font is the same.
+        const int sourceFormat = out.format(src);
         auto putRow = [&](int row) {
             const FontFamilyTable::Row& r = rows[row];
             int& format = w.fontFormat[size_t(r.font)];
-            if (format < 0) format = out.format(NavyFormat(w.outputFonts[r.font], size));
+            if (format < 0) format = out.format(InFont(src, w.outputFonts[r.font]));
             out.put(QChar(r.character), format);
         };
         while (p < segEnd) {

@@ -1,8 +1,9 @@
 #pragma once
 // Unicode Tibetan -> a font family (Sambhota's Dedris fonts, Tibetan Machine Web, ...):
 // each stack becomes one character in the family's font that shows it; the result is
-// a list of runs by (font, size). Text that is not Tibetan, and Tibetan that no row
-// shows, keeps the font (and, when separating, the size) it has in the rich source.
+// a list of runs, each with the format of its source characters in the font that
+// shows its stacks. Text that is not Tibetan, and Tibetan that no row shows, keeps its
+// format.
 // Blocks end just after the first tsheg at or beyond their 1000th code unit.
 #include <QList>
 #include <QString>
@@ -32,10 +33,10 @@ struct UnicodeToFamilyWalk {
     StyledText result;
     std::optional<StyledText::Writer> out;  // writes `result`; finish() before reading it
     void finish() { out.reset(); }
-    // The result's format number of each output font at size formatSize (-1: not yet
-    // looked up).
+    // The result's format number of each output font for the source format numbered
+    // formatSource (-1: not yet looked up).
     std::vector<int> fontFormat;
-    double formatSize = 24;
+    int formatSource = -1;
     // Tibetan-range code units (U+0F00..U+2010) that started no mapped sequence.
     qint64 unmatched = 0;
 };
@@ -44,9 +45,10 @@ struct UnicodeToFamilyWalk {
 // be empty when no tsheg lies at or beyond its 1000th unit: the last takes the rest).
 QList<int> UnicodeToFamilyBlockLengths(QStringView plain);
 
-// Converts [begin, end) of the walk's plain text, all runs at size 24.
+// Converts [begin, end) of the walk's plain text; every piece keeps the format of its
+// source characters in the font that shows it.
 void MapBlockToFamily(UnicodeToFamilyWalk& w, int begin, int end);
-// The same, each run at the size of its source characters.
+// The same for the separating conversion (which differs only in the blocks' use).
 void MapBlockToFamilySeparate(UnicodeToFamilyWalk& w, int begin, int end);
 
 // The whole conversion. `plain` and `rich` are the same text, already normalised;

@@ -54,15 +54,13 @@ const FontFamilyTable* FontSources::family(Encoding e) {
     return &*t;
 }
 
-void FamilyToUnicodeWalk::put(const QChar* units, qsizetype n) {
-    if (length + n > text.size()) text.resize(std::max(text.size() * 2, length + n + 1024));
-    std::memcpy(text.data() + length, units, size_t(n) * sizeof(QChar));
-    length += n;
-}
-
-QString FamilyToUnicodeWalk::takeText() {
-    text.resize(length);
-    return text;
+int& FamilyToUnicodeWalk::plainFormat(int sourceNumber) {
+    if (sourceNumber < 0) {
+        noNumber = -1;
+        return noNumber;
+    }
+    if (sourceNumber >= plainFormats.size()) plainFormats.resize(sourceNumber + 1, -1);
+    return plainFormats[sourceNumber];
 }
 
 int FamilyToUnicodeWalk::fontIndexOf(const QString& fontName) {
@@ -122,7 +120,8 @@ void MapFamilyBlock(FamilyToUnicodeWalk& w, int begin, int end) {
     // Most characters give one unit, some two or three: room for a quarter more spares
     // the copies of a text that grows by doubling. Pages of the room that is not used
     // are never touched.
-    if (w.text.isEmpty()) w.text.resize(w.plain.size() + w.plain.size() / 4 + 1024);
+    if (!w.writer) w.writer.emplace(w.rich, w.plain.size() + w.plain.size() / 4 + 1024, 1024);
+    StyledText::Writer& out = *w.writer;
     const FontFamilyTable& table = *w.table;
     const FontFamilyTable::Row* rows = table.rows().data();
     const QChar* units = reinterpret_cast<const QChar*>(table.units());
@@ -132,8 +131,11 @@ void MapFamilyBlock(FamilyToUnicodeWalk& w, int begin, int end) {
         const CharFormat& f = w.cursor.at(p);
         const int segEnd = std::min(end, w.cursor.runEnd());
         const int font = w.fontIndexOf(f.font);
+        // All of it goes out in "Microsoft Himalaya", with the rest of its source's format.
+        int& format = w.plainFormat(w.cursor.formatNumber());
+        if (format < 0) format = out.format(InFont(f, kHimalayaFont));
         if (!IsFamily(font) && !(w.afterTsheg && text[p] == u' ')) {
-            w.put(text + p, segEnd - p);
+            out.put(text + p, segEnd - p, format);
             w.afterTsheg = nullptr;
         } else {
             for (int q = p; q < segEnd; ++q) {
@@ -145,12 +147,12 @@ void MapFamilyBlock(FamilyToUnicodeWalk& w, int begin, int end) {
                 const int row = table.rowAt(font, c);
                 if (row >= 0) {
                     const QString& u = rows[row].unicode;
-                    w.put(units + rows[row].at, u.size());
+                    out.put(units + rows[row].at, u.size(), format);
                     w.afterTsheg = TshegFrom(table, u);
                 } else {
                     if (w.report && IsFamily(font) && CountsAsUnconverted(c))
-                        w.report->add(QStringView(text + q, 1), w.length);
-                    w.put(text + q, 1);
+                        w.report->add(QStringView(text + q, 1), out.length());
+                    out.put(text[q], format);
                     w.afterTsheg = nullptr;
                 }
             }
@@ -178,8 +180,8 @@ void MapFamilyBlockSeparate(FamilyToUnicodeWalk& w, int begin, int end) {
             plan.font = s.font;
             plan.family = s.family;
             plan.legacy = s.legacy;
-            plan.own = out.format(NavyFormat(src.font, size));
-            plan.converted = out.format(NavyFormat(kHimalayaFont, s.doubled ? size * 2 : size));
+            plan.own = out.format(src);
+            plan.converted = out.format(InFont(src, kHimalayaFont, s.doubled ? size * 2 : size));
             if (number >= 0) {
                 if (number >= w.plans.size()) w.plans.resize(number + 1);
                 w.plans[number] = plan;
@@ -222,21 +224,22 @@ void MapFamilyBlockSeparate(FamilyToUnicodeWalk& w, int begin, int end) {
                 continue;
             }
             if (w.report && CountsAsUnconverted(c)) w.report->add(QStringView(text + q, 1), out.length());
-            // Nothing is recorded for it: it continues the output before it.
-            out.put(text + q, 1, out.current() >= 0 ? out.current() : plan.own);
+            // Nothing is recorded for it: it continues the output before it, keeping
+            // what its own document keeps for it (its place there).
+            int continued = out.current() >= 0 ? out.current() : plan.own;
+            if (out.current() >= 0 && w.rich.formatTable()[continued].keep != src.keep) {
+                CharFormat f = w.rich.formatTable()[continued];
+                f.keep = src.keep;
+                continued = out.format(f);
+            }
+            out.put(text + q, 1, continued);
             w.afterTsheg = nullptr;
         }
         p = segEnd;
     }
 }
 
-void FinishFamilyWalk(FamilyToUnicodeWalk& w, bool separate) {
-    if (separate) {
-        w.writer.reset();
-    } else {
-        w.rich = StyledText(w.takeText(), NavyFormat(kHimalayaFont, 24));
-    }
-}
+void FinishFamilyWalk(FamilyToUnicodeWalk& w, bool) { w.writer.reset(); }
 
 namespace {
 

@@ -68,14 +68,13 @@ struct FamilyToUnicodeWalk {
     // row): a space typed after it for line breaking is dropped. Null otherwise.
     const FontFamilyTable* afterTsheg = nullptr;
 
-    // The Unicode text so far (units [0, length) of `text`, which grows ahead).
-    QString text;
-    qsizetype length = 0;
-    void put(const QChar* units, qsizetype n);
-    QString takeText();
-    // Separating conversion: the runs so far, written through `writer`; and for each
-    // format number of the source, what converts it and the output format numbers of
-    // text that stays and of converted text.
+    // The runs so far, written through `writer`. Plain conversion: for each format
+    // number of the source, the output format number of its text (-1: not yet known).
+    // Separating conversion: for each, what converts it and the output format numbers
+    // of text that stays and of converted text.
+    int& plainFormat(int sourceNumber);
+    QList<int> plainFormats;
+    int noNumber = -1;
     StyledText rich;
     std::optional<StyledText::Writer> writer;
     QString scratch;  // a legacy stretch's Unicode
@@ -107,17 +106,16 @@ QList<int> FamilyBlockLengths(QStringView plain);
 
 // Converts the characters [begin, end) of the walk's plain text. Plain conversion:
 // every character whose font and character match a row of the family becomes its
-// Unicode sequence, anything else stays; all of it later goes out in "Microsoft
-// Himalaya" 24 navy.
+// Unicode sequence, anything else stays; all of it goes out in "Microsoft Himalaya"
+// with the rest of its source character's format.
 void MapFamilyBlock(FamilyToUnicodeWalk& w, int begin, int end);
 // Separating conversion: a character that its font's table maps becomes its sequence
 // in "Microsoft Himalaya" at its own size (twice it for the BZD and TY fonts); a
-// character of another font keeps its font and size; a character of a family font that
-// matches no row continues the format of the output before it (its own font and size
-// at the very start). All navy.
+// character of another font keeps its format; a character of a family font that
+// matches no row continues the format of the output before it (its own at the very
+// start).
 void MapFamilyBlockSeparate(FamilyToUnicodeWalk& w, int begin, int end);
-// Ends the walk: the separating conversion's last run is closed; the plain
-// conversion's text becomes one run.
+// Ends the walk: the last run is closed.
 void FinishFamilyWalk(FamilyToUnicodeWalk& w, bool separate);
 
 // The whole plain conversion (`separate` false) or separating one with the family's

@@ -4,6 +4,7 @@
 // through its own table, FamilyToUnicode.h). Formats are read per run of the source,
 // never per character.
 #include <QStringView>
+#include <algorithm>
 
 #include "engine/Convert.h"
 #include "engine/FamilyToUnicode.h"
@@ -38,15 +39,39 @@ private:
     StyledText out_;
 };
 
-StyledText ConvertPlain(Encoding source, QStringView text, ProgressSink* progress, ConversionReport* report) {
+// Every character through the source's table, in "Microsoft Himalaya", each piece
+// with the format of the source run it came from (its size doubled for the fonts that
+// draw Tibetan at half size). A mapped code gives its characters whole, so the text
+// is mapped a source run at a time.
+StyledText ConvertPlain(Encoding source, const StyledText& rich, ProgressSink* progress, ConversionReport* report) {
+    const QStringView text = rich.plainText();
     const ForwardTable table = ForwardTable::Load(EncodingCode(source));
-    QString out;
-    out.reserve(text.size() * 2 + 16);
-    const bool done = ForEachBlock(CutUnicodeBlocks(text, false), progress, [&](qsizetype pos, qsizetype len) {
-        table.mapInto(text.utf16() + pos, len, out, report);
-    });
+    const qsizetype runCount = rich.runCount();
+    FormatCache formats(rich);
+    StyledText result;
+    QString buf;
+    bool done;
+    {
+        StyledText::Writer out(result, text.size() + text.size() / 4 + 16, runCount + 16);
+        qsizetype run = 0;
+        done = ForEachBlock(CutUnicodeBlocks(text, false), progress, [&](qsizetype pos, qsizetype len) {
+            const qsizetype end = pos + len;
+            while (pos < end) {
+                while (run + 1 < runCount && rich.runEnd(run) <= pos) ++run;
+                const qsizetype segEnd = std::min<qsizetype>(end, rich.runEnd(run));
+                buf.resize(0);
+                table.mapInto(text.utf16() + pos, segEnd - pos, buf, report, out.length());
+                const int format = formats.get(rich.runFormatNumber(run), [&] {
+                    const CharFormat& f = rich.runFormat(run);
+                    return out.format(InFont(f, kHimalayaFont, DoublesSize(f.font) ? f.size * 2 : f.size));
+                });
+                out.put(buf.constData(), buf.size(), format);
+                pos = segEnd;
+            }
+        });
+    }
     if (!done) return {};
-    return StyledText(out, NavyFormat(kHimalayaFont, 24));
+    return result;
 }
 
 // The separate-scripts driver: only text in the marker font (or "A-Tibetan", HG's
@@ -69,9 +94,9 @@ StyledText ConvertMarkerFont(Encoding source, const QString& marker, const Style
         const double size = RoundedSize(sourceFormat.size);
         *table = nullptr;
         if (hgAlias && f == u"A-Tibetan") f = marker;
-        if (f != marker) return NavyFormat(f, size);
+        if (f != marker) return sourceFormat;
         *table = &sourceTable;
-        return NavyFormat(kHimalayaFont, DoublesSize(f) ? size * 2 : size);
+        return InFont(sourceFormat, kHimalayaFont, DoublesSize(f) ? size * 2 : size);
     };
 
     const bool done = ForEachBlock(CutUnicodeBlocks(text, true), progress, [&](qsizetype, qsizetype len) {
@@ -99,7 +124,7 @@ StyledText ConvertMarkerFont(Encoding source, const QString& marker, const Style
 
 StyledText ConvertLegacyToUnicode(const StyledText& input, Encoding source, ConversionMode mode,
                                   const QString& markerFont, ProgressSink* progress, ConversionReport* report) {
-    if (mode == ConversionMode::Plain) return ConvertPlain(source, input.plainText(), progress, report);
+    if (mode == ConversionMode::Plain) return ConvertPlain(source, input, progress, report);
     if (mode == ConversionMode::SeparateEncodings) {
         FontSources sources;
         return FontsTextToUnicode(sources, input.plainText(), input, true, CharFormat{}, progress, report);

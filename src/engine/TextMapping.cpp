@@ -163,12 +163,12 @@ static void Segment(const ReverseTable& table, const char16_t* block, const char
     while (p < n) {
         const char16_t c = block[p];
         if (!IsTibetanLookupUnit(c)) {
-            onPiece(false, c, w - base);
+            onPiece(false, c, w - base, p);
             *w++ = c;
             ++p;
             continue;
         }
-        onPiece(true, c, w - base);
+        onPiece(true, c, w - base, p);
         const char16_t* v = nullptr;
         int vlen = 0;
         const int m = table.match(block + p, end, &v, &vlen);
@@ -201,7 +201,7 @@ static void Segment(const ReverseTable& table, const char16_t* block, const char
 
 void SegmentBlock(const ReverseTable& table, const char16_t* p, const char16_t* end, QString& out,
                   ConversionReport* report, qsizetype outputBase) {
-    Segment(table, p, end, out, report, outputBase, [](bool, char16_t, qsizetype) {});
+    Segment(table, p, end, out, report, outputBase, [](bool, char16_t, qsizetype, qsizetype) {});
 }
 
 void SegmentBlockRuns(const ReverseTable& table, const char16_t* p, const char16_t* end, bool encodingsMode,
@@ -209,13 +209,32 @@ void SegmentBlockRuns(const ReverseTable& table, const char16_t* p, const char16
                       qsizetype outputBase) {
     FontSlot current = kTargetSlot;
     bool first = true;
-    Segment(table, p, end, out, report, outputBase, [&](bool tibetan, char16_t c, qsizetype at) {
+    Segment(table, p, end, out, report, outputBase, [&](bool tibetan, char16_t c, qsizetype at, qsizetype) {
         const FontSlot slot = tibetan ? kTargetSlot : encodingsMode ? EncodingsSlot(c) : ScriptsSlot(c);
         if (!first && slot == current) return;
         first = false;
         current = slot;
         marks.push_back(RunMark{at, slot});
     });
+}
+
+void SegmentBlockSourced(const ReverseTable& table, const char16_t* text, qsizetype from, qsizetype to,
+                         bool separating, bool encodingsMode, const std::function<qsizetype(qsizetype)>& sourceRunEnd,
+                         QString& out, std::vector<SourceMark>& marks, ConversionReport* report,
+                         qsizetype outputBase) {
+    FontSlot current = kTargetSlot;
+    qsizetype runEnd = -1;  // the source run of the last mark ends here
+    Segment(table, text + from, text + to, out, report, outputBase,
+            [&](bool tibetan, char16_t c, qsizetype at, qsizetype p) {
+                const qsizetype source = from + p;
+                const FontSlot slot =
+                    tibetan || !separating ? kTargetSlot : encodingsMode ? EncodingsSlot(c) : ScriptsSlot(c);
+                const bool sameRun = runEnd >= 0 && source < runEnd;
+                if (sameRun && slot == current) return;
+                current = slot;
+                if (!sameRun) runEnd = sourceRunEnd(source);
+                marks.push_back(SourceMark{at, source, slot});
+            });
 }
 
 }  // namespace varnel

@@ -71,4 +71,18 @@ void SegmentBlockRuns(const ReverseTable& table, const char16_t* p, const char16
                       QString& out, std::vector<RunMark>& marks, ConversionReport* report = nullptr,
                       qsizetype outputBase = 0);
 
+// Where a piece of the output starts and the source unit it came from: recorded at
+// the block's start and wherever the font class (separating modes) or the source run
+// changes. `sourceRunEnd(at)` gives the end of the source run holding `at` (an offset
+// into the whole text that `text` points into).
+struct SourceMark {
+    qsizetype offset;  // in the output text
+    qsizetype source;  // in the source text
+    FontSlot slot;
+};
+void SegmentBlockSourced(const ReverseTable& table, const char16_t* text, qsizetype from, qsizetype to,
+                         bool separating, bool encodingsMode, const std::function<qsizetype(qsizetype)>& sourceRunEnd,
+                         QString& out, std::vector<SourceMark>& marks, ConversionReport* report = nullptr,
+                         qsizetype outputBase = 0);
+
 }  // namespace varnel

@@ -31,6 +31,9 @@ public:
 
     // Set by a command from whether the editor has a selection when it starts.
     bool selectionOnly = false;
+    // Converted text is coloured navy so that the user sees what changed: the window's
+    // default. The command line sets it from its option.
+    bool markConverted = true;
 
 Q_SIGNALS:
     void sourceChanged();

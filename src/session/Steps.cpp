@@ -18,6 +18,7 @@ ConvertOptions SessionConvertOptions(const Session& s, Encoding source, Encoding
     o.dedrisVariant = s.choices.dedrisVariant();
     o.markerFont = CanonicalFont(source);
     o.fallback = s.editor().defaultFormat();
+    o.markConverted = s.choices.markConverted;
     return o;
 }
 

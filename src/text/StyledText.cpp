@@ -17,7 +17,7 @@ CharFormat CharFormat::withDefaults(const CharFormat& base) const {
 
 size_t qHash(const CharFormat& f, size_t seed) noexcept {
     const int flags = int(f.bold) | int(f.italic) << 1 | int(f.underline) << 2 | int(f.strike) << 3;
-    return qHashMulti(seed, f.font, f.size, f.color, flags);
+    return qHashMulti(seed, f.font, f.size, f.color, flags, f.keep);
 }
 
 QString SizeText(double points) {

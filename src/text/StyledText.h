@@ -28,6 +28,10 @@ struct CharFormat {
     bool italic = false;
     bool underline = false;
     bool strike = false;
+    // What the document the text came from keeps for this run beyond these fields (its
+    // reader's own number, -1: nothing). Converted text takes it from the source
+    // character it came from, so a writer finds the run's other properties again.
+    int keep = -1;
 
     bool operator==(const CharFormat&) const = default;
     // Fills the fields that this format leaves unset from `base`.

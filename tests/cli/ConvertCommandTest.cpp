@@ -102,8 +102,18 @@ TEST_F(ConvertCommand, BzdExampleAsTextAndAsRtf) {
     ASSERT_EQ(runs.size(), 1);
     EXPECT_EQ(Hex(runs[0].text), expected);
     EXPECT_EQ(runs[0].format.font, u"BZDBT");
-    EXPECT_EQ(runs[0].format.size, 12);
-    EXPECT_EQ(runs[0].format.color, kNavy);
+    // A UTF-8 text opens at 12 points; the BZD font draws Tibetan at half size.
+    EXPECT_EQ(runs[0].format.size, 6);
+    EXPECT_EQ(runs[0].format.color, kAutoColor);  // the document's colours stay
+
+    // Asked to, the converted text is marked navy as in the window.
+    r = Convert({"--from", "Himalaya", "--to", "BZD", "--mark-converted", path("in.txt"), path("navy.rtf")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QList<StyledRun> navy = Runs(ReadRtfFile(path("navy.rtf")));
+    ASSERT_EQ(navy.size(), 1);
+    EXPECT_EQ(navy[0].text, runs[0].text);
+    EXPECT_EQ(navy[0].format.color, kNavy);
+    EXPECT_NE(Convert({"--sort", "--mark-converted", path("in.txt"), path("s.txt")}).code, 0);
 }
 
 TEST_F(ConvertCommand, TyThreeRunsInScriptsMode) {
@@ -119,10 +129,11 @@ TEST_F(ConvertCommand, TyThreeRunsInScriptsMode) {
     EXPECT_EQ(runs[1].format.font, kTahoma);
     EXPECT_EQ(Hex(runs[2].text), u"0020 4E00");
     EXPECT_EQ(runs[2].format.font, kSongTi);
-    for (const StyledRun& run : runs) {
-        EXPECT_EQ(run.format.size, 12);
-        EXPECT_EQ(run.format.color, kNavy);
-    }
+    // Tibetan in TY is drawn at half size; the other scripts keep theirs.
+    EXPECT_EQ(runs[0].format.size, 12);
+    EXPECT_EQ(runs[1].format.size, 24);
+    EXPECT_EQ(runs[2].format.size, 24);
+    for (const StyledRun& run : runs) EXPECT_EQ(run.format.color, kAutoColor);
 }
 
 TEST_F(ConvertCommand, SelectionConvertsOnlyItsCharactersThroughTwoSteps) {
@@ -405,4 +416,33 @@ TEST_F(ConvertCommand, StreamedLongStretchesMatchTheDocumentPath) {
         ASSERT_EQ(Convert({"--from", "BZD", "--to", to, path("b2.txt"), path("d.rtf")}).code, 0);
         EXPECT_EQ(Difference(ReadUtf16(path("s.txt")), viaDocument(path("d.rtf"))), "same");
     }
+}
+
+// A whole RTF document converts into its own layout: tables, pictures, notes, headers,
+// footers and paragraph properties stay, the text of every part converts, and the
+// document comes back as it was.
+TEST_F(ConvertCommand, RtfKeepsItsLayoutAndConvertsEveryPart) {
+    QFile fixture(QStringLiteral(VARNEL_TEST_DATA "/rtf/word-layout.rtf"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray original = fixture.readAll();
+    Write(path("in.rtf"), original);
+    Outcome r = Convert({"--from", "Himalaya", "--to", "BZD", path("in.rtf"), path("bzd.rtf")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QFile out(path("bzd.rtf"));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QByteArray bzd = out.readAll();
+    for (const char* s : {"\\trowd", "\\cell ", "\\row ", "\\pict", "\\footnote", "\\header ", "\\footer ", "\\qc ",
+                          "\\qj ", "\\li1440", "\\fi-720", "\\ls1"})
+        EXPECT_EQ(bzd.count(s), original.count(s)) << s;
+    // The header's and the footnote's text converted too.
+    const QString text = rtf::ReadRtfKeepingLayout(bzd).text.plainText();
+    EXPECT_FALSE(text.contains(QStringLiteral("བོད་ཡིག་")));
+    EXPECT_FALSE(text.contains(QStringLiteral("མཆན་འགྲེལ་")));
+
+    r = Convert({"--from", "BZD", "--to", "Himalaya", path("bzd.rtf"), path("back.rtf")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QFile back(path("back.rtf"));
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(rtf::ReadRtfKeepingLayout(back.readAll()).text.plainText(),
+              rtf::ReadRtfKeepingLayout(original).text.plainText());
 }

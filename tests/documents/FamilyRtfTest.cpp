@@ -144,7 +144,12 @@ TEST(FamilyRtf, UpperHalvesComeBackFromDocxAndOdt) {
         o.target = Encoding::Himalaya;
         o.mode = ConversionMode::SeparateEncodings;
         const ConversionResult expected = Convert(all, o), read = Convert(s.editor().content(), o);
-        EXPECT_EQ(read.text.plainText(), expected.text.plainText());
+        // A last empty paragraph is a word processor's to keep or drop.
+        auto trimmed = [](QString t) {
+            while (t.endsWith(QStringLiteral("\r\n"))) t.chop(2);
+            return t;
+        };
+        EXPECT_EQ(trimmed(read.text.plainText()), trimmed(expected.text.plainText()));
         EXPECT_EQ(read.report.items().size(), expected.report.items().size());
     }
 }

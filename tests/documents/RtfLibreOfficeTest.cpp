@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "documents/LibreOffice.h"
+#include "engine/Convert.h"
 #include "text/rtf/Rtf.h"
 
 using namespace varnel;
@@ -119,4 +120,36 @@ TEST_F(RtfLibreOffice, TimeoutAndMissingInputAreReported) {
     const OfficeResult late = ConvertWithLibreOffice(rtfPath, QStringLiteral("odt"), dir_.path(), 1);
     EXPECT_FALSE(late.ok);
     EXPECT_FALSE(QFile::exists(QDir(dir_.path()).filePath(QStringLiteral("stale.odt"))));
+}
+
+// A Word-shaped document converted Himalaya -> BZD keeping its layout: LibreOffice reads
+// the result, and what it writes back holds the header, footer, footnote, table and
+// picture, each part's text converted.
+TEST_F(RtfLibreOffice, ReadsAConvertedDocumentWithItsLayout) {
+    QFile fixture(QStringLiteral(VARNEL_TEST_DATA "/rtf/word-layout.rtf"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const rtf::ReadResult read = rtf::ReadRtfKeepingLayout(fixture.readAll());
+    ASSERT_TRUE(read.layout);
+    ConvertOptions o;
+    o.source = Encoding::Himalaya;
+    o.target = Encoding::BZD;
+    const QString rtfPath = WriteFile(dir_.path(), QStringLiteral("bzd.rtf"),
+                                      rtf::WriteRtf(Convert(read.text, o).text, *read.layout));
+    const QString odtDir = QDir(dir_.path()).filePath(QStringLiteral("odt"));
+    const QString backDir = QDir(dir_.path()).filePath(QStringLiteral("back"));
+    QDir().mkpath(odtDir);
+    QDir().mkpath(backDir);
+    const OfficeResult odt = ConvertWithLibreOffice(rtfPath, QStringLiteral("odt"), odtDir);
+    ASSERT_TRUE(odt.ok) << odt.error.toStdString();
+    const OfficeResult back = ConvertWithLibreOffice(odt.outputPath, QStringLiteral("rtf"), backDir);
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+    const QByteArray office = ReadFile(back.outputPath);
+    for (const char* s : {"\\trowd", "\\cell", "\\pict", "\\footnote", "\\header", "\\footer", "\\qc", "\\li1440"})
+        EXPECT_TRUE(office.contains(s)) << s;
+    const QString text = rtf::ReadRtfKeepingLayout(office).text.plainText();
+    const char16_t* parts[] = {u"བོད་ཡིག་", u"ཤོག་གྲངས་", u"བཀྲ་ཤིས་བདེ་ལེགས།", u"མཆན་འགྲེལ་", u"ཀ་ཁ་ག་", u"ལོ་", u"ཉིན་", u"སྒྲོམ་ནང་གི་ཡི་གེ་"};
+    for (const char16_t* part : parts) {
+        const QString bzd = Convert(StyledText(QString::fromUtf16(part), CharFormat{}), o).text.plainText();
+        EXPECT_TRUE(text.contains(bzd)) << QString::fromUtf16(part).toStdString();
+    }
 }

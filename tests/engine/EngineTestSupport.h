@@ -56,12 +56,14 @@ inline CharFormat Fmt(const QString& font, double size = 24, int color = kAutoCo
 
 inline CharFormat Navy(const QString& font, double size) { return Fmt(font, size, kNavy); }
 
-// The options of a conversion from one encoding to another; the rest as by default.
+// The options of a conversion from one encoding to another, converted text marked
+// navy as the window marks it; the rest as by default.
 inline ConvertOptions Options(Encoding from, Encoding to, ConversionMode mode = ConversionMode::Plain) {
     ConvertOptions o;
     o.source = from;
     o.target = to;
     o.mode = mode;
+    o.markConverted = true;
     return o;
 }
 

@@ -27,7 +27,8 @@ TEST(EwtsDocument, PlainTransliteratesTheWholeTextAndReadsItBack) {
     const StyledText doc = Runs({{u"བཀྲ་ཤིས། "_qs, Fmt(kHimalayaFont, 24)}, {QStringLiteral("Tashi [1]"), Fmt(QStringLiteral("Arial"), 10)}});
     const ConversionResult there = ConvertEwts(doc, Encoding::Himalaya, Encoding::EWTS);
     // Other text is kept inside [ ], so that it reads back as it was.
-    EXPECT_EQ(there.text, StyledText(QStringLiteral("bkra shis/_[Tashi \\[1\\]]"), Navy(kTahoma, 12)));
+    // The whole block is set in the format of its first character, in Tahoma.
+    EXPECT_EQ(there.text, StyledText(QStringLiteral("bkra shis/_[Tashi \\[1\\]]"), Navy(kTahoma, 24)));
     const ConversionResult back = ConvertEwts(there.text, Encoding::EWTS, Encoding::Himalaya);
     EXPECT_EQ(back.text, StyledText(doc.plainText(), Navy(kHimalayaFont, 24)));
     EXPECT_TRUE(back.report.isEmpty());

@@ -201,7 +201,8 @@ TEST(FontFamilies, UnicodeToFamilyWritesTheFirstRowsFontAndCharacter) {
     };
     for (const auto& c : cases) {
         StyledText expected;
-        for (const auto& [text, font] : c.runs) expected.append(QString::fromUtf16(text), Navy(QString::fromUtf8(font), 24));
+        // The stacks keep their source's size.
+        for (const auto& [text, font] : c.runs) expected.append(QString::fromUtf16(text), Navy(QString::fromUtf8(font), 20));
         const StyledText out = FromUnicode(c.family, StyledText(QString::fromUtf16(c.unicode), Fmt(kHimalayaFont, 20)));
         EXPECT_EQ(out, expected) << EncodingCode(c.family).toStdString();
         // And back.
@@ -280,10 +281,8 @@ TEST(FontFamilies, SeparateEncodingsFromUnicodeKeepsSizesAndOtherFonts) {
               Runs({{QStringLiteral("!o"), Navy(QStringLiteral("TibetanMachineWeb"), 18)},
                     {QStringLiteral(" Word "), Navy(QStringLiteral("Times"), 10)},
                     {QStringLiteral("V"), Navy(QStringLiteral("TibetanMachineWeb1"), 30)}}));
-    EXPECT_EQ(FromUnicode(Encoding::TMW, in),
-              Runs({{QStringLiteral("!o"), Navy(QStringLiteral("TibetanMachineWeb"), 24)},
-                    {QStringLiteral(" Word "), Navy(QStringLiteral("Times"), 24)},
-                    {QStringLiteral("V"), Navy(QStringLiteral("TibetanMachineWeb1"), 24)}}));
+    // The plain conversion keeps the sizes too.
+    EXPECT_EQ(FromUnicode(Encoding::TMW, in), FromUnicode(Encoding::TMW, in, ConversionMode::SeparateEncodings));
 }
 
 TEST(FontFamilies, OnlyDedrisDropsTheSpaceTypedAfterATsheg) {

@@ -38,7 +38,8 @@ TEST(LegacyToUnicode, PlainModeConvertsEveryCharacterWhateverItsFont) {
     s.doc.setSizeBox("12");
     const StyledText doc = Runs({{kBkraShisBzd.left(6), Fmt("BZDBT", 12)}, {kBkraShisBzd.mid(6), Fmt("Arial", 9)}});
     const StyledText out = ToUnicode(s, Encoding::BZD, doc);
-    EXPECT_EQ(out, StyledText(kBkraShis, Navy(kHimalayaFont, 24)));
+    // Each run keeps its size: the BZD font's doubles, the Arial run's stays.
+    EXPECT_EQ(out, Runs({{kBkraShis.left(8), Navy(kHimalayaFont, 24)}, {kBkraShis.mid(8), Navy(kHimalayaFont, 9)}}));
     EXPECT_EQ(s.doc.fontBox(), kHimalayaFont);
     EXPECT_EQ(s.doc.sizeBox(), u"24");
     EXPECT_EQ(s.choices.source(), Encoding::Himalaya);
@@ -54,10 +55,10 @@ TEST(LegacyToUnicode, SeparateScriptsConvertsOnlyTheMarkerFont) {
                                  {bzd, Fmt("BZDXKT", 13.5)}});      // BZD, but not the marker
     const StyledText out = ToUnicode(s, Encoding::BZD, doc, 1);
     EXPECT_EQ(out, Runs({{u"བཀྲ་"_qs, Navy(kHimalayaFont, 24)},
-                         {bzd, Navy(kSongTi, 10)},
-                         {u"abc"_qs, Navy("Arial", 12)},
+                         {bzd, Navy(kSongTi, 10.5)},  // text that stays keeps its size exactly
+                         {u"abc"_qs, Navy("Arial", 11.5)},
                          {u"བཀྲ་"_qs, Navy(kHimalayaFont, 24)},
-                         {bzd, Navy("BZDXKT", 14)}}));
+                         {bzd, Navy("BZDXKT", 13.5)}}));
     EXPECT_EQ(s.doc.fontBox(), kHimalayaFont);
 }
 

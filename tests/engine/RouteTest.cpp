@@ -23,10 +23,9 @@ void SetMode(Session& s, int mode) {
     s.choices.setSeparateEncodings(mode == 2);
 }
 
-double TibetanSize(Encoding target, int mode) {
-    const bool large = target == Encoding::FZ || target == Encoding::HG;
-    return large ? (mode == 0 ? 22 : 24) : 12;
-}
+// BZDBT 12 becomes Unicode 24 (the BZD fonts draw Tibetan at half size), which the TY
+// font halves again and the FZ font keeps.
+double TibetanSize(Encoding target) { return target == Encoding::TY ? 12 : 24; }
 
 }  // namespace
 
@@ -42,7 +41,7 @@ TEST(Route, BzdToTyAndFzWithAndWithoutSelectionInEveryMode) {
         for (int mode = 0; mode < 3; ++mode) {
             const std::string what = EncodingCode(target).toStdString() + " mode " + std::to_string(mode);
             CharFormat t = tibetan;
-            t.size = TibetanSize(target, mode);
+            t.size = TibetanSize(target);
 
             Session sel;
             SetMode(sel, mode);
@@ -58,12 +57,14 @@ TEST(Route, BzdToTyAndFzWithAndWithoutSelectionInEveryMode) {
             ASSERT_TRUE(RunRoute(whole, Encoding::BZD, target));
             StyledText expected;
             if (mode == 0) {
-                expected = StyledText(u"head "_qs + legacy + u" tail"_qs, t);
+                // Everything in the target font, where the TY font halves the Latin too.
+                const CharFormat latin = Navy(CanonicalFont(target), target == Encoding::TY ? 5 : 10);
+                expected = Runs({{u"head "_qs, latin}, {legacy, t}, {u" tail"_qs, latin}});
             } else {
                 // Latin in Tahoma (separate scripts) or 宋体 (separate encodings), spaces
-                // in 宋体.
-                const CharFormat latin = Navy(mode == 1 ? kTahoma : kSongTi, 12);
-                const CharFormat space = Navy(kSongTi, 12);
+                // in 宋体, at their own size.
+                const CharFormat latin = Navy(mode == 1 ? kTahoma : kSongTi, 10);
+                const CharFormat space = Navy(kSongTi, 10);
                 expected = Runs({{u"head"_qs, latin}, {u" "_qs, space}, {legacy, t}, {u" "_qs, space}, {u"tail"_qs, latin}});
             }
             EXPECT_EQ(whole.editor().content(), expected) << what;
@@ -94,7 +95,7 @@ TEST(Route, OneStepRoutesAndStateAfterwards) {
     Session s;
     LoadDocument(s, StyledText(kBkraShis, Fmt(kHimalayaFont, 24)));
     ASSERT_TRUE(RunRoute(s, Encoding::Himalaya, Encoding::HG));
-    EXPECT_EQ(s.editor().content(), StyledText(Legacy(Encoding::HG, kBkraShis), Navy("JBHGZWBZ", 22)));
+    EXPECT_EQ(s.editor().content(), StyledText(Legacy(Encoding::HG, kBkraShis), Navy("JBHGZWBZ", 24)));
     EXPECT_EQ(s.status.shown(), u"Himalaya-HG");
     EXPECT_EQ(s.choices.source(), Encoding::HG);
     EXPECT_EQ(s.doc.workText, s.editor().text());  // WorkText holds the result after every route
@@ -131,7 +132,7 @@ TEST(Route, HgWithEmptyFontNameWritesAnEmptyFont) {
     ASSERT_TRUE(RunRoute(s, Encoding::Himalaya, Encoding::HG));
     ASSERT_FALSE(s.editor().content().isEmpty());
     EXPECT_TRUE(s.editor().content().runs()[0].format.font.isEmpty());
-    EXPECT_EQ(s.editor().content().runs()[0].format.size, 12);  // an empty name is no large font
+    EXPECT_EQ(s.editor().content().runs()[0].format.size, 24);  // an empty name halves nothing
     HgFontName() = saved;
 }
 

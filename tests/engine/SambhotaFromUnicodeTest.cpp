@@ -90,33 +90,29 @@ TEST(SambhotaFromUnicode, UnitsWithoutARowAreCopiedWithTheirFontAndSize) {
         separate.append(QString::fromUtf8(k), Out(font, 11));
         separate.append(QStringLiteral("!"), Out(QStringLiteral("ededris-a"), 24));
         EXPECT_EQ(Convert(src, true), separate) << k;
-        StyledText plain(QStringLiteral("!"), Out(QStringLiteral("ededris-a"), 24));
-        plain.append(QString::fromUtf8(k), Out(font, 24));
-        plain.append(QStringLiteral("!"), Out(QStringLiteral("ededris-a"), 24));
-        EXPECT_EQ(Convert(src, false), plain) << k;
+        EXPECT_EQ(Convert(src, false), separate) << k;  // the plain conversion keeps sizes too
     }
 }
 
-TEST(SambhotaFromUnicode, LatinWordKeepsItsFontAndTheModeDecidesTheSize) {
+TEST(SambhotaFromUnicode, LatinWordKeepsItsFontAndEveryRunItsSize) {
     StyledText src(QStringLiteral("\u0F40"), Fmt(kHimalayaFont, 20));
     src.append(QStringLiteral(" Word "), Fmt(QStringLiteral("Times"), 10));
     src.append(QStringLiteral("\u0F40"), Fmt(kHimalayaFont, 30));
-    EXPECT_EQ(Convert(src, false),
-              Runs({{"!", "ededris-a", 24}, {" Word ", "Times", 24}, {"!", "ededris-a", 24}}, true));
-    EXPECT_EQ(Convert(src, true),
-              Runs({{"!", "ededris-a", 20}, {" Word ", "Times", 10}, {"!", "ededris-a", 30}}, true));
-    // A change of size starts a new run in the separating conversion only.
+    for (bool separate : {false, true})
+        EXPECT_EQ(Convert(src, separate),
+                  Runs({{"!", "ededris-a", 20}, {" Word ", "Times", 10}, {"!", "ededris-a", 30}}, true));
+    // A change of size starts a new run.
     StyledText sizes(QStringLiteral("\u0F40"), Fmt(kHimalayaFont, 20));
     sizes.append(QStringLiteral("\u0F40"), Fmt(kHimalayaFont, 22));
     EXPECT_EQ(Convert(sizes, true).runs().size(), 2);
-    EXPECT_EQ(Convert(sizes, false).runs().size(), 1);
+    EXPECT_EQ(Convert(sizes, false).runs().size(), 2);
 }
 
 TEST(SambhotaFromUnicode, SeparateScriptsGivesThePlainConversion) {
     Session s;
     s.choices.setSeparateScripts(true);
     const StyledText out = Convert(s, StyledText(QStringLiteral("\u0F40"), Fmt(kHimalayaFont, 40)));
-    EXPECT_EQ(out, Runs({{"!", "ededris-a", 24}}, true));
+    EXPECT_EQ(out, Runs({{"!", "ededris-a", 40}}, true));
 }
 
 TEST(SambhotaFromUnicode, StateAfterwards) {
@@ -155,7 +151,8 @@ TEST(SambhotaFromUnicode, SeparatingStepReadsFormatsFromItsInput) {
     in.append(QStringLiteral("字"), Fmt(kSongTi, 12));
     const StyledText out = ConvertUnicodeToSambhota(in, ConversionMode::SeparateEncodings, DedrisVariant::Ededris,
                                                     Fmt(kHimalayaFont, 24), nullptr, nullptr);
-    EXPECT_EQ(out, Runs({{"!", "ededris-a", 18}, {" ", "Microsoft Himalaya", 18}, {"字", "宋体", 12}}, true));
+    // The step itself marks nothing: Convert colours converted text when asked to.
+    EXPECT_EQ(out, Runs({{"!", "ededris-a", 18}, {" ", "Microsoft Himalaya", 18}, {"字", "宋体", 12}}, false));
 }
 
 TEST(SambhotaFromUnicode, BlocksEndAfterATshegAtOrBeyondThe1000thUnit) {

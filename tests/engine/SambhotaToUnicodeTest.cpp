@@ -51,14 +51,13 @@ TEST(SambhotaToUnicode, CharactersByFontInPlainConversion) {
     }
 }
 
-TEST(SambhotaToUnicode, PlainConversionWritesEverythingInHimalaya24Navy) {
+TEST(SambhotaToUnicode, PlainConversionWritesEverythingInHimalayaAtItsOwnSize) {
     StyledText src(QStringLiteral("!"), Fmt(QStringLiteral("Ededris-a"), 18));
     src.append(QStringLiteral("藏"), Fmt(kSongTi, 12));
     src.append(QStringLiteral("!"), Fmt(QStringLiteral("Dedris-a1"), 30));
-    const StyledText out = Convert(src);
-    ASSERT_EQ(out.runs().size(), 1);
-    EXPECT_EQ(out.runs()[0].text, QStringLiteral("\u0F40藏\u0F40\u0F74"));
-    EXPECT_EQ(out.runs()[0].format, Out(kHimalayaFont, 24));
+    EXPECT_EQ(Convert(src), test::Runs({{QStringLiteral("\u0F40"), Out(kHimalayaFont, 18)},
+                                  {QStringLiteral("藏"), Out(kHimalayaFont, 12)},
+                                  {QStringLiteral("\u0F40\u0F74"), Out(kHimalayaFont, 30)}}));
 }
 
 TEST(SambhotaToUnicode, FamiliesGiveTheSameText) {
@@ -105,7 +104,8 @@ TEST(SambhotaToUnicode, SeparateScriptsGivesThePlainConversion) {
     src.append(QStringLiteral("藏"), Fmt(kSongTi, 12));
     Load(s, src);
     RunRoute(s, Encoding::Sambhota, Encoding::Himalaya);
-    EXPECT_EQ(s.editor().content(), StyledText(QStringLiteral("\u0F40藏"), Out(kHimalayaFont, 24)));
+    EXPECT_EQ(s.editor().content(),
+              test::Runs({{QStringLiteral("\u0F40"), Out(kHimalayaFont, 24)}, {QStringLiteral("藏"), Out(kHimalayaFont, 12)}}));
 }
 
 TEST(SambhotaToUnicode, StateAfterwards) {

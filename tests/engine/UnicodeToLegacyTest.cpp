@@ -64,15 +64,16 @@ TEST(UnicodeToLegacy, FirstRowWinsAndUnmappedUnitsStay) {
 }
 
 TEST(UnicodeToLegacy, TyThreeRunsInBothSeparatingModes) {
+    // Other scripts keep their size (the editor's 24); only Tibetan halves in TY.
     const QString text = Units({0x0F40, 0x0041, 0x0020, 0x4E00});
     Session s;
     EXPECT_EQ(Convert(s, Encoding::TY, text, true),
               Runs({{Units({0x7E71}), Navy("CHINATIBET", 12)},
-                    {u"A"_qs, Navy(kTahoma, 12)},
-                    {Units({0x0020, 0x4E00}), Navy(kSongTi, 12)}}));
+                    {u"A"_qs, Navy(kTahoma, 24)},
+                    {Units({0x0020, 0x4E00}), Navy(kSongTi, 24)}}));
     EXPECT_EQ(s.doc.sizeBox(), u"24");  // untouched by the separating modes (start value)
     EXPECT_EQ(Convert(s, Encoding::TY, text, false, true),
-              Runs({{Units({0x7E71}), Navy("CHINATIBET", 12)}, {Units({0x41, 0x20, 0x4E00}), Navy(kSongTi, 12)}}));
+              Runs({{Units({0x7E71}), Navy("CHINATIBET", 12)}, {Units({0x41, 0x20, 0x4E00}), Navy(kSongTi, 24)}}));
     EXPECT_EQ(s.doc.workText, s.editor().text());  // WorkText holds the result
 }
 
@@ -82,14 +83,14 @@ TEST(UnicodeToLegacy, SeparatingModesSortOtherScriptsByCodeRange) {
     Session s;
     EXPECT_EQ(Convert(s, Encoding::BZD, text, true),
               Runs({{Convert(s, Encoding::BZD, Units({0x0F40})).plainText(), Navy("BZDBT", 12)},
-                    {u"1"_qs, Navy(kTahoma, 12)},
-                    {Units({0x00E9, 0x4E2D, 0xFF01, 0x0FD0}), Navy(kSongTi, 12)}}));
+                    {u"1"_qs, Navy(kTahoma, 24)},
+                    {Units({0x00E9, 0x4E2D, 0xFF01, 0x0FD0}), Navy(kSongTi, 24)}}));
     EXPECT_EQ(Convert(s, Encoding::BZD, text, false, true),
               Runs({{Convert(s, Encoding::BZD, Units({0x0F40})).plainText(), Navy("BZDBT", 12)},
-                    {u"1"_qs, Navy(kSongTi, 12)},
-                    {Units({0x00E9}), Navy(kTahoma, 12)},
-                    {Units({0x4E2D}), Navy(kSongTi, 12)},
-                    {Units({0xFF01, 0x0FD0}), Navy(kTahoma, 12)}}));
+                    {u"1"_qs, Navy(kSongTi, 24)},
+                    {Units({0x00E9}), Navy(kTahoma, 24)},
+                    {Units({0x4E2D}), Navy(kSongTi, 24)},
+                    {Units({0xFF01, 0x0FD0}), Navy(kTahoma, 24)}}));
 }
 
 TEST(UnicodeToLegacy, SizesByTargetAndMode) {
@@ -98,7 +99,8 @@ TEST(UnicodeToLegacy, SizesByTargetAndMode) {
         bool separating;
         double size;
     } cases[] = {
-        {Encoding::BZD, false, 12}, {Encoding::TY, false, 12}, {Encoding::FZ, false, 22}, {Encoding::HG, false, 22},
+        // The source is 24 points: the BZD and TY fonts draw Tibetan at half size.
+        {Encoding::BZD, false, 12}, {Encoding::TY, false, 12}, {Encoding::FZ, false, 24}, {Encoding::HG, false, 24},
         {Encoding::BZD, true, 12},  {Encoding::TY, true, 12},  {Encoding::FZ, true, 24},  {Encoding::HG, true, 24},
     };
     for (const Case& c : cases) {
@@ -108,7 +110,7 @@ TEST(UnicodeToLegacy, SizesByTargetAndMode) {
         EXPECT_EQ(out.runs()[0].format, Navy(CanonicalFont(c.target), c.size))
             << EncodingCode(c.target).toStdString() << " separating " << c.separating;
         if (c.separating) {
-            EXPECT_EQ(out.runs().last().format, Navy(kSongTi, 12));  // the space
+            EXPECT_EQ(out.runs().last().format, Navy(kSongTi, 24));  // the space keeps its size
         }
     }
 }

@@ -22,10 +22,13 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "text/StyledText.h"
 
 namespace varnel::rtf {
+
+struct RtfLayout;
 
 // Groups nested deeper than this make the input unreadable (ReadResult.ok false).
 inline constexpr int kMaxGroupDepth = 2000;
@@ -35,10 +38,16 @@ struct ReadResult {
     bool ok = true;      // false when the input is not RTF or cannot be read
     QString error;       // why, for a message
     bool endedEarly = false;  // the input ended before the document's outermost group closed
+    // ReadRtfKeepingLayout: everything the document holds beyond the text.
+    std::shared_ptr<const RtfLayout> layout;
 };
 
 // RTF file bytes; bytes above 0x7F outside escapes are decoded with the current code page.
 ReadResult ReadRtf(const QByteArray& bytes);
+// The same, keeping the document's layout: the text also holds the text of headers,
+// footers and notes, each run carries its hole's number (RtfLayout.h) as keep, and
+// the result's `layout` lets WriteRtf write a converted text back into the document.
+ReadResult ReadRtfKeepingLayout(const QByteArray& bytes);
 // RTF held as a string (what SelRTF and TextRTF take); characters above U+007F outside
 // escapes are taken as they are.
 ReadResult ReadRtf(const QString& rtf);
@@ -52,5 +61,14 @@ QByteArray WriteRtf(const StyledText& text);
 // so that a large document never exists whole as RTF in memory.
 using RtfSink = std::function<void(const char* data, qsizetype size)>;
 void WriteRtf(const StyledText& text, const RtfSink& sink);
+
+// `text` (the layout's text, converted) written into the document the layout was read
+// from: everything but the text of the holes is written back byte for byte, the font
+// and colour tables gain what the text needs, a hole whose text is unchanged is written
+// as it was, and a changed hole's runs are written in groups of their own format, its
+// breaks and tabs as the words that made them. Text whose runs carry no hole's number
+// (typed in) goes to the hole before it.
+QByteArray WriteRtf(const StyledText& text, const RtfLayout& layout);
+void WriteRtf(const StyledText& text, const RtfLayout& layout, const RtfSink& sink);
 
 }  // namespace varnel::rtf

@@ -14,10 +14,9 @@ struct Entry {
 const char* const kSkipped[] = {
     "stylesheet", "info", "pict", "object", "objdata", "themedata", "colorschememapping",
     "datastore", "latentstyles", "listtable", "listoverridetable", "generator", "xmlnstbl",
-    "rsidtbl", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
-    "footerf", "fldinst", "filetbl", "revtbl", "pgdsctbl", "footnote", "annotation", "atnid",
+    "rsidtbl", "fldinst", "filetbl", "revtbl", "pgdsctbl", "annotation", "atnid",
     "atnauthor", "atndate", "atnref", "atnparent", "atnicn", "atntime", "bkmkstart", "bkmkend",
-    "pntext", "pntxta", "pntxtb", "listtext", "nonshppict", "shpinst", "shppict", "shptxt",
+    "pntext", "pntxta", "pntxtb", "listtext", "nonshppict", "shppict", 
     "sp", "sn", "sv", "txe", "xe", "tc", "tcn", "userprops", "docvar", "template",
     "mmathPr", "wgrffmtfilter", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc",
     "aftncn", "private", "xmlopen", "xmlattrname", "xmlattrvalue", "formfield", "datafield",
@@ -33,6 +32,10 @@ const char* const kSkipped[] = {
 
 const Entry kEntries[] = {
     {"rtf", Kw::Rtf}, {"fonttbl", Kw::FontTable}, {"colortbl", Kw::ColorTable},
+    {"header", Kw::PartDest}, {"headerl", Kw::PartDest}, {"headerr", Kw::PartDest},
+    {"headerf", Kw::PartDest}, {"footer", Kw::PartDest}, {"footerl", Kw::PartDest},
+    {"footerr", Kw::PartDest}, {"footerf", Kw::PartDest}, {"footnote", Kw::PartDest},
+    {"shptxt", Kw::PartDest}, {"shpinst", Kw::ShapeDest},
     {"upr", Kw::Upr}, {"ud", Kw::Ud}, {"fldrslt", Kw::FieldResult},
     {"ansi", Kw::Ansi}, {"mac", Kw::Mac}, {"pc", Kw::Pc}, {"pca", Kw::Pca},
     {"ansicpg", Kw::AnsiCpg}, {"deff", Kw::Deff},
@@ -70,6 +73,29 @@ const std::unordered_map<std::string_view, Kw>& Map() {
 }
 
 }  // namespace
+
+char SeparatorCode(std::string_view word) {
+    if (word == "par") return 'P';
+    if (word == "line") return 'L';
+    if (word == "row") return 'R';
+    if (word == "nestrow") return 'r';
+    if (word == "cell") return 'C';
+    if (word == "nestcell") return 'c';
+    if (word == "tab") return 'T';
+    return 0;
+}
+
+const char* SeparatorWord(char code) {
+    switch (code) {
+    case 'L': return "\\line ";
+    case 'R': return "\\row ";
+    case 'r': return "\\nestrow ";
+    case 'C': return "\\cell ";
+    case 'c': return "\\nestcell ";
+    case 'T': return "\\tab ";
+    default: return "\\par ";
+    }
+}
 
 Kw LookupKeyword(std::string_view word) {
     const auto& m = Map();

@@ -9,6 +9,8 @@ enum class Kw : uint8_t {
     Unknown,
     // destinations with their own handling
     Rtf, FontTable, ColorTable, SkipDest, Upr, Ud, FieldResult,
+    PartDest,  // headers, footers, notes, text boxes: document text when the layout is kept, else skipped
+    ShapeDest,  // a shape: holds a text box's text when the layout is kept, else skipped
     // document
     Ansi, Mac, Pc, Pca, AnsiCpg, Deff,
     // font table entries and colour table
@@ -23,5 +25,8 @@ enum class Kw : uint8_t {
 };
 
 Kw LookupKeyword(std::string_view word);
+
+// The separator code of a word that makes a paragraph break or a tab (RtfLayout).
+char SeparatorCode(std::string_view word);
 
 }  // namespace varnel::rtf

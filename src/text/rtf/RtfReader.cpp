@@ -12,6 +12,7 @@
 
 #include "RtfCodePage.h"
 #include "RtfKeywords.h"
+#include "RtfLayout.h"
 #include "RtfScript.h"
 
 namespace varnel::rtf {
@@ -61,11 +62,21 @@ inline int HexValue(unsigned c) {
 template <typename Ch>
 class Reader {
 public:
-    Reader(const Ch* begin, const Ch* end) : p_(begin), end_(end) {}
+    Reader(const Ch* begin, const Ch* end, RtfLayout* layout = nullptr)
+        : p_(begin), end_(end), begin_(begin), layout_(layout) {}
 
     ReadResult run();
 
 private:
+    void token();
+    // A token, and whether it belongs to a stretch of text (a hole of the layout).
+    void layoutToken();
+    qsizetype textLength() const { return out_.length() + cur_.size(); }
+    void closeHole(const Ch* at, qsizetype textEnd);
+    void separator(char code) {
+        if (layout_) layout_->separators.push_back(code);
+    }
+
     // --- tokenizer -----------------------------------------------------------------
     void controlWord();
     void controlSymbol(unsigned c);
@@ -110,6 +121,14 @@ private:
 
     const Ch* p_;
     const Ch* end_;
+    const Ch* begin_;
+    // Set when the document's layout is kept: the holes found so far, the one open.
+    RtfLayout* layout_;
+    bool holeOpen_ = false;
+    RtfLayout::Hole hole_;
+    char sepCode_ = 0;  // the word that makes the next break or tab
+    qsizetype lastBrace_ = 0;
+    int fontTableDepth_ = -1, colorTableDepth_ = -1;
     std::vector<GroupState> stack_;
     int skipChars_ = 0;  // fallback characters still to skip after \uN
     bool failed_ = false;
@@ -170,38 +189,92 @@ ReadResult Reader<Ch>::run() {
     stack_.emplace_back();  // the level outside every group
     stack_.back().dest = Dest::Skip;
 
-    while (p_ < end_ && !failed_ && !done_) {
-        const unsigned c = unsigned(*p_);
-        if (c == '\\') {
-            ++p_;
-            if (p_ >= end_) break;
-            const unsigned d = unsigned(*p_);
-            if (IsLetter(d)) controlWord();
-            else controlSymbol(d);
-        } else if (c == '{') {
-            ++p_;
-            flushBytes();
-            skipChars_ = 0;
-            if (!openGroup()) break;
-        } else if (c == '}') {
-            ++p_;
-            flushBytes();
-            skipChars_ = 0;
-            closeGroup();
-        } else if (c == '\r' || c == '\n') {
-            ++p_;
-        } else {
-            literalText();
-        }
+    if (layout_) {
+        while (p_ < end_ && !failed_ && !done_) layoutToken();
+        flushBytes();
+        if (holeOpen_) closeHole(p_, textLength());
+    } else {
+        while (p_ < end_ && !failed_ && !done_) token();
     }
     flushBytes();
     if (fontOpen_) commitFont();
     flushRun();
+    if (layout_) {
+        layout_->text = out_;
+        for (auto it = fonts_.cbegin(); it != fonts_.cend(); ++it) layout_->fonts.insert(it.key(), it->name);
+        for (const ColorEntry& c : colors_) layout_->colors.push_back(c.rgb);
+    }
     r.text = std::move(out_);
     r.ok = !failed_;
     r.error = error_;
     r.endedEarly = !failed_ && !done_;
     return r;
+}
+
+template <typename Ch>
+void Reader<Ch>::token() {
+    const unsigned c = unsigned(*p_);
+    if (c == '\\') {
+        ++p_;
+        if (p_ >= end_) return;
+        const unsigned d = unsigned(*p_);
+        if (IsLetter(d)) controlWord();
+        else controlSymbol(d);
+    } else if (c == '{') {
+        ++p_;
+        flushBytes();
+        skipChars_ = 0;
+        lastBrace_ = p_ - 1 - begin_;
+        openGroup();
+    } else if (c == '}') {
+        ++p_;
+        flushBytes();
+        skipChars_ = 0;
+        closeGroup();
+    } else if (c == '\r' || c == '\n') {
+        ++p_;
+    } else {
+        literalText();
+    }
+}
+
+template <typename Ch>
+void Reader<Ch>::layoutToken() {
+    const Ch* const at = p_;
+    const unsigned c = unsigned(*p_);
+    const bool byte = c == '\\' && p_ + 1 < end_ && p_[1] == '\'';
+    const bool literal = c != '\\' && c != '{' && c != '}';
+    // Bytes waiting to be decoded belong to the text before this token.
+    if (!byte && !literal) flushBytes();
+    const qsizetype before = textLength();
+    const int skipBefore = skipChars_;
+    const size_t pendBefore = pend_.size();
+    const qsizetype separatorsBefore = qsizetype(layout_->separators.size());
+    sepCode_ = 0;
+    token();
+    const bool brace = c == '{' || c == '}';
+    // Bytes still waiting to be decoded after the token (a malformed escape among
+    // them) keep the stretch open: their text is yet to come.
+    const bool text = textLength() != before || pend_.size() > pendBefore || !pend_.empty() ||
+                      (!brace && skipChars_ < skipBefore) || (holeOpen_ && (c == '\r' || c == '\n'));
+    if (text && !holeOpen_) {
+        holeOpen_ = true;
+        hole_.byteStart = at - begin_;
+        hole_.textStart = int(before);
+        hole_.separatorStart = separatorsBefore;
+    } else if (!text && holeOpen_) {
+        closeHole(at, before);
+    }
+}
+
+template <typename Ch>
+void Reader<Ch>::closeHole(const Ch* at, qsizetype textEnd) {
+    holeOpen_ = false;
+    hole_.byteEnd = at - begin_;
+    hole_.textEnd = int(textEnd);
+    hole_.separatorEnd = qsizetype(layout_->separators.size());
+    layout_->holes.push_back(hole_);
+    changed();  // the next text carries the next hole's number
 }
 
 template <typename Ch>
@@ -224,6 +297,14 @@ void Reader<Ch>::closeGroup() {
     const GroupState& inner = stack_.back();
     const GroupState& outer = stack_[stack_.size() - 2];
     if (inner.dest == Dest::FontTable && fontOpen_) commitFont();
+    if (layout_ && int(stack_.size()) == fontTableDepth_) {
+        layout_->fontTableEnd = p_ - begin_;
+        fontTableDepth_ = -1;
+    }
+    if (layout_ && int(stack_.size()) == colorTableDepth_) {
+        layout_->colorTableEnd = p_ - begin_;
+        colorTableDepth_ = -1;
+    }
     const bool same = std::equal(inner.font, inner.font + 3, outer.font) &&
                       std::equal(inner.size, inner.size + 3, outer.size) && inner.color == outer.color &&
                       std::equal(inner.bold, inner.bold + 3, outer.bold) &&
@@ -434,7 +515,9 @@ void Reader<Ch>::handleKeyword(Kw kw, std::string_view word, bool hasParam, int 
     GroupState& s = st();
     if (s.star) {
         s.star = false;
-        if (kw != Kw::Ud) {
+        // A starred note or header ("{\*\footnote", as LibreOffice writes it) is text
+        // of the document like an unstarred one.
+        if (kw != Kw::Ud && !((kw == Kw::PartDest || kw == Kw::ShapeDest) && layout_)) {
             s.dest = Dest::Skip;
             return;
         }
@@ -445,15 +528,31 @@ void Reader<Ch>::handleKeyword(Kw kw, std::string_view word, bool hasParam, int 
     const bool on = !hasParam || param != 0;
     switch (kw) {
     case Kw::Unknown:
+        return;
     case Kw::Rtf:
+        if (layout_ && layout_->headerEnd == 0) layout_->headerEnd = p_ - begin_;
+        return;
+    case Kw::PartDest:
+    case Kw::ShapeDest:
+        // Headers, footers, notes and text boxes hold text of the document when its
+        // layout is kept. (A shape's own properties are destinations that stay skipped.)
+        if (!layout_) s.dest = Dest::Skip;
         return;
     case Kw::SkipDest:
         s.dest = Dest::Skip;
         return;
     case Kw::FontTable:
         s.dest = Dest::FontTable;
+        if (layout_ && layout_->fontTableStart < 0) {
+            layout_->fontTableStart = lastBrace_;
+            fontTableDepth_ = int(stack_.size());
+        }
         return;
     case Kw::ColorTable:
+        if (layout_ && layout_->colorTableStart < 0) {
+            layout_->colorTableStart = lastBrace_;
+            colorTableDepth_ = int(stack_.size());
+        }
         s.dest = Dest::ColorTable;
         colors_.clear();
         colorParts_[0] = colorParts_[1] = colorParts_[2] = -1;
@@ -593,10 +692,12 @@ void Reader<Ch>::handleKeyword(Kw kw, std::string_view word, bool hasParam, int 
     case Kw::Par:
     case Kw::Line:
     case Kw::Row:
+        if (layout_) sepCode_ = SeparatorCode(word);
         emitBreak();
         return;
     case Kw::Tab:
     case Kw::Cell:
+        if (layout_) sepCode_ = SeparatorCode(word);
         emitOne(u'\t');
         return;
     case Kw::EmDash: emitOne(0x2014); return;
@@ -717,6 +818,7 @@ const CharFormat& Reader<Ch>::formatFor(int slot) {
     f.italic = (s.italic[slot] >= 0 ? s.italic[slot] : s.italic[kLatin]) > 0;
     f.underline = s.underline;
     f.strike = s.strike;
+    if (layout_) f.keep = int(layout_->holes.size());
     fmtCache_[slot] = std::move(f);
     fmtGen_[slot] = gen_;
     return fmtCache_[slot];
@@ -747,6 +849,8 @@ inline void Reader<Ch>::appendChar(char16_t c, int slot) {
 template <typename Ch>
 void Reader<Ch>::emitBreak() {
     if (stack_.back().hidden) return;
+    separator(sepCode_ ? sepCode_ : 'P');
+    sepCode_ = 0;
     afterCr_ = false;
     const int slot = weakSlot();
     appendChar(u'\r', slot);
@@ -773,6 +877,10 @@ void Reader<Ch>::emit(const char16_t* s, qsizetype n) {
             }
             continue;
         }
+        if (c == u'\t') {
+            separator(sepCode_ ? sepCode_ : 'T');
+            sepCode_ = 0;
+        }
         appendChar(c, k == CharClass::Weak ? weakSlot() : int(k));
     }
 }
@@ -782,6 +890,15 @@ void Reader<Ch>::emit(const char16_t* s, qsizetype n) {
 ReadResult ReadRtf(const QByteArray& bytes) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
     return Reader<unsigned char>(b, b + bytes.size()).run();
+}
+
+ReadResult ReadRtfKeepingLayout(const QByteArray& bytes) {
+    auto layout = std::make_shared<RtfLayout>();
+    layout->source = bytes;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
+    ReadResult r = Reader<unsigned char>(b, b + bytes.size(), layout.get()).run();
+    if (r.ok) r.layout = std::move(layout);
+    return r;
 }
 
 ReadResult ReadRtf(const QString& rtf) {

@@ -9,11 +9,14 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "RtfCodePage.h"
+#include "RtfKeywords.h"
+#include "RtfLayout.h"
 #include "text/Encodings.h"
 
 namespace varnel::rtf {
@@ -71,7 +74,7 @@ bool IsSymbolFont(const QString& name) {
 
 // A font name for the font table: ASCII as it is, other names in code page 936 when
 // it holds them all, otherwise as \uN? escapes. True when the entry is a symbol font.
-bool PutFontEntry(Out& o, int index, const QString& name) {
+bool PutFontEntry(Out& o, long long index, const QString& name) {
     bool ascii = true;
     for (QChar c : name)
         if (c.unicode() >= 0x80) ascii = false;
@@ -98,6 +101,19 @@ bool PutFontEntry(Out& o, int index, const QString& name) {
     }
     o.put(";}");
     return symbol;
+}
+
+// One character of text (not a control character): ASCII as it is, the rest as \uN?;
+// in a symbol font, a character that an 8-bit code reads as is written as that code.
+inline void PutChar(Out& o, char16_t c, bool inSymbolFont) {
+    if (c >= 0x80) {
+        const int code = inSymbolFont ? SymbolByteOf(c) : -1;
+        if (code >= 0x80) o.hexByte(static_cast<unsigned char>(code));
+        else o.unicode(c);
+    } else {
+        if (c == '\\' || c == '{' || c == '}') o.put('\\');
+        o.put(char(c));
+    }
 }
 
 }  // namespace
@@ -196,14 +212,8 @@ void WriteRtf(const StyledText& text, const RtfSink& sink) {
         for (qsizetype i = 0; i < n; ++i) {
             if ((i & 0xFFF) == 0xFFF) o.drain(false);  // a long run goes out as it is written
             const char16_t c = u[i];
-            if (c >= 0x80) {
-                // In a symbol font, a character that an 8-bit code reads as.
-                const int code = inSymbolFont ? SymbolByteOf(c) : -1;
-                if (code >= 0x80) o.hexByte(static_cast<unsigned char>(code));
-                else o.unicode(c);
-            } else if (c >= 0x20) {
-                if (c == '\\' || c == '{' || c == '}') o.put('\\');
-                o.put(char(c));
+            if (c >= 0x20) {
+                PutChar(o, c, inSymbolFont);
             } else if (c == '\t') {
                 o.put("\\tab ");
             } else if (c == '\r' || c == '\n') {
@@ -215,6 +225,292 @@ void WriteRtf(const StyledText& text, const RtfSink& sink) {
         o.drain(false);
     }
     o.put("}\n");
+    o.drain(true);
+}
+
+namespace {
+
+// Writes a converted text into the document its layout was read from.
+class LayoutWriter {
+public:
+    LayoutWriter(const StyledText& text, const RtfLayout& layout, Out& o) : t_(text), l_(layout), o_(o) {}
+
+    void write() {
+        assignRuns();
+        // Only text that changed is written anew: what it needs goes into the tables.
+        changed_.assign(l_.holes.size(), false);
+        for (size_t h = 0; h < l_.holes.size(); ++h) changed_[h] = !unchanged(h);
+        planTables();
+        planInsertions();
+        const QByteArray& src = l_.source;
+        qsizetype pos = 0;
+        for (size_t h = 0; h < l_.holes.size(); ++h) {
+            const RtfLayout::Hole& hole = l_.holes[h];
+            raw(pos, hole.byteStart);
+            writeHole(h);
+            pos = hole.byteEnd;
+        }
+        raw(pos, src.size());
+    }
+
+private:
+    // Fonts and colours the text needs beyond the document's own get numbers after them.
+    void planTables() {
+        // Numbers as the reader takes them (any int): the next one may lie past them.
+        long long next = 0;
+        for (auto it = l_.fonts.cbegin(); it != l_.fonts.cend(); ++it) {
+            next = std::max(next, (long long)it.key() + 1);
+            if (!fontNumber_.contains(it.value()) || it.key() < fontNumber_.value(it.value()))
+                fontNumber_.insert(it.value(), it.key());
+        }
+        for (size_t i = 0; i < l_.colors.size(); ++i)
+            if (l_.colors[i] != kAutoColor && !colorNumber_.contains(l_.colors[i])) colorNumber_.insert(l_.colors[i], int(i));
+        int nextColor = std::max<int>(int(l_.colors.size()), 1);
+        const QList<CharFormat>& formats = t_.formatTable();
+        QList<bool> used(formats.size(), false);
+        for (size_t h = 0; h < l_.holes.size(); ++h)
+            if (changed_[h])
+                for (qsizetype i = firstRun_[h]; i < firstRun_[h + 1]; ++i) used[t_.runFormatNumber(i)] = true;
+        for (qsizetype n = 0; n < formats.size(); ++n) {
+            if (!used[n]) continue;
+            const CharFormat& f = formats[n];
+            if (!f.font.isEmpty() && !fontNumber_.contains(f.font)) {
+                fontNumber_.insert(f.font, next);
+                newFonts_.append({next++, f.font});
+            }
+            if (f.color != kAutoColor && !colorNumber_.contains(f.color)) {
+                colorNumber_.insert(f.color, nextColor++);
+                newColors_.append(f.color);
+            }
+        }
+    }
+
+    // Each run goes to the hole its keep names; a run without one, or naming a hole
+    // already passed, goes to the hole being filled.
+    void assignRuns() {
+        const qsizetype holes = qsizetype(l_.holes.size());
+        firstRun_.assign(size_t(holes) + 1, t_.runCount());
+        firstRun_[0] = 0;
+        qsizetype h = 0;
+        for (qsizetype r = 0; r < t_.runCount(); ++r) {
+            const int k = t_.runFormat(r).keep;
+            if (k <= h || k >= holes) continue;
+            for (qsizetype x = h + 1; x <= k; ++x) firstRun_[size_t(x)] = r;
+            h = k;
+        }
+    }
+
+    // Where the tables gain entries, or a table the document lacks goes, in order.
+    void planInsertions() {
+        enum { kFonts = 1, kFontTable = 2, kColors = 3, kColorTable = 4 };
+        if (!newFonts_.isEmpty()) {
+            if (l_.fontTableEnd > 0) inserts_.push_back({l_.fontTableEnd - 1, kFonts});
+            else inserts_.push_back({l_.headerEnd, kFontTable});
+        }
+        if (!newColors_.isEmpty()) {
+            if (l_.colorTableEnd > 0) inserts_.push_back({l_.colorTableEnd - 1, kColors});
+            else inserts_.push_back({l_.fontTableEnd > 0 ? l_.fontTableEnd : l_.headerEnd, kColorTable});
+        }
+        std::stable_sort(inserts_.begin(), inserts_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+
+    // Source bytes [from, to), with the tables' insertions that fall there.
+    void raw(qsizetype from, qsizetype to) {
+        while (nextInsert_ < inserts_.size() && inserts_[nextInsert_].first <= to) {
+            const qsizetype at = std::max(from, inserts_[nextInsert_].first);
+            copy(from, at);
+            from = at;
+            switch (inserts_[nextInsert_++].second) {
+            case 1: putNewFonts(); break;
+            case 2:
+                o_.put("{\\fonttbl");
+                putNewFonts();
+                o_.put('}');
+                break;
+            case 3: putNewColors(); break;
+            default: putColorTable(); break;
+            }
+        }
+        copy(from, to);
+    }
+    void copy(qsizetype from, qsizetype to) {
+        if (to > from) o_.bytes.append(l_.source.constData() + from, size_t(to - from));
+        o_.drain(false);
+    }
+    void putNewFonts() {
+        for (const auto& [number, name] : newFonts_) PutFontEntry(o_, number, name);
+    }
+    void putNewColors() {
+        for (int rgb : newColors_) {
+            o_.word("\\red", (rgb >> 16) & 0xFF);
+            o_.word("\\green", (rgb >> 8) & 0xFF);
+            o_.word("\\blue", rgb & 0xFF);
+            o_.put(';');
+        }
+    }
+    void putColorTable() {
+        o_.put("{\\colortbl;");
+        putNewColors();
+        o_.put('}');
+    }
+
+    bool unchanged(size_t h) const {
+        const RtfLayout::Hole& hole = l_.holes[h];
+        const qsizetype first = firstRun_[h], last = firstRun_[h + 1];
+        int pos = hole.textStart;
+        for (qsizetype r = first; r < last; ++r) {
+            const QStringView s = t_.runText(r);
+            if (pos + s.size() > hole.textEnd) return false;
+            const int i = l_.text.runIndexAt(pos);
+            if (i < 0 || l_.text.runEnd(i) < pos + s.size() || !(l_.text.runFormat(i) == t_.runFormat(r))) return false;
+            if (QStringView(l_.text.plainText()).mid(pos, s.size()) != s) return false;
+            pos += int(s.size());
+        }
+        return pos == hole.textEnd;
+    }
+
+    void writeHole(size_t h) {
+        const RtfLayout::Hole& hole = l_.holes[h];
+        if (!changed_[h]) {
+            copy(hole.byteStart, hole.byteEnd);
+            return;
+        }
+        qsizetype sep = hole.separatorStart;
+        for (qsizetype r = firstRun_[h]; r < firstRun_[h + 1]; ++r) {
+            const QStringView s = t_.runText(r);
+            const char16_t* u = reinterpret_cast<const char16_t*>(s.constData());
+            const qsizetype n = s.size();
+            bool open = false;
+            const bool inSymbolFont = symbolFont(r);
+            for (qsizetype i = 0; i < n; ++i) {
+                const char16_t c = u[i];
+                if (c == '\r' || c == '\n' || c == '\t') {
+                    if (open) o_.put('}');
+                    open = false;
+                    if (c == '\r' && i + 1 < n && u[i + 1] == '\n') ++i;
+                    const char code = sep < hole.separatorEnd ? l_.separators[size_t(sep++)] : (c == '\t' ? 'T' : 'P');
+                    o_.put(SeparatorWord(code));
+                    continue;
+                }
+                if (c < 0x20) continue;
+                if (!open) {
+                    openGroup(r);
+                    open = true;
+                }
+                PutChar(o_, c, inSymbolFont);
+                if ((i & 0xFFF) == 0xFFF) o_.drain(false);
+            }
+            if (open) o_.put('}');
+        }
+        // Breaks and tabs the converted text no longer holds keep the structure.
+        while (sep < hole.separatorEnd) o_.put(SeparatorWord(l_.separators[size_t(sep++)]));
+        o_.drain(false);
+    }
+
+    // Whether a run's font keeps its text as 8-bit codes, judged once for each format.
+    bool symbolFont(qsizetype run) {
+        const int number = t_.runFormatNumber(run);
+        if (size_t(number) >= symbolOf_.size()) symbolOf_.resize(size_t(number) + 1, -1);
+        signed char& known = symbolOf_[size_t(number)];
+        if (known < 0) known = IsSymbolFont(t_.runFormat(run).font) ? 1 : 0;
+        return known == 1;
+    }
+
+    // A run's opening group, built once for each format (without its keep, which
+    // the document does not hold).
+    void openGroup(qsizetype run) {
+        const int number = t_.runFormatNumber(run);
+        if (size_t(number) >= openingOf_.size()) openingOf_.resize(size_t(number) + 1, -1);
+        int& slot = openingOf_[size_t(number)];
+        if (slot < 0) {
+            CharFormat f = t_.runFormat(run);
+            f.keep = -1;
+            const auto it = openingIndex_.constFind(f);
+            if (it != openingIndex_.constEnd()) {
+                slot = it.value();
+            } else {
+                Out w;
+                putOpening(w, f);
+                slot = int(openings_.size());
+                openings_.push_back(std::move(w.bytes));
+                openingIndex_.insert(f, slot);
+            }
+        }
+        o_.bytes.append(openings_[size_t(slot)]);
+    }
+
+    void putOpening(Out& o_, const CharFormat& f) const {
+        o_.put("{\\uc1");
+        const long long fi = f.font.isEmpty() ? -1 : fontNumber_.value(f.font, -1);
+        const long long half = f.size > 0 ? std::llround(f.size * 2) : 0;
+        const char* b = f.bold ? "" : "0";
+        const char* i = f.italic ? "" : "0";
+        o_.put("\\rtlch");
+        if (fi >= 0) o_.word("\\af", fi);
+        if (half > 0) o_.word("\\afs", half);
+        o_.put("\\ab");
+        o_.put(b);
+        o_.put("\\ai");
+        o_.put(i);
+        o_.put("\\ltrch");
+        if (fi >= 0) {
+            o_.word("\\hich\\af", fi);
+            o_.word("\\dbch\\af", fi);
+        }
+        if (half > 0) o_.word("\\afs", half);
+        o_.put("\\loch");
+        if (fi >= 0) o_.word("\\f", fi);
+        if (half > 0) o_.word("\\fs", half);
+        o_.word("\\cf", f.color == kAutoColor ? 0 : colorNumber_.value(f.color, 0));
+        o_.put("\\b");
+        o_.put(b);
+        o_.put("\\i");
+        o_.put(i);
+        o_.put(f.underline ? "\\ul" : "\\ulnone");
+        o_.put(f.strike ? "\\strike" : "\\strike0");
+        o_.put(' ');
+    }
+
+    const StyledText& t_;
+    const RtfLayout& l_;
+    Out& o_;
+    QHash<QString, long long> fontNumber_;
+    QHash<int, int> colorNumber_;
+    QList<std::pair<long long, QString>> newFonts_;
+    QList<int> newColors_;
+    std::vector<std::pair<qsizetype, int>> inserts_;
+    std::vector<bool> changed_;
+    std::vector<int> openingOf_;
+    std::vector<signed char> symbolOf_;
+    std::vector<std::string> openings_;
+    QHash<CharFormat, int> openingIndex_;
+    size_t nextInsert_ = 0;
+    std::vector<qsizetype> firstRun_;
+};
+
+}  // namespace
+
+QByteArray WriteRtf(const StyledText& text, const RtfLayout& layout) {
+    QByteArray out;
+    out.reserve(layout.source.size() + layout.source.size() / 4 + 256);
+    WriteRtf(text, layout, [&](const char* data, qsizetype size) { out.append(data, size); });
+    return out;
+}
+
+void WriteRtf(const StyledText& text, const RtfLayout& layout, const RtfSink& sink) {
+    // Text that no longer knows its places in the document (no run names a hole) is
+    // written as a document of its own.
+    const bool placed = !layout.holes.empty() &&
+                        std::any_of(text.formatTable().begin(), text.formatTable().end(),
+                                    [](const CharFormat& f) { return f.keep >= 0; });
+    if (!placed && !text.isEmpty()) {
+        WriteRtf(text, sink);
+        return;
+    }
+    Out o;
+    o.sink = &sink;
+    o.bytes.reserve(size_t(1u << 21));
+    LayoutWriter(text, layout, o).write();
     o.drain(true);
 }
 
