@@ -34,7 +34,8 @@ TEST(AcipDocument, CodesAndFonts) {
 TEST(AcipDocument, PlainTransliteratesTheWholeTextAndReadsItBack) {
     const StyledText doc = Runs({{u"བཀྲ་ཤིས། "_qs, Fmt(kHimalayaFont, 24)}, {QStringLiteral("Tashi [1]"), Fmt(QStringLiteral("Arial"), 10)}});
     const ConversionResult there = ConvertAcip(doc, Encoding::Himalaya, Encoding::ACIP);
-    EXPECT_EQ(there.text, StyledText(QStringLiteral("BKRA SHIS, [Tashi \\[1\\]]"), Navy(kTahoma, 12)));
+    // Plain mode transliterates a block whole, in the format of its first character.
+    EXPECT_EQ(there.text, StyledText(QStringLiteral("BKRA SHIS, [Tashi \\[1\\]]"), Navy(kTahoma, 24)));
     EXPECT_TRUE(there.report.isEmpty());
     const ConversionResult back = ConvertAcip(there.text, Encoding::ACIP, Encoding::Himalaya);
     EXPECT_EQ(back.text, StyledText(doc.plainText(), Navy(kHimalayaFont, 24)));
