@@ -144,12 +144,14 @@ py::tuple ConvertRuns(const py::sequence& runsObject, int source, int target, in
     return py::make_tuple(r.ok, r.error, shown, rows, r.warnings);
 }
 
-py::tuple ConvertRtf(const py::bytes& rtf, int source, int target, int mode, int variant) {
+py::tuple ConvertRtf(const py::bytes& rtf, int source, int target, int mode, int variant, bool force) {
     const std::string_view in = rtf;
+    Options o = MakeOptions(source, target, mode, variant);
+    o.force = force;
     DocumentResult r;
     {
         py::gil_scoped_release unlocked;
-        r = convertRtf(in, MakeOptions(source, target, mode, variant));
+        r = convertRtf(in, o);
     }
     return py::make_tuple(r.ok, r.error, py::bytes(r.rtf), Rows(r.report), r.warnings);
 }

@@ -46,6 +46,10 @@ struct Options {
     Encoding target = Encoding::Himalaya;
     Mode mode = Mode::Plain;
     DedrisVariant dedrisVariant = DedrisVariant::Ededris;
+    // convertRtf refuses a document in which nothing converted while it reads as
+    // another encoding (the source was most likely chosen wrongly), as varnel-convert
+    // does; `force` converts it all the same, as --force does.
+    bool force = false;
 };
 
 // One distinct piece of text that did not convert, how often, and where it first

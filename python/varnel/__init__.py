@@ -167,14 +167,14 @@ def _path(value: PathLike) -> str:
 @overload
 def convert(text: str, source: str, target: str, *, mode: str = ..., dedris_variant: str = ...) -> Result: ...
 @overload
-def convert(text: bytes, source: str, target: str, *, mode: str = ..., dedris_variant: str = ...) -> Result: ...
+def convert(text: bytes, source: str, target: str, *, mode: str = ..., dedris_variant: str = ..., force: bool = ...) -> Result: ...
 @overload
 def convert(text: Sequence[Tuple[str, str]], source: str, target: str, *, mode: str = ...,
             dedris_variant: str = ...) -> Result: ...
 
 
 def convert(text: Union[str, bytes, Sequence[Tuple[str, str]]], source: str, target: str, *,
-            mode: str = "plain", dedris_variant: str = "Ededris") -> Result:
+            mode: str = "plain", dedris_variant: str = "Ededris", force: bool = False) -> Result:
     """Convert a text, runs of text with their fonts, or an RTF document from
     ``source`` to ``target``.
 
@@ -184,6 +184,9 @@ def convert(text: Union[str, bytes, Sequence[Tuple[str, str]]], source: str, tar
     source, target  one of ENCODINGS, any letter case ("BZD", "Himalaya", ...).
     mode            "plain" (default), "scripts" or "encodings" (see MODES).
     dedris_variant  "Ededris" (default) or "Dedris", for Sambhota output.
+    force           an RTF document in which nothing converted while it reads as
+                    another encoding is converted all the same (otherwise ValueError
+                    names that encoding, as varnel-convert does without --force).
 
     Returns a Result: ``.text`` is a str for str input, a list of Run for runs (line
     breaks as the input had them: LF stays LF, CR LF stays CR LF) or the converted RTF
@@ -199,7 +202,7 @@ def convert(text: Union[str, bytes, Sequence[Tuple[str, str]]], source: str, tar
     """
     s, t, m, v = _options(source, target, mode, dedris_variant)
     if isinstance(text, (bytes, bytearray, memoryview)):
-        ok, error, rtf, rows, warnings = _varnel.convert_rtf(bytes(text), s, t, m, v)
+        ok, error, rtf, rows, warnings = _varnel.convert_rtf(bytes(text), s, t, m, v, force)
         if not ok:
             raise ValueError(error)
         return Result(rtf, _report(rows), list(warnings))

@@ -190,6 +190,15 @@ DocumentResult convertRtf(std::string_view rtf, const Options& options) {
         out.error = kSameEncoding;
         return out;
     }
+    // As the command line: a document in which nothing converted while it reads as
+    // another encoding is refused, naming that encoding.
+    if (!options.force && r.text.plainText() == s.editor().content().plainText()) {
+        const QString why = varnel::NothingConvertedMessage(o.source, o.target, opened.detected);
+        if (!why.isEmpty()) {
+            out.error = why.toStdString();
+            return out;
+        }
+    }
     out.ok = true;
     out.rtf = (opened.rtfLayout ? varnel::rtf::WriteRtf(r.text, *opened.rtfLayout) : varnel::rtf::WriteRtf(r.text)).toStdString();
     out.report = Report(r.report);

@@ -128,11 +128,8 @@ std::optional<Encoding> DetectedEncoding(Detected d) {
 // source was most likely chosen wrongly. Returns the message, or empty.
 QString NothingConverted(const FileConversion& c, const QByteArray& input, Detected detected) {
     if (c.force) return {};
-    const auto found = DetectedEncoding(detected);
-    if (!found || *found == c.from) return {};
-    return QStringLiteral("%1: nothing was converted: the text holds no %2 text that converts to %3, and it reads as "
-                          "%4 (as --detect finds); choose --from %4, or give --force to write it unchanged")
-        .arg(InputDisplayName(input), EncodingCode(c.from), EncodingCode(c.to), EncodingCode(*found));
+    const QString why = NothingConvertedMessage(c.from, c.to, detected);
+    return why.isEmpty() ? why : InputDisplayName(input) + QStringLiteral(": ") + why;
 }
 
 // Bytes that are plainly no text (an image, an archive, a program) given to be read
@@ -324,6 +321,14 @@ bool LoadDocumentInput(Session& s, const QByteArray& input, OpenOutcome* opened,
 
 QString InputDisplayName(const QByteArray& input) {
     return input == "-" ? QStringLiteral("standard input") : DisplayName(input);
+}
+
+QString NothingConvertedMessage(Encoding from, Encoding to, Detected detected) {
+    const auto found = DetectedEncoding(detected);
+    if (!found || *found == from) return {};
+    return QStringLiteral("nothing was converted: the text holds no %1 text that converts to %2, and it reads as "
+                          "%3 (as --detect finds); choose --from %3, or give --force to write it unchanged")
+        .arg(EncodingCode(from), EncodingCode(to), EncodingCode(*found));
 }
 
 QString OutputDisplayName(const QByteArray& output) {

@@ -60,6 +60,10 @@ using BeforeCommit = std::function<bool(const ConversionReport&)>;
 QString InputDisplayName(const QByteArray& input);
 QString OutputDisplayName(const QByteArray& output);
 
+// Why a conversion that changed nothing is refused when the text reads as another
+// encoding (`detected`, as --detect finds it); empty when it reads as none or as `from`.
+QString NothingConvertedMessage(Encoding from, Encoding to, Detected detected);
+
 // Refusals made before anything is read or written: a target whose text depends on
 // its fonts cannot go into a plain-text format. Returns the message, or empty.
 QString RefusedOutputFormat(Encoding to, OutputFormat format, const QByteArray& output);

@@ -68,7 +68,7 @@ def test_rtf_bytes_match_cli(tmp_path):
         out = tmp_path / "out.rtf"
         # --force: BZD finds nothing to convert in mixed.rtf, whose Tibetan is Unicode.
         run_cli("--from", source, "--to", target, "--mode", mode, "--force", src, out)
-        r = varnel.convert(src.read_bytes(), source, target, mode=mode)
+        r = varnel.convert(src.read_bytes(), source, target, mode=mode, force=True)
         assert isinstance(r.text, bytes)
         assert r.text == out.read_bytes(), src.name
 

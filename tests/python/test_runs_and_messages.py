@@ -111,7 +111,9 @@ def test_rtf_bytes_say_what_the_command_line_says(tmp_path):
         else:
             with pytest.raises(ValueError) as e:
                 varnel.convert(data, source, target)
-            assert [str(e.value)] == said, name
+            # The error is the command line's last word; what it warned of before
+            # the refusal an exception does not carry.
+            assert str(e.value) == said[-1], name
 
 
 FILE_CASES = [  # file name, bytes, source, target
