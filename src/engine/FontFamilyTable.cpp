@@ -2,27 +2,11 @@
 
 #include "engine/Spellings.h"
 #include "text/TableResource.h"
+#include "text/rtf/RtfCodePage.h"
 
 namespace varnel {
-namespace {
 
-// What code page 1252 gives for the bytes 0x80..0x9F; the five bytes it leaves
-// undefined stand for themselves.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-}  // namespace
-
-int ByteOfCharacter(char16_t c) {
-    if (c <= 0xFF) return c;
-    for (int i = 0; i < 32; ++i)
-        if (kCp1252High[i] == c) return 0x80 + i;
-    return -1;
-}
+int ByteOfCharacter(char16_t c) { return c <= 0xFF ? c : rtf::SymbolByteOf(c); }
 
 QString FamilyTableName(Encoding family) {
     switch (family) {
