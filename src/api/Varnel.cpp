@@ -175,6 +175,11 @@ DocumentResult convertRtf(std::string_view rtf, const Options& options) {
         out.error = opened.error.toStdString();
         return out;
     }
+    // A document without any text converts nothing: an error, as on the command line.
+    if (s.editor().content().plainText().isEmpty()) {
+        out.error = varnel::NoTextText().toStdString();
+        return out;
+    }
     if (!opened.warning.isEmpty()) out.warnings.push_back(opened.warning.toStdString());
     // The window asks for a confirmation when the document's font does not fit the
     // source; the command line warns and converts.

@@ -90,10 +90,9 @@ TEST(TextApi, RtfConversionsSayWhatTheyRanDespite) {
         {"complete", fits + "}", true, "", {}},
         {"ends early", fits, true, "", {"the document ends early; converted what could be read"}},
         {"ends before its text", "{\\rtf", false, "the document ends before any of its text", {}},
-        // With no text, the font is the one an editor starts with (as on the command line).
-        {"holds no text", "{\\rtf1}", true, "",
-         {"the document holds no text",
-          "the document's font \"Microsoft Himalaya\" does not fit the source encoding BZD; converting anyway"}},
+        // A document without text converts nothing, as an empty text file (as on the
+        // command line).
+        {"holds no text", "{\\rtf1}", false, "the document holds no text", {}},
         {"font does not fit", "{\\rtf1{\\fonttbl{\\f0 Times New Roman;}}\\f0 abc}", true, "",
          {"the document's font \"Times New Roman\" does not fit the source encoding BZD; converting anyway"}},
     };
