@@ -124,6 +124,32 @@ bool ReadThroughOffice(const QByteArray& bytes, NameKind k, int timeoutMs, Decod
     return true;
 }
 
+// The status line's name for a Word or OpenDocument file.
+int OfficeKindLine(NameKind kind) {
+    return kind == NameKind::Docx ? line::kDocxFile : kind == NameKind::Odt ? line::kOdtFile : line::kDocFile;
+}
+
+// Bytes that no text file holds: a picture, an archive or a program read as 8-bit text
+// would show as garbage and be "detected" as an encoding. Known signatures say so at
+// once; otherwise control characters (NUL among them) in more than one byte in twenty
+// do, which no text has, though a stray one here and there is tolerated. UTF-16 is
+// told apart before this test.
+bool LooksBinary(const QByteArray& bytes, TextKind kind) {
+    if (kind != TextKind::Gbk && kind != TextKind::Utf8 && kind != TextKind::Utf8Mark) return false;
+    static const QByteArray signatures[] = {QByteArray("\x89PNG\r\n\x1A\n"), QByteArray("\xFF\xD8\xFF"),
+                                            QByteArray("GIF87a"), QByteArray("GIF89a"), QByteArray("PK\x03\x04"),
+                                            QByteArray("\x7F" "ELF"), QByteArray("\x1F\x8B")};
+    for (const QByteArray& sig : signatures)
+        if (bytes.startsWith(sig)) return true;
+    qsizetype controls = 0;
+    const qsizetype probe = std::min<qsizetype>(bytes.size(), 64 * 1024);
+    for (qsizetype i = 0; i < probe; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != 0x1B) ++controls;
+    }
+    return probe >= 16 && controls * 20 > probe;
+}
+
 OpenOutcome Fail(Session& s, const Failure& f) {
     OpenOutcome r;
     r.ok = false;
@@ -238,7 +264,7 @@ OpenOutcome OpenDocumentBytes(Session& s, QByteArray bytes, const QString& name,
     if (byName == NameKind::Rtf || rtfContent) {
         if (!ReadRich(bytes, &d, &failure, shortName)) return Fail(s, failure);
         PlaceRich(s, d);
-        const int line = byName == NameKind::Rtf ? line::kRtfFile : line::kDocFile;
+        const int line = byName == NameKind::Rtf ? line::kRtfFile : OfficeKindLine(byName);
         s.status.showMessage(line);
         r.detected = DetectLoadedDocument(s);
         r.ok = true;
@@ -255,15 +281,17 @@ OpenOutcome OpenDocumentBytes(Session& s, QByteArray bytes, const QString& name,
         PlaceRich(s, d);
         Change(s, s.doc.workText);
         r.detected = DetectLoadedDocument(s);
-        s.status.showMessage(line::kDocFile);
+        const int kindLine = OfficeKindLine(byName);
+        s.status.showMessage(kindLine);
         r.ok = true;
         r.rich = true;
-        r.statusLine = line::kDocFile;
+        r.statusLine = kindLine;
         NoteRich(s, d, shortName, &r);
         return r;
     }
 
     const TextKind kind = ClassifyTextBytes(bytes);
+    if (LooksBinary(bytes, kind)) return Fail(s, {line::kNotText, shortName, QStringLiteral("not a text document")});
     qsizetype undecodable = 0;
     QString text = StyledText::NormaliseBreaks(DecodeTextBytes(bytes, kind, &undecodable));
     bytes.clear();
@@ -321,8 +349,10 @@ OpenOutcome OpenDocumentFile(Session& s, const QString& path, const OpenOptions&
         const OfficeCancelScope cancel([&progress] { return progress.cancelled(); });
         out = OpenFileInto(scratch, path, options);
         if (out.ok && !progress.cancelled()) content = editor.prepareContent(scratch.editor().content());
-        if (out.ok && progress.cancelled()) {
-            // Asked to stop while the file was read or made ready: nothing is placed.
+        if (progress.cancelled()) {
+            // Asked to stop while the file was read or made ready (a LibreOffice run
+            // stopped for it fails as well): nothing is placed, and the status line
+            // says it was cancelled, not that something failed.
             out = OpenOutcome{};
             out.statusLine = line::kCancelled;
             out.error = scratch.status.text(line::kCancelled);

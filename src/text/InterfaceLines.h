@@ -63,10 +63,10 @@ inline constexpr int kCannotOpenKind = 55;  // 无法打开此类文件：
 inline constexpr int kDocFile = 56;  // DOC文件
 inline constexpr int kRtfFile = 57;  // RTF文件
 inline constexpr int kUnicodeFile = 58;  // Unicode文件
-inline constexpr int kBigEndianFile = 59;  // Bigedian文件
+inline constexpr int kBigEndianFile = 59;  // UTF-16大端文件
 inline constexpr int kUtf8File = 60;  // UTF-8文件
 inline constexpr int kUnicodeNoMarkFile = 61;  // Unicode无文件头文件
-inline constexpr int kBigEndianNoMarkFile = 62;  // Bigedian无文件头文件
+inline constexpr int kBigEndianNoMarkFile = 62;  // UTF-16大端无文件头文件
 inline constexpr int kTxtFile = 63;  // 普通txt文件
 inline constexpr int kUnicodePasted = 64;  // Unicode藏文文本
 inline constexpr int kPlainPasted = 65;  // 文本
@@ -99,8 +99,31 @@ inline constexpr int kDocument = 91;  // 文档
 inline constexpr int kUndecodableBytes = 92;  // 无法解码的字节数：
 inline constexpr int kEndedEarly = 93;  // 文档提前结束，已转换能读出的部分：
 inline constexpr int kUnconverted = 94;  // 未能转换的字符数：
+inline constexpr int kTextLosesFonts = 95;  // 纯文本不保存字体，这些字体决定着文字的含义，保存后将丢失：%1。仍要保存为纯文本吗？
+inline constexpr int kSaveAsText = 96;  // 保存为纯文本
+inline constexpr int kFilterAllSupported = 97;  // 所有支持的文档
+inline constexpr int kFilterRtf = 98;  // RTF文档
+inline constexpr int kFilterDoc = 99;  // Word 97文档
+inline constexpr int kFilterUnicodeText = 100;  // Unicode文本（UTF-16、UTF-8）
+inline constexpr int kFilterUtf16Text = 101;  // Unicode文本（UTF-16）
+inline constexpr int kFilterGbkText = 102;  // GBK文本
+inline constexpr int kFilterDocx = 103;  // Word 2007文档
+inline constexpr int kFilterOdt = 104;  // OpenDocument文档
+inline constexpr int kFilterAllFiles = 105;  // 所有文件
+inline constexpr int kDocxFile = 106;  // DOCX文件
+inline constexpr int kOdtFile = 107;  // ODT文件
+inline constexpr int kNotText = 108;  // 不是文本文档，未打开：
+inline constexpr int kZoomIn = 109;  // 放大显示
+inline constexpr int kZoomOut = 110;  // 缩小显示
+inline constexpr int kZoomReset = 111;  // 原始显示大小
+inline constexpr int kNothingUnconverted = 112;  // 没有未转换项
+inline constexpr int kMenu = 113;  // 菜单
+inline constexpr int kContextMenuItem = 114;  // 右键菜单
+inline constexpr int kRecentFiles = 115;  // 最近打开的文件
+inline constexpr int kSaveAs = 116;  // 另存为……
+inline constexpr int kNoRecentFiles = 117;  // （无）
 
 // Number of lines in each table.
-inline constexpr int kCount = 94;
+inline constexpr int kCount = 117;
 
 }  // namespace varnel::line

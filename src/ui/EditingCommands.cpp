@@ -292,6 +292,9 @@ void SelectNextUnconvertedItem(EditorHost& host) {
             PushSelection(host);
             if (host.editor) host.editor->ensureCursorVisible();
             ShowSelectionFormat(host);
+        } else {
+            // Nothing left to select: said, so that the key does not seem ignored.
+            host.session->status.showMessage(line::kNothingUnconverted);
         }
     }
     CloseContextMenu(host);

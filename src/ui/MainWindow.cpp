@@ -23,14 +23,23 @@ namespace varnel::ui {
 
 namespace {
 
-// Sidebar rows: icon and caption line, top to bottom.
+// Sidebar rows: icon, caption line and the command's key, top to bottom.
 struct CommandPlace {
     const char* icon;
     int line;
+    const char* keys;
 };
 constexpr CommandPlace kCommands[kCommandCount] = {
-    {"open", line::kOpen},         {"save", line::kSave},         {"convert", line::kConvert}, {"extension", line::kExtension},
-    {"sort", line::kSort},         {"download", line::kFontDownload}, {"help", line::kHelp},   {"exit", line::kExit}};
+    {"open", line::kOpen, "Ctrl+O"},         {"save", line::kSave, "Ctrl+S"},
+    {"convert", line::kConvert, "F5"},       {"extension", line::kExtension, "F6"},
+    {"sort", line::kSort, "F7"},             {"download", line::kFontDownload, ""},
+    {"help", line::kHelp, "F1"},             {"exit", line::kExit, "Ctrl+Q"}};
+
+// A tooltip: what the control does and, where it has one, its key.
+QString Tip(const QString& text, const char* keys) {
+    const QString t = text.trimmed();
+    return *keys ? t + QStringLiteral("  (") + QLatin1String(keys) + u')' : t;
+}
 
 // Caption buttons: picture and the line that names them.
 constexpr const char* kCaptionPictures[3] = {"minimise", "maximise", "close"};
@@ -223,6 +232,12 @@ void MainWindow::buildCaptionButtons() {
         connect(b, &Picture::clicked, this, [this, i] { CaptionButtonCommand(i); });
         captionButtons_.append(b);
     }
+    // The menu of every command, left of the caption buttons.
+    menuButton_ = new Picture(Res("menu"), this, Res("menu-hover"));
+    menuButton_->setObjectName(QStringLiteral("menuButton"));
+    menuButton_->setCursor(Qt::PointingHandCursor);
+    menuButton_->setFocusPolicy(Qt::TabFocus);
+    connect(menuButton_, &Picture::clicked, this, &MainWindow::showCommandMenu);
 }
 
 void MainWindow::buildLanguageSelector() {
@@ -301,6 +316,7 @@ void MainWindow::buildEditor() {
     start.setPointSizeF(24);
     editor_->setFont(start);
     Add(layout_, editor_, place::kEditor);
+    connect(editor_, &DocumentView::zoomRequested, this, &MainWindow::zoomView);
     editorClose_ = new Picture(Res("panel-close"), editorArea_, Res("panel-close-hover"));
     editorClose_->setCursor(Qt::PointingHandCursor);
     Add(layout_, editorClose_, place::kEditorCloseIcon);
@@ -436,6 +452,8 @@ void MainWindow::ApplyLayout() {
     captionButtons_[1]->setGeometry(close->x() - close->width(), captionButtons_[1]->y(), close->width(), close->height());
     captionButtons_[0]->setGeometry(captionButtons_[1]->x() - close->width(), captionButtons_[0]->y(), close->width(),
                                     close->height());
+    menuButton_->setGeometry(captionButtons_[0]->x() - close->width() - close->width() / 3, captionButtons_[0]->y(),
+                             close->width(), close->height());
     placeEditorCloseIcon();
     layoutFoot();
     setUpdatesEnabled(true);
@@ -543,6 +561,7 @@ void MainWindow::retranslate() {
         rows_[i]->caption()->setCaptionFont(f);
         rows_[i]->caption()->setText(s.status.text(kCommands[i].line));
         rows_[i]->setAccessibleName(s.status.text(kCommands[i].line));
+        rows_[i]->setToolTip(Tip(s.status.text(kCommands[i].line), kCommands[i].keys));
     }
     const QFont bar = InterfaceFont(lang, tibetan ? 13 : 11);
     fontCaption_->setCaptionFont(bar);
@@ -565,6 +584,14 @@ void MainWindow::retranslate() {
     conversion_->retranslate();
     extension_->retranslate();
     RetranslateEditing(host_);
+    // Every control drawn as a picture says what it does when the pointer rests on it.
+    for (int i = 0; i < 3; ++i) captionButtons_[i]->setToolTip(captionButtons_[i]->accessibleName());
+    editorClose_->setToolTip(Tip(s.status.text(line::kClose), "Esc"));
+    conversion_->closeIcon()->setToolTip(Tip(s.status.text(line::kClose), "Esc"));
+    grow_->setToolTip(s.status.text(line::kGrow));
+    menuButton_->setAccessibleName(s.status.text(line::kMenu));
+    menuButton_->setToolTip(Tip(s.status.text(line::kMenu), "F10"));
+    shrink_->setToolTip(s.status.text(line::kShrink));
     updateTitle();
 }
 

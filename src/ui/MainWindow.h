@@ -33,6 +33,7 @@
 #include "text/qt/RichTextBox.h"
 
 class QComboBox;
+class QMenu;
 class QMimeData;
 class QSettings;
 class QSessionManager;
@@ -141,10 +142,24 @@ public:
     void showConversionPanel(bool on);
     // Ctrl+S: saves again to the file saved to last in this run; asks where otherwise.
     bool quickSave();
+    // The save dialog's entry it starts with: the document's own format (RTF for one
+    // whose letters depend on fonts, whatever it was opened from).
+    int proposedSaveEntry() const;
     // Escape: closes the context menu, else the conversion panel, else the extension panel.
     void closeTopmostPanel();
     void undo();
     void redo();
+    // The menu of every command with its key; the caller owns it.
+    QMenu* buildCommandMenu(QWidget* parent);
+    void showCommandMenu();
+    Picture* menuButton() const { return menuButton_; }
+    // The files opened or saved lately, the latest first (at most kRecentCount).
+    static constexpr int kRecentCount = 10;
+    QStringList recentFiles() const { return recent_; }
+    void openRecent(const QString& path);
+    // The view's zoom: so many steps up or down, 0 back to the document's own sizes.
+    // The document does not change.
+    void zoomView(int steps);
 
     // --- settings kept between runs -------------------------------------------------
     // Restores the window's place and size, language, last folder and choices.
@@ -162,6 +177,9 @@ public:
     std::function<void(const QString& title, const QString& text)> informationBox;
     // Asks before an existing file is replaced; true to replace.
     std::function<bool(const QString& path)> confirmReplace;
+    // Asks before plain text drops the fonts named (a list for the message); true to
+    // save anyway.
+    std::function<bool(const QString& fonts)> confirmFontLoss;
     enum class UnsavedAnswer { Save, Discard, Cancel };
     std::function<UnsavedAnswer()> askUnsaved;
 
@@ -207,7 +225,9 @@ private:
     void runOpen();
     // Shows the save dialog and saves; true when the document was written.
     bool runSave();
-    bool saveTo(const QString& chosen, int entry);
+    bool saveTo(const QString& chosen, int filterEntry);
+    // Asks before a document whose letters depend on its fonts is saved as plain text.
+    bool confirmTextSave();
     // Runs a long operation with the busy state set; false when one is already running.
     bool runBusy(const std::function<void()>& work);
     void refuseWhileBusy();
@@ -216,6 +236,7 @@ private:
     // After a whole-document command: the start of the document in view, caret at 0.
     void showDocumentStart();
     void showMessage(const QString& text);
+    void rememberRecent(const QString& path);
     UnsavedAnswer askUnsavedQuestion();
     bool askReplace(const QString& path);
 
@@ -245,6 +266,8 @@ private:
     QComboBox* sizeBox_ = nullptr;
     IconButton* grow_ = nullptr;
     IconButton* shrink_ = nullptr;
+    Picture* menuButton_ = nullptr;
+    QStringList recent_;
     int language_ = -1;
     bool commandHighlighted_ = false;
     bool closePending_ = false;
@@ -255,6 +278,7 @@ private:
     QString documentPath_;
     QString savedPath_;      // where Ctrl+S writes again, with its filter entry
     OutputFormat savedFormat_ = OutputFormat::Gbk;  // of the last save in this run
+    int ownEntry_ = 1;  // the save entry of the format the document came in or was saved in
     std::optional<Encoding> lastTarget_;
     QSettings* settings_ = nullptr;
     // Manual move or resize where the window manager refuses an interactive one.

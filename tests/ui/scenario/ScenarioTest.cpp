@@ -18,11 +18,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -31,6 +33,7 @@
 #include "ui/ContextMenu.h"
 #include "ui/EditingCommands.h"
 #include "ui/Look.h"
+#include "documents/DialogState.h"
 #include "ui/MainWindow.h"
 
 using namespace varnel;
@@ -80,8 +83,7 @@ void OpenThroughSidebar(MainWindow& w, const QString& path) {
 
 void SaveRtfThroughSidebar(MainWindow& w, const QString& path) {
     AnswerFileDialog([path](QFileDialog* d) {
-        d->selectNameFilter(QStringLiteral("RichText(*.rtf)"));
-        d->selectFile(path);
+        d->selectFile(path);  // the extension chooses RTF
         QMetaObject::invokeMethod(d, "accept");
     });
     QTest::mouseClick(w.sidebarRow(Command::Save), Qt::LeftButton);
@@ -318,6 +320,152 @@ private Q_SLOTS:
 
         QTest::mouseClick(w.sidebarRow(Command::Exit), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), kWait);
+    }
+
+    void saveProposesRtfForSambhotaAndAsksBeforePlainText() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString input = dir.filePath(QStringLiteral("sambhota.rtf"));
+        QVERIFY(WriteFile(input, "{\\rtf1\\ansi{\\fonttbl{\\f0 Dedris-a;}{\\f1 Dedris-b;}}\\f0\\fs48 ka \\f1 kha\\par}"));
+        MainWindow w;
+        w.askUnsaved = [] { return MainWindow::UnsavedAnswer::Discard; };
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // A text file saved earlier does not decide the next save's format.
+        SharedDialogState().remember(dir.filePath(QStringLiteral("earlier.txt")), 3);
+        OpenThroughSidebar(w, input);
+        QTRY_VERIFY_WITH_TIMEOUT(w.documentPath() == input, kWait);
+
+        // Ctrl+S, Enter: the dialog proposes the document's own RTF.
+        QString filter, proposed;
+        AnswerFileDialog([&](QFileDialog* d) {
+            filter = d->selectedNameFilter();
+            proposed = QFileInfo(d->selectedFiles().value(0)).fileName();
+            d->selectFile(dir.filePath(QStringLiteral("again")));
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("again.rtf"))), kWait);
+        QVERIFY2(filter.endsWith(QStringLiteral("(*.rtf)")), qPrintable(filter));
+        QCOMPARE(proposed, QStringLiteral("sambhota.rtf"));
+
+        // A name typed as plain text asks first, naming the fonts; Cancel writes nothing.
+        bool asked = false;
+        QString question;
+        auto* watch = new QTimer;
+        watch->setInterval(20);
+        QObject::connect(watch, &QTimer::timeout, [&, watch] {
+            QMessageBox* box = VisibleQuestion("fontLossQuestion");
+            if (!box) return;
+            watch->stop();
+            watch->deleteLater();
+            asked = true;
+            question = box->text();
+            QTest::mouseClick(ButtonOf(box, QMessageBox::RejectRole), Qt::LeftButton);
+        });
+        watch->start();
+        AnswerFileDialog([&](QFileDialog* d) {
+            d->selectFile(dir.filePath(QStringLiteral("plain.txt")));
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        QTest::mouseClick(w.sidebarRow(Command::Save), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(asked, kWait);
+        QVERIFY2(question.contains(QStringLiteral("Dedris-a")) && question.contains(QStringLiteral("Dedris-b")),
+                 qPrintable(question));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("plain.txt"))));
+        SharedDialogState() = DialogState();
+    }
+
+    void aLongOpenShowsTheStripAndEscapeLeavesTheDocument() {
+        if (!QFile::exists(QStringLiteral("/usr/bin/soffice")) && !QFile::exists(QStringLiteral("/usr/lib/libreoffice/program/soffice")))
+            QSKIP("LibreOffice is not installed");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // A Word 97 document: LibreOffice reads it, which takes seconds.
+        const QString doc = dir.filePath(QStringLiteral("verse.doc"));
+        {
+            MainWindow maker;
+            maker.box().setText(QString::fromUtf8(CorpusText(3000)).mid(1));
+            maker.confirmReplace = [](const QString&) { return true; };
+            AnswerFileDialog([&](QFileDialog* d) {
+                d->selectFile(doc);
+                QMetaObject::invokeMethod(d, "accept");
+            });
+            QTest::mouseClick(maker.sidebarRow(Command::Save), Qt::LeftButton);
+            QVERIFY(QFile::exists(doc));
+        }
+        MainWindow w;
+        w.askUnsaved = [] { return MainWindow::UnsavedAnswer::Discard; };
+        w.box().setText(QStringLiteral("ཀ་ཁ"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QSignalSpy opened(&w, &MainWindow::documentOpened);
+        OpenThroughSidebar(w, doc);
+        // Shown while the file is read; Escape stops it.
+        QTRY_VERIFY_WITH_TIMEOUT(w.progressStrip()->isVisible() || opened.count() > 0, kWait);
+        QVERIFY2(opened.count() == 0, "the open ended before the strip showed");
+        QTest::keyClick(w.editor(), Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(opened.count() == 1, kWait);
+        QCOMPARE(opened.first().first().toBool(), false);
+        QCOMPARE(w.session().status.shown(), w.session().status.text(46));
+        QCOMPARE(w.box().text(), QStringLiteral("ཀ་ཁ"));
+        // The strip goes when the work has ended.
+        QVERIFY(!w.progressStrip()->isVisible());
+    }
+
+    void zoomLeavesTheSavedBytesAndRecentFilesComeBack() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString input = dir.filePath(QStringLiteral("verse.txt"));
+        QVERIFY(WriteFile(input, CorpusText(4000)));
+        QSettings settings(dir.filePath(QStringLiteral("varnel.ini")), QSettings::IniFormat);
+        QByteArray plain, zoomed;
+        {
+            MainWindow w;
+            w.askUnsaved = [] { return MainWindow::UnsavedAnswer::Discard; };
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            OpenThroughSidebar(w, input);
+            QTRY_VERIFY_WITH_TIMEOUT(w.documentPath() == input, kWait);
+            SaveRtfThroughSidebar(w, dir.filePath(QStringLiteral("plain.rtf")));
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("plain.rtf"))), kWait);
+            const int line = w.editor()->cursorRect().height();
+            QTest::keyClick(w.editor(), Qt::Key_Plus, Qt::ControlModifier);
+            QTest::keyClick(w.editor(), Qt::Key_Plus, Qt::ControlModifier);
+            QVERIFY(w.editor()->zoom() > 1.1);
+            QVERIFY(w.editor()->cursorRect().height() > line);
+            QVERIFY(!w.isModified());
+            SaveRtfThroughSidebar(w, dir.filePath(QStringLiteral("zoomed.rtf")));
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("zoomed.rtf"))), kWait);
+            QFile a(dir.filePath(QStringLiteral("plain.rtf"))), b(dir.filePath(QStringLiteral("zoomed.rtf")));
+            QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+            QCOMPARE(b.readAll(), a.readAll());
+            w.saveSettings(settings);
+        }
+        SharedDialogState() = DialogState();
+        // The next run: the zoom and the recent files are back; the menu opens one.
+        MainWindow next;
+        next.askUnsaved = [] { return MainWindow::UnsavedAnswer::Discard; };
+        next.restoreSettings(settings);
+        next.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&next));
+        QVERIFY(next.editor()->zoom() > 1.1);
+        QCOMPARE(next.recentFiles().value(0), dir.filePath(QStringLiteral("zoomed.rtf")));
+        QVERIFY(next.recentFiles().contains(input));
+        QTest::keyClick(&next, Qt::Key_F10);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr, kWait);
+        QMenu* recent = menu->findChild<QMenu*>(QStringLiteral("recentMenu"));
+        QVERIFY(recent);
+        QAction* verse = nullptr;
+        for (QAction* a : recent->actions())
+            if (a->data().toString() == input) verse = a;
+        QVERIFY(verse);
+        verse->trigger();
+        menu->close();
+        QTRY_VERIFY_WITH_TIMEOUT(next.documentPath() == input, kWait);
+        QVERIFY(TibetanCount(next.box().text()) > 500);
+        SharedDialogState() = DialogState();
     }
 
     // --- real input under a window manager -----------------------------------------

@@ -1,0 +1,227 @@
+// The window as an everyday editor: the view's zoom, the menu of every command, recent
+// files, the keyboard's context menu, feedback where a key finds nothing to do, and
+// files that are no documents.
+#include "WindowTest.h"
+
+#include <QKeyEvent>
+#include <QMenu>
+#include <QSettings>
+#include <QWheelEvent>
+
+#include "documents/DialogState.h"
+#include "documents/SaveFile.h"
+#include "text/InterfaceLines.h"
+
+using namespace varnel;
+using namespace varnel::ui;
+using namespace varnel::ui::test;
+
+namespace {
+
+void Key(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods);
+    QApplication::sendEvent(w, &release);
+}
+
+QByteArray SavedRtf(MainWindow& w, const QString& path) {
+    Session& s = w.session();
+    EXPECT_TRUE(SaveDocumentFile(s, path, OutputFormat::Rtf).ok);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+// The actions of a menu and its submenus, by text.
+QList<QAction*> AllActions(QMenu* m) {
+    QList<QAction*> out;
+    for (QAction* a : m->actions()) {
+        if (a->isSeparator()) continue;
+        out << a;
+        if (a->menu()) out << AllActions(a->menu());
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, TheViewZoomsWithoutChangingTheDocument) {
+    QTemporaryDir dir;
+    LoadUnicode(QStringLiteral("ཀ་ཁ་ག\r\nང་ཅ"));
+    w->history().markClean();
+    const StyledText before = w->box().content();
+    const QByteArray savedBefore = SavedRtf(*w, dir.filePath(QStringLiteral("before.rtf")));
+    const int lineBefore = w->editor()->cursorRect().height();
+    const int undoBefore = w->history().undoCount();
+    const QString sizeShown = w->sizeBox()->currentText();
+
+    w->zoomView(1);
+    w->zoomView(1);
+    EXPECT_NEAR(w->editor()->zoom(), 1.25, 1e-9);
+    EXPECT_GT(w->editor()->cursorRect().height(), lineBefore);
+    // Ctrl with the wheel: one notch, one step.
+    QWheelEvent wheel(QPointF(10, 10), w->editor()->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w->editor()->viewport(), &wheel);
+    EXPECT_NEAR(w->editor()->zoom(), 1.5, 1e-9);
+    // The document, its history and what is saved are untouched.
+    EXPECT_EQ(w->box().content(), before);
+    EXPECT_FALSE(w->isModified());
+    EXPECT_EQ(w->history().undoCount(), undoBefore);
+    EXPECT_EQ(SavedRtf(*w, dir.filePath(QStringLiteral("after.rtf"))), savedBefore);
+    EXPECT_EQ(w->fontBox()->currentText(), QStringLiteral("Microsoft Himalaya"));
+    EXPECT_EQ(w->sizeBox()->currentText(), sizeShown);
+
+    // Remembered for the next run.
+    QSettings settings(dir.filePath(QStringLiteral("varnel.ini")), QSettings::IniFormat);
+    w->saveSettings(settings);
+    {
+        MainWindow next;
+        next.restoreSettings(settings);
+        EXPECT_NEAR(next.editor()->zoom(), 1.5, 1e-9);
+    }
+    SharedDialogState() = DialogState();
+    // Down, then back to the document's own sizes; never beyond the ends.
+    w->zoomView(-1);
+    EXPECT_NEAR(w->editor()->zoom(), 1.25, 1e-9);
+    w->zoomView(0);
+    EXPECT_NEAR(w->editor()->zoom(), 1.0, 1e-9);
+    EXPECT_EQ(w->editor()->cursorRect().height(), lineBefore);
+    for (int i = 0; i < 20; ++i) w->zoomView(-1);
+    EXPECT_NEAR(w->editor()->zoom(), 0.5, 1e-9);
+    for (int i = 0; i < 20; ++i) w->zoomView(1);
+    EXPECT_NEAR(w->editor()->zoom(), 4.0, 1e-9);
+    w->zoomView(0);
+}
+
+TEST_F(MainWindowTest, TheMenuListsEveryCommandWithItsKeyInBothLanguages) {
+    for (int language : {0, 1}) {
+        w->selectLanguage(language);
+        std::unique_ptr<QMenu> menu(w->buildCommandMenu(nullptr));
+        QStringList texts;
+        QStringList keys;
+        for (QAction* a : AllActions(menu.get())) {
+            texts << a->text();
+            if (!a->shortcut().isEmpty()) keys << a->shortcut().toString();
+        }
+        for (int line : {line::kOpen, line::kSave, line::kConvert, line::kExtension, line::kSort, line::kFontDownload,
+                         line::kHelp, line::kExit, line::kUndo, line::kRedo, line::kNextUnconverted, line::kZoomIn,
+                         line::kZoomOut, line::kZoomReset, line::kRecentFiles})
+            EXPECT_TRUE(texts.contains(s().status.text(line).trimmed())) << language << " line " << line;
+        for (const char* k : {"Ctrl+O", "Ctrl+S", "F5", "F6", "F7", "F8", "F1", "Ctrl+Q", "Ctrl+Z", "Ctrl++", "Ctrl+0",
+                              "Shift+F10"})
+            EXPECT_TRUE(keys.contains(QLatin1String(k))) << language << " " << k;
+        // No English words in either interface: only key names are Latin.
+        for (const QString& t : texts)
+            for (QChar c : t) EXPECT_FALSE(c.isLetter() && c.unicode() < 0x80) << t.toStdString();
+        // Every picture that works as a button says what it does.
+        QList<QWidget*> buttons{w->menuButton(), w->growButton(), w->shrinkButton(), w->editorCloseIcon(),
+                                w->conversionPanel()->closeIcon()};
+        for (int i = 0; i < 3; ++i) buttons << w->captionButton(i);
+        for (QWidget* b : buttons) EXPECT_FALSE(b->toolTip().trimmed().isEmpty()) << b->accessibleName().toStdString();
+        EXPECT_TRUE(w->sidebarRow(Command::Convert)->toolTip().endsWith(QStringLiteral("(F5)")));
+    }
+    w->selectLanguage(0);
+}
+
+TEST_F(MainWindowTest, RecentFilesComeBackInTheNextRunAndOpen) {
+    QTemporaryDir dir;
+    QStringList paths;
+    for (int i = 0; i < 12; ++i) {
+        paths << dir.filePath(QStringLiteral("t%1.txt").arg(i));
+        WriteUtf8(paths.last(), QStringLiteral("ཀ་%1").arg(i));
+        ASSERT_TRUE(w->openPath(paths.last()));
+    }
+    // The last ten, the latest first; opening one again moves it to the top.
+    ASSERT_EQ(w->recentFiles().size(), 10);
+    EXPECT_EQ(w->recentFiles().first(), paths[11]);
+    EXPECT_EQ(w->recentFiles().last(), paths[2]);
+    ASSERT_TRUE(w->openPath(paths[5]));
+    EXPECT_EQ(w->recentFiles().first(), paths[5]);
+    EXPECT_EQ(w->recentFiles().size(), 10);
+
+    QSettings settings(dir.filePath(QStringLiteral("varnel.ini")), QSettings::IniFormat);
+    w->saveSettings(settings);
+    MainWindow next;
+    next.askUnsaved = [] { return MainWindow::UnsavedAnswer::Discard; };
+    next.restoreSettings(settings);
+    SharedDialogState() = DialogState();
+    EXPECT_EQ(next.recentFiles(), w->recentFiles());
+    // The menu opens them.
+    std::unique_ptr<QMenu> menu(next.buildCommandMenu(nullptr));
+    QAction* third = nullptr;
+    for (QAction* a : AllActions(menu.get()))
+        if (a->data().toString() == paths[10]) third = a;
+    ASSERT_NE(third, nullptr);
+    third->trigger();
+    EXPECT_EQ(next.documentPath(), paths[10]);
+    EXPECT_TRUE(next.box().text().endsWith(QStringLiteral("10")));
+    // A file gone since says so and leaves the list.
+    QFile::remove(paths[9]);
+    next.openRecent(paths[9]);
+    EXPECT_EQ(next.session().status.messageLine(), line::kCannotOpen);
+    EXPECT_FALSE(next.recentFiles().contains(paths[9]));
+    EXPECT_EQ(next.documentPath(), paths[10]);
+}
+
+TEST_F(MainWindowTest, KeysThatFindNothingSaySoAndTheMenuKeyOpensAtTheCaret) {
+    LoadUnicode(QStringLiteral("ཀ་ཁ་ག\r\nང་ཅ\r\nཆ་ཇ"));
+    w->editor()->setFocus();
+    s().status.blank();
+    Key(w->editor(), Qt::Key_F8);
+    EXPECT_EQ(s().status.messageLine(), line::kNothingUnconverted);
+    // Shift+F10 opens the context menu just below the caret (on the first line, where
+    // there is room below it).
+    w->box().setSelection(4, 0);
+    QApplication::processEvents();
+    Key(w->editor(), Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_NE(w->contextMenu(), nullptr);
+    ASSERT_TRUE(w->contextMenu()->isVisible());
+    const QRect caret = w->editor()->cursorRect();
+    const QPoint caretAt = w->editor()->viewport()->mapToGlobal(caret.bottomLeft());
+    const QPoint menuAt = w->contextMenu()->mapToGlobal(QPoint(0, 0));
+    EXPECT_NEAR(menuAt.y(), caretAt.y(), caret.height() + 4);
+    EXPECT_NEAR(menuAt.x(), caretAt.x(), 40);
+    w->closeTopmostPanel();
+}
+
+TEST_F(MainWindowTest, AFileThatIsNoDocumentIsRefusedAndTheDocumentStays) {
+    QTemporaryDir dir;
+    LoadUnicode(QStringLiteral("ཀ་ཁ"));
+    const QString png = dir.filePath(QStringLiteral("picture.png"));
+    QFile f(png);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromHex("89504E470D0A1A0A0000000D4948445200000010000000100806000000"));
+    f.write(QByteArray(200, '\x03'));
+    f.close();
+    EXPECT_FALSE(w->openPath(png));
+    EXPECT_EQ(s().status.messageLine(), line::kNotText);
+    EXPECT_EQ(w->box().text(), QStringLiteral("ཀ་ཁ"));
+    // Text with a stray control character still opens.
+    const QString text = dir.filePath(QStringLiteral("note.txt"));
+    QFile t(text);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("plain words\x01 and more words\r\n");
+    t.close();
+    EXPECT_TRUE(w->openPath(text));
+}
+
+TEST_F(MainWindowTest, UndoingASortOfASelectionLeavesTheDocumentUnchanged) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lines.txt"));
+    WriteUtf8(path, QStringLiteral("ང་\r\nཀ་\r\nག་\r\nཁ་\r\n"));
+    ASSERT_TRUE(w->openPath(path));
+    const QString original = w->box().text();
+    ASSERT_FALSE(w->isModified());
+    w->box().setSelection(0, 12);
+    w->RunSidebarCommand(Command::Sort);
+    EXPECT_NE(w->box().text(), original);
+    EXPECT_TRUE(w->isModified());
+    EXPECT_TRUE(w->windowTitle().contains(u'*'));
+    w->undo();
+    EXPECT_EQ(w->box().text(), original);
+    EXPECT_FALSE(w->isModified());
+    EXPECT_FALSE(w->windowTitle().contains(u'*'));
+    EXPECT_FALSE(w->progressStrip()->isVisible());
+}
