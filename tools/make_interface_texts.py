@@ -135,6 +135,25 @@ LINES = {
     115: ("RecentFiles", "最近打开的文件", "ཉེ་ཆར་ཁ་ཕྱེ་བའི་ཡིག་ཆ།"),
     116: ("SaveAs", "另存为……", "མིང་གཞན་གྱིས་ཉར།"),
     117: ("NoRecentFiles", "（无）", "(མེད།)"),
+    # Find and replace.
+    118: ("Find", "查找", "འཚོལ།"),
+    119: ("FindWhat", "查找内容", "འཚོལ་ཡུལ།"),
+    120: ("ReplaceWith", "替换为", "ཚབ་ཏུ་འཇུག་རྒྱུ།"),
+    121: ("FindPrevious", "上一个", "སྔ་མ།"),
+    122: ("FindNext", "下一个", "རྗེས་མ།"),
+    123: ("ReplaceAll", "全部替换", "ཚང་མ་ཚབ་བརྗེ།"),
+    124: ("NotFound", "找不到：", "རྙེད་མ་སོང་། "),
+    125: ("ReplacedCount", "已替换的处数：", "ཚབ་བརྗེས་པའི་གྲངས། "),
+    # The caret's place and the document's size at the foot of the window.
+    126: ("LineColumn", "第%1行，第%2列", "ཐིག་ཕྲེང་%1 སྟར་པ་%2"),
+    127: ("CharacterCount", "%1个字符", "ཡི་གེ་%1"),
+    # More commands of the menu.
+    128: ("About", "关于", "སྐོར།"),
+    129: ("NewDocument", "新建", "གསར་བཟོ།"),
+    130: ("Reload", "重新载入", "བསྐྱར་དུ་ཀློག"),
+    131: ("Print", "打印", "པར་དུ་བསྐྲུན།"),
+    132: ("ExportPdf", "导出为PDF", "PDFལ་ཕྱིར་འདོན།"),
+    133: ("Version", "版本：", "པར་གཞི། "),
 }
 
 COUNT = max(LINES)

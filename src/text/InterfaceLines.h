@@ -122,8 +122,24 @@ inline constexpr int kContextMenuItem = 114;  // 右键菜单
 inline constexpr int kRecentFiles = 115;  // 最近打开的文件
 inline constexpr int kSaveAs = 116;  // 另存为……
 inline constexpr int kNoRecentFiles = 117;  // （无）
+inline constexpr int kFind = 118;  // 查找
+inline constexpr int kFindWhat = 119;  // 查找内容
+inline constexpr int kReplaceWith = 120;  // 替换为
+inline constexpr int kFindPrevious = 121;  // 上一个
+inline constexpr int kFindNext = 122;  // 下一个
+inline constexpr int kReplaceAll = 123;  // 全部替换
+inline constexpr int kNotFound = 124;  // 找不到：
+inline constexpr int kReplacedCount = 125;  // 已替换的处数：
+inline constexpr int kLineColumn = 126;  // 第%1行，第%2列
+inline constexpr int kCharacterCount = 127;  // %1个字符
+inline constexpr int kAbout = 128;  // 关于
+inline constexpr int kNewDocument = 129;  // 新建
+inline constexpr int kReload = 130;  // 重新载入
+inline constexpr int kPrint = 131;  // 打印
+inline constexpr int kExportPdf = 132;  // 导出为PDF
+inline constexpr int kVersion = 133;  // 版本：
 
 // Number of lines in each table.
-inline constexpr int kCount = 117;
+inline constexpr int kCount = 133;
 
 }  // namespace varnel::line

@@ -32,10 +32,14 @@ void DocumentView::bind(RichTextBox& box) {
     // where it is.
     auto set = [this](const QTextCursor& c) {
         const QTextCursor now = textCursor();
-        if (c.document() == now.document() && c.anchor() == now.anchor() && c.position() == now.position())
-            setCurrentCharFormat(c.charFormat());
-        else
+        if (c.document() == now.document() && c.anchor() == now.anchor() && c.position() == now.position()) {
+            // Over a selection the editor would lay that format on the selected text
+            // (an edit, giving a mixed selection one format): the selection stays as
+            // it is; only an empty one takes the format for what is typed next.
+            if (!c.hasSelection()) setCurrentCharFormat(c.charFormat());
+        } else {
             setTextCursor(c);
+        }
     };
     box.bindView([this] { return textCursor(); }, set,
                  [this](QTextDocument* doc, bool keepPlace) { showDocument(doc, keepPlace); });

@@ -375,6 +375,12 @@ void MainWindow::buildPanels() {
     connect(conversion_, &ConversionPanel::closeLeft, this, closeUnhover);
     connect(conversion_, &ConversionPanel::continueHovered, this, closeUnhover);
     connect(extension_, &ExtensionPanel::runClicked, this, &MainWindow::RunExtensionConversion);
+    findPanel_ = new FindPanel(*session_, editorArea_);
+    connect(findPanel_, &FindPanel::findNext, this, [this] { findStep(false); });
+    connect(findPanel_, &FindPanel::findPrevious, this, [this] { findStep(true); });
+    connect(findPanel_, &FindPanel::replaceOne, this, &MainWindow::replaceFound);
+    connect(findPanel_, &FindPanel::replaceAllRequested, this, &MainWindow::replaceAllFound);
+    connect(findPanel_, &FindPanel::closeRequested, this, &MainWindow::closeFind);
 }
 
 void MainWindow::buildFoot() {
@@ -383,6 +389,34 @@ void MainWindow::buildFoot() {
     Add(layout_, status_, place::kStatusLine);
     strip_ = new ProgressStrip(*session_, this);
     Add(layout_, strip_, place::kProgressStrip);
+    // The caret's line and column, the number of characters and the document's
+    // encoding, at the right end of the foot; brought up to date once events settle.
+    position_ = ShowingCaption(this, "positionLine", Bgr(0x683A1F));
+    position_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    position_->setMinimumPixelSize(10);
+    // In the layout for its scale; its place is set with the status line's (layoutFoot).
+    Add(layout_, position_, place::kStatusLine);
+    positionTimer_.setSingleShot(true);
+    positionTimer_.setInterval(60);
+    connect(&positionTimer_, &QTimer::timeout, this, &MainWindow::updatePosition);
+    auto later = [this] { positionTimer_.start(); };
+    connect(editor_, &QPlainTextEdit::cursorPositionChanged, this, later);
+    connect(editor_, &QPlainTextEdit::textChanged, this, later);
+    connect(&session_->choices, &ConversionChoices::sourceChanged, this, later);
+}
+
+void MainWindow::updatePosition() {
+    const Session& s = *session_;
+    const QTextCursor c = editor_->textCursor();
+    const QTextDocument* doc = editor_->document();
+    const int characters = std::max(0, doc->characterCount() - doc->blockCount());
+    QString text = s.status.text(line::kLineColumn).arg(c.blockNumber() + 1).arg(c.positionInBlock() + 1) +
+                   QStringLiteral("  ") + s.status.text(line::kCharacterCount).arg(characters);
+    if (const std::optional<Encoding> e = s.choices.source())
+        text += QStringLiteral("  ") + s.status.text(EncodingDisplayLine(*e)).trimmed();
+    if (position_->text() == text) return;
+    position_->setText(text);
+    layoutFoot();
 }
 
 void MainWindow::installEditing() {
@@ -455,6 +489,7 @@ void MainWindow::ApplyLayout() {
     menuButton_->setGeometry(captionButtons_[0]->x() - close->width() - close->width() / 3, captionButtons_[0]->y(),
                              close->width(), close->height());
     placeEditorCloseIcon();
+    placeFindPanel();
     layoutFoot();
     setUpdatesEnabled(true);
     update();
@@ -474,7 +509,20 @@ void MainWindow::layoutFoot() {
     // where the strip begins.
     const double wr = width() / double(kDesignWidth), hr = height() / double(kDesignHeight);
     QRect r = LayoutRecord::Scaled(place::kStatusLine.rect(), wr, hr);
-    if (session_->progress.visible()) r.setRight(strip_->x() - 4);
+    if (session_->progress.visible()) {
+        r.setRight(strip_->x() - 4);
+        position_->hide();
+    } else {
+        // The caret's place takes the room its text needs at the right, at most a third.
+        // (at the window's scale, as the caption draws it)
+        QFont f = position_->captionFont();
+        if (f.pixelSize() > 0) f.setPixelSize(std::max(1, int(std::lround(f.pixelSize() * std::min(wr, hr)))));
+        const QFontMetrics m(f);
+        const int want = std::min(r.width() / 3, m.horizontalAdvance(position_->text()) + 16);
+        position_->setGeometry(r.right() - want + 1, r.top(), want, r.height());
+        position_->show();
+        r.setRight(r.right() - want - 8);
+    }
     if (status_->geometry() != r) status_->setGeometry(r);
 }
 
@@ -569,6 +617,8 @@ void MainWindow::retranslate() {
     sizeCaption_->setCaptionFont(bar);
     sizeCaption_->setText(s.status.text(line::kSizeCaption));
     status_->setCaptionFont(InterfaceFont(lang, tibetan ? 13 : 11));
+    position_->setCaptionFont(InterfaceFont(lang, tibetan ? 13 : 11));
+    updatePosition();
     status_->setText(s.status.shown());
     subtitle_->setCaptionFont(InterfaceFont(lang, tibetan ? 13 : 10.5));
     subtitle_->setText(s.status.text(line::kSubtitle));
@@ -583,6 +633,7 @@ void MainWindow::retranslate() {
     editorClose_->setAccessibleName(s.status.text(line::kClose));
     conversion_->retranslate();
     extension_->retranslate();
+    findPanel_->retranslate();
     RetranslateEditing(host_);
     // Every control drawn as a picture says what it does when the pointer rests on it.
     for (int i = 0; i < 3; ++i) captionButtons_[i]->setToolTip(captionButtons_[i]->accessibleName());

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QPoint>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "EditHistory.h"
 #include "EditorHost.h"
 #include "ExtensionPanel.h"
+#include "FindPanel.h"
 #include "Layout.h"
 #include "Look.h"
 #include "ProgressStrip.h"
@@ -89,6 +91,9 @@ public:
     ExtensionPanel* extensionPanel() const { return extension_; }
     ProgressStrip* progressStrip() const { return strip_; }
     CaptionLabel* statusLine() const { return status_; }
+    // Line, column, characters and encoding at the right of the foot.
+    CaptionLabel* positionLine() const { return position_; }
+    void updatePosition();
     CaptionLabel* subtitle() const { return subtitle_; }
     CaptionLabel* documentCaption() const { return documentCaption_; }
     ConfirmDialog* confirmDialog() const { return confirm_; }  // null until first asked
@@ -157,6 +162,17 @@ public:
     static constexpr int kRecentCount = 10;
     QStringList recentFiles() const { return recent_; }
     void openRecent(const QString& path);
+    // Find and replace (Ctrl+F, Ctrl+H): the bar under the editor; matches are whole
+    // stacks compared in NFD.
+    FindPanel* findPanel() const { return findPanel_; }
+    void openFind(bool withReplace);
+    void closeFind();
+    // Selects the next (or previous) match, going round; false when there is none.
+    bool findStep(bool backwards);
+    // Replaces the selected match and selects the next.
+    void replaceFound();
+    // Replaces every match as one undoable step; the number replaced.
+    int replaceAllFound();
     // The view's zoom: so many steps up or down, 0 back to the document's own sizes.
     // The document does not change.
     void zoomView(int steps);
@@ -237,6 +253,7 @@ private:
     void showDocumentStart();
     void showMessage(const QString& text);
     void rememberRecent(const QString& path);
+    void placeFindPanel();
     UnsavedAnswer askUnsavedQuestion();
     bool askReplace(const QString& path);
 
@@ -252,6 +269,8 @@ private:
     ExtensionPanel* extension_ = nullptr;
     ProgressStrip* strip_ = nullptr;
     CaptionLabel* status_ = nullptr;
+    CaptionLabel* position_ = nullptr;
+    QTimer positionTimer_;
     CaptionLabel* subtitle_ = nullptr;
     CaptionLabel* documentCaption_ = nullptr;
     QPointer<ConfirmDialog> confirm_;
@@ -267,6 +286,7 @@ private:
     IconButton* grow_ = nullptr;
     IconButton* shrink_ = nullptr;
     Picture* menuButton_ = nullptr;
+    FindPanel* findPanel_ = nullptr;
     QStringList recent_;
     int language_ = -1;
     bool commandHighlighted_ = false;

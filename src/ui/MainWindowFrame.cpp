@@ -189,6 +189,10 @@ void MainWindow::installShortcuts() {
         {QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomView(-1); }},
         {QKeySequence(Qt::CTRL | Qt::Key_0), [this] { zoomView(0); }},
         {QKeySequence(Qt::Key_F10), [this] { showCommandMenu(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_F), [this] { openFind(false); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_H), [this] { openFind(true); }},
+        {QKeySequence(Qt::Key_F3), [this] { findStep(false); }},
+        {QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { findStep(true); }},
         {QKeySequence(Qt::Key_F5), [this] { RunSidebarCommand(Command::Convert); }},
         {QKeySequence(Qt::Key_F6), [this] { RunSidebarCommand(Command::Extension); }},
         {QKeySequence(Qt::Key_F7), [this] { RunSidebarCommand(Command::Sort); }},
@@ -217,6 +221,8 @@ void MainWindow::installShortcuts() {
 void MainWindow::closeTopmostPanel() {
     if (host_.contextMenu && host_.contextMenu->isVisible()) {
         CloseContextMenu(host_);
+    } else if (findPanel_->isVisible()) {
+        closeFind();
     } else if (conversion_->isVisible()) {
         showConversionPanel(false);
     } else if (extension_->isVisible()) {

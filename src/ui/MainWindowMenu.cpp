@@ -59,6 +59,8 @@ QMenu* MainWindow::buildCommandMenu(QWidget* parent) {
         QKeyEvent key(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
         QCoreApplication::sendEvent(editor_, &key);
     });
+    add(menu, line::kFind, QKeySequence(Qt::CTRL | Qt::Key_F), [this] { openFind(false); });
+    add(menu, line::kReplace, QKeySequence(Qt::CTRL | Qt::Key_H), [this] { openFind(true); });
     menu->addSeparator();
     add(menu, line::kConvert, QKeySequence(Qt::Key_F5), [this] { RunSidebarCommand(Command::Convert); });
     add(menu, line::kExtension, QKeySequence(Qt::Key_F6), [this] { RunSidebarCommand(Command::Extension); });

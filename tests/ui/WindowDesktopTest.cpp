@@ -576,7 +576,13 @@ TEST_F(MainWindowTest, QtsOwnDialogsFollowTheInterfaceLanguage) {
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("打开(&O)"));
     w->selectLanguage(0);
     EXPECT_FALSE(QtTranslationsInUse());
-    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Open"));
+    // Tibetan: the program's own translation of what the dialogs and message boxes say.
+    EXPECT_TRUE(TibetanQtTextsInUse());
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("ཁ་ཕྱེ།(&O)"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("བཤོལ།"));
+    EXPECT_EQ(QCoreApplication::translate("QFontDialog", "&Size"), QStringLiteral("འབྲུ་ཚད།(&S)"));
+    // What it does not know stays as Qt wrote it.
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "no such text"), QStringLiteral("no such text"));
     // The subtitle follows the language.
     EXPECT_EQ(w->subtitle()->text(), s().status.text(83));
     w->selectLanguage(1);

@@ -5,12 +5,16 @@
 
 #include <QKeyEvent>
 #include <QMenu>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QWheelEvent>
 
 #include "documents/DialogState.h"
 #include "documents/SaveFile.h"
 #include "text/InterfaceLines.h"
+#include "text/TibetanNormalise.h"
+#include "ui/StackSearch.h"
 
 using namespace varnel;
 using namespace varnel::ui;
@@ -219,9 +223,122 @@ TEST_F(MainWindowTest, UndoingASortOfASelectionLeavesTheDocumentUnchanged) {
     EXPECT_NE(w->box().text(), original);
     EXPECT_TRUE(w->isModified());
     EXPECT_TRUE(w->windowTitle().contains(u'*'));
+    EXPECT_EQ(w->history().undoCount(), 1);
     w->undo();
     EXPECT_EQ(w->box().text(), original);
+    EXPECT_EQ(w->history().undoCount(), 0);
+    EXPECT_EQ(w->history().redoCount(), 1);
     EXPECT_FALSE(w->isModified());
     EXPECT_FALSE(w->windowTitle().contains(u'*'));
     EXPECT_FALSE(w->progressStrip()->isVisible());
+}
+
+TEST(StackSearch, MatchesWholeStacksInNfd) {
+    struct Case {
+        const char* what;
+        QString text;
+        QString needle;
+        QList<int> starts;  // of the matches, in the text
+    };
+    const QString ka = QStringLiteral("ཀ"), kra = QStringLiteral("ཀྲ"), ki = QStringLiteral("ཀི");
+    const QList<Case> cases = {
+        {"a letter alone, not inside its stacks", ka + u'་' + kra + u'་' + ki + u'་' + ka, ka, {0, 8}},
+        {"a stack with its subjoined letter", ka + u'་' + kra + u'་' + QStringLiteral("ཀྲུ"), kra, {2}},
+        {"a precomposed vowel finds its NFD spelling", QStringLiteral("ཀ\u0F71\u0F72་ཀ\u0F73"), QStringLiteral("ཀ\u0F73"), {0, 4}},
+        {"and the other way round", QStringLiteral("ཀ\u0F73་ཀ"), QStringLiteral("ཀ\u0F71\u0F72"), {0}},
+        {"a decomposing letter (GHA)", QStringLiteral("\u0F43་\u0F42\u0FB7"), QStringLiteral("\u0F42\u0FB7"), {0, 2}},
+        {"a mark sought alone is found in its stacks", kra + u'་' + ki, QStringLiteral("\u0F72"), {4}},
+        {"Latin and Chinese as written", QStringLiteral("ab 中文 ab\r\nab"), QStringLiteral("ab"), {0, 6, 10}},
+        {"no overlap", QStringLiteral("ཀཀཀ"), QStringLiteral("ཀཀ"), {0}},
+        {"nothing sought, nothing found", ka, QString(), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<int> starts;
+        for (const StackMatch& m : StackSearch(c.text, c.needle).all()) {
+            starts << m.start;
+            // Every match is a piece of the text that reads as the needle.
+            EXPECT_EQ(NormaliseTibetan(c.text.mid(m.start, m.length)), NormaliseTibetan(c.needle));
+        }
+        EXPECT_EQ(starts, c.starts);
+    }
+    // Next and previous go round.
+    const StackSearch s(ka + u'་' + ka + u'་' + ka, ka);
+    EXPECT_EQ(s.next(1).start, 2);
+    EXPECT_EQ(s.next(5).start, 0);
+    EXPECT_EQ(s.previous(2).start, 0);
+    EXPECT_EQ(s.previous(0).start, 4);
+}
+
+TEST_F(MainWindowTest, FindSelectsAStackAndReplaceAllUndoesInOneStep) {
+    const QString text = QStringLiteral("ཀ་ཀྲ་ཀི་ཀ།\r\nཁ་ཀ་ག");
+    LoadUnicode(text);
+    w->history().markClean();
+    w->box().setSelection(0, 0);
+    w->openFind(false);
+    ASSERT_TRUE(w->findPanel()->isVisible());
+    EXPECT_FALSE(w->findPanel()->replacing());
+    // The editor ends above the bar.
+    EXPECT_LE(w->editor()->geometry().bottom(), w->findPanel()->geometry().top());
+    w->findPanel()->findField()->setText(QStringLiteral("ཀ"));
+    Key(w->findPanel()->findField(), Qt::Key_Return);
+    EXPECT_EQ(w->box().selStart(), 0);
+    EXPECT_EQ(w->box().selLength(), 1);
+    // The next is past ཀྲ and ཀི: the ཀ standing alone before the shad.
+    EXPECT_TRUE(w->findStep(false));
+    EXPECT_EQ(w->box().selStart(), 8);
+    EXPECT_TRUE(w->findStep(false));
+    EXPECT_EQ(w->box().selStart(), 14);
+    EXPECT_TRUE(w->findStep(false));
+    EXPECT_EQ(w->box().selStart(), 0);
+    EXPECT_TRUE(w->findStep(true));
+    EXPECT_EQ(w->box().selStart(), 14);
+    EXPECT_FALSE(w->isModified());
+
+    // Nothing found says so.
+    w->findPanel()->findField()->setText(QStringLiteral("ཆ"));
+    EXPECT_FALSE(w->findStep(false));
+    EXPECT_EQ(s().status.messageLine(), line::kNotFound);
+
+    // Replace all: every stand-alone ཀ, one undo step.
+    w->openFind(true);
+    EXPECT_TRUE(w->findPanel()->replacing());
+    w->findPanel()->findField()->setText(QStringLiteral("ཀ"));
+    w->findPanel()->replaceField()->setText(QStringLiteral("ག"));
+    const int undoBefore = w->history().undoCount();
+    w->findPanel()->replaceAllButton()->click();
+    EXPECT_EQ(w->box().text(), QStringLiteral("ག་ཀྲ་ཀི་ག།\r\nཁ་ག་ག"));
+    EXPECT_EQ(s().status.messageLine(), line::kReplacedCount);
+    EXPECT_EQ(w->history().undoCount(), undoBefore + 1);
+    w->undo();
+    EXPECT_EQ(w->box().text(), text);
+    EXPECT_FALSE(w->isModified());
+    // Replace one: the selected match, then the next is selected.
+    w->box().setSelection(0, 0);
+    EXPECT_TRUE(w->findStep(false));
+    w->replaceFound();
+    EXPECT_TRUE(w->box().text().startsWith(QStringLiteral("ག་ཀྲ")));
+    EXPECT_EQ(w->box().selStart(), 8);
+    // Escape closes the bar; the editor has its height again.
+    w->closeTopmostPanel();
+    EXPECT_FALSE(w->findPanel()->isVisible());
+    EXPECT_GT(w->editor()->geometry().bottom(), w->findPanel()->geometry().top());
+}
+
+// Selecting again what is selected changes nothing: a mixed selection keeps each run's
+// font and size, and the document stays unmodified.
+TEST_F(MainWindowTest, SelectingTheSameRangeAgainLeavesItsFormats) {
+    CharFormat a, b;
+    a.font = QStringLiteral("Microsoft Himalaya");
+    a.size = 24;
+    b.font = QStringLiteral("Tahoma");
+    b.size = 12;
+    StyledText two(QStringLiteral("ཀ་ཁ་"), a);
+    two.append(QStringLiteral("abc"), b);
+    w->box().setContent(two);
+    w->history().clear();
+    for (int i = 0; i < 2; ++i) w->box().setSelection(0, 7);
+    EXPECT_TRUE(w->box().content() == two);
+    EXPECT_EQ(w->history().undoCount(), 0);
+    EXPECT_FALSE(w->isModified());
 }
