@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 #include <unicode/ucnv.h>
 
 #include <array>
@@ -129,25 +130,26 @@ int OfficeKindLine(NameKind kind) {
     return kind == NameKind::Docx ? line::kDocxFile : kind == NameKind::Odt ? line::kOdtFile : line::kDocFile;
 }
 
-// Bytes that no text file holds: a picture, an archive or a program read as 8-bit text
-// would show as garbage and be "detected" as an encoding. Known signatures say so at
-// once; otherwise control characters (NUL among them) in more than one byte in twenty
-// do, which no text has, though a stray one here and there is tolerated. UTF-16 is
-// told apart before this test.
+// Files that are no text at all: a picture, an archive or a program read as 8-bit
+// text would show as garbage and be "detected" as an encoding. They are known by the
+// signature they start with; anything else opens as text, whatever bytes it holds.
 bool LooksBinary(const QByteArray& bytes, TextKind kind) {
     if (kind != TextKind::Gbk && kind != TextKind::Utf8 && kind != TextKind::Utf8Mark) return false;
     static const QByteArray signatures[] = {QByteArray("\x89PNG\r\n\x1A\n"), QByteArray("\xFF\xD8\xFF"),
                                             QByteArray("GIF87a"), QByteArray("GIF89a"), QByteArray("PK\x03\x04"),
-                                            QByteArray("\x7F" "ELF"), QByteArray("\x1F\x8B")};
-    for (const QByteArray& sig : signatures)
+                                            QByteArray("\x7F" "ELF"), QByteArray("\x1F\x8B\x08"),
+                                            QByteArray("BM"), QByteArray("II*\0", 4), QByteArray("MM\0*", 4)};
+    for (const QByteArray& sig : signatures) {
+        // "BM" alone is too common a start of text: a bitmap also says its size next.
+        if (sig == "BM") {
+            if (bytes.size() >= 14 && bytes.startsWith(sig) &&
+                qFromLittleEndian<quint32>(bytes.constData() + 2) == quint32(bytes.size()))
+                return true;
+            continue;
+        }
         if (bytes.startsWith(sig)) return true;
-    qsizetype controls = 0;
-    const qsizetype probe = std::min<qsizetype>(bytes.size(), 64 * 1024);
-    for (qsizetype i = 0; i < probe; ++i) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != 0x1B) ++controls;
     }
-    return probe >= 16 && controls * 20 > probe;
+    return false;
 }
 
 OpenOutcome Fail(Session& s, const Failure& f) {

@@ -138,8 +138,13 @@ inline constexpr int kReload = 130;  // 重新载入
 inline constexpr int kPrint = 131;  // 打印
 inline constexpr int kExportPdf = 132;  // 导出为PDF
 inline constexpr int kVersion = 133;  // 版本：
+inline constexpr int kUnconvertedList = 134;  // 未转换项列表
+inline constexpr int kItemText = 135;  // 文字
+inline constexpr int kItemCodePoints = 136;  // 码位
+inline constexpr int kItemCount = 137;  // 次数
+inline constexpr int kTablesOrigin = 138;  // 转换表源自以 GPL-3 许可发布的数据，详见手册的“关于”一节。
 
 // Number of lines in each table.
-inline constexpr int kCount = 133;
+inline constexpr int kCount = 138;
 
 }  // namespace varnel::line

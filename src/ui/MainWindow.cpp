@@ -443,6 +443,18 @@ void MainWindow::bindSession() {
         status_->setToolTip(t.trimmed());
     });
     connect(&s.progress, &ProgressState::changed, this, &MainWindow::layoutFoot);
+    // The status line's count of what did not convert opens the list of it; any other
+    // message lets presses through to the window's background (which moves it).
+    connect(&s.status, &StatusLine::changed, status_, [this] {
+        const bool count = session_->status.messageLine() == line::kUnconverted && !session_->doc.lastReport.isEmpty();
+        status_->setAttribute(Qt::WA_TransparentForMouseEvents, !count);
+        if (count) status_->setCursor(Qt::PointingHandCursor);
+        else status_->unsetCursor();
+    });
+    connect(status_, &CaptionLabel::clicked, this, [this] {
+        if (!session_->doc.lastReport.isEmpty() && session_->status.messageLine() == line::kUnconverted)
+            showUnconvertedList();
+    });
     status_->setText(s.status.shown());
 }
 

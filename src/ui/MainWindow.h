@@ -42,6 +42,8 @@ class QSessionManager;
 
 namespace varnel::ui {
 
+class UnconvertedList;
+
 // The sidebar's commands, top to bottom.
 enum class Command { Open, Save, Convert, Extension, Sort, FontDownload, Help, Exit };
 inline constexpr int kCommandCount = 8;
@@ -162,6 +164,12 @@ public:
     static constexpr int kRecentCount = 10;
     QStringList recentFiles() const { return recent_; }
     void openRecent(const QString& path);
+    // Ctrl+N: an empty document (after the unsaved-changes question).
+    void newDocument();
+    // Ctrl+R: the document read again from its file.
+    void reloadDocument();
+    // The version, the licence and where the tables come from.
+    void showAbout();
     // Find and replace (Ctrl+F, Ctrl+H): the bar under the editor; matches are whole
     // stacks compared in NFD.
     FindPanel* findPanel() const { return findPanel_; }
@@ -173,6 +181,11 @@ public:
     void replaceFound();
     // Replaces every match as one undoable step; the number replaced.
     int replaceAllFound();
+    // The list of what the last conversion left unconverted (the status line's count,
+    // clicked, opens it too); a row selects the next place of its item.
+    void showUnconvertedList();
+    UnconvertedList* unconvertedList() const { return unconverted_; }
+    bool selectNextPlaceOf(const QString& item);
     // The view's zoom: so many steps up or down, 0 back to the document's own sizes.
     // The document does not change.
     void zoomView(int steps);
@@ -287,6 +300,7 @@ private:
     IconButton* shrink_ = nullptr;
     Picture* menuButton_ = nullptr;
     FindPanel* findPanel_ = nullptr;
+    UnconvertedList* unconverted_ = nullptr;
     QStringList recent_;
     int language_ = -1;
     bool commandHighlighted_ = false;

@@ -8,6 +8,7 @@
 #include "FindPanel.h"
 #include "MainWindow.h"
 #include "StackSearch.h"
+#include "UnconvertedList.h"
 #include "WindowPlaces.h"
 #include "text/InterfaceLines.h"
 
@@ -114,6 +115,41 @@ int MainWindow::replaceAllFound() {
     editor_->ensureCursorVisible();
     session_->status.showMessage(line::kReplacedCount, QString::number(matches.size()));
     return int(matches.size());
+}
+
+// --- what the last conversion left unconverted ---------------------------------------
+
+void MainWindow::showUnconvertedList() {
+    const ConversionReport& report = session_->doc.lastReport;
+    if (report.isEmpty()) {
+        session_->status.showMessage(line::kNothingUnconverted);
+        return;
+    }
+    if (!unconverted_) {
+        unconverted_ = new UnconvertedList(*session_, this);
+        connect(unconverted_, &UnconvertedList::itemActivated, this, &MainWindow::selectNextPlaceOf);
+    }
+    unconverted_->retranslate();
+    unconverted_->setReport(report);
+    unconverted_->show();
+    unconverted_->raise();
+}
+
+bool MainWindow::selectNextPlaceOf(const QString& item) {
+    if (item.isEmpty() || session_->busy) return false;
+    // After the selection, going round to the start.
+    const QString text = box_->text();
+    const int from = box_->selStart() + box_->selLength();
+    qsizetype at = text.indexOf(item, from);
+    if (at < 0) at = text.indexOf(item);
+    if (at < 0) {
+        session_->status.showMessage(line::kNotFound, item);
+        return false;
+    }
+    box_->setSelection(int(at), int(item.size()));
+    editor_->ensureCursorVisible();
+    ShowSelectionFormat(host_);
+    return true;
 }
 
 }  // namespace varnel::ui

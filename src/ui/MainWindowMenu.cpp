@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
 
 #include "ContextMenu.h"
 #include "EditingCommands.h"
@@ -38,6 +39,7 @@ QMenu* MainWindow::buildCommandMenu(QWidget* parent) {
         connect(a, &QAction::triggered, this, std::move(run));
         return a;
     };
+    add(menu, line::kNewDocument, QKeySequence(Qt::CTRL | Qt::Key_N), [this] { newDocument(); });
     add(menu, line::kOpen, QKeySequence(Qt::CTRL | Qt::Key_O), [this] { RunSidebarCommand(Command::Open); });
     QMenu* recent = menu->addMenu(s.status.text(line::kRecentFiles).trimmed());
     recent->setObjectName(QStringLiteral("recentMenu"));
@@ -49,6 +51,8 @@ QMenu* MainWindow::buildCommandMenu(QWidget* parent) {
         a->setData(path);
         connect(a, &QAction::triggered, this, [this, path] { openRecent(path); });
     }
+    add(menu, line::kReload, QKeySequence(Qt::CTRL | Qt::Key_R), [this] { reloadDocument(); })
+        ->setEnabled(!documentPath_.isEmpty());
     add(menu, line::kSave, QKeySequence(Qt::CTRL | Qt::Key_S), [this] { quickSave(); });
     add(menu, line::kSaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { RunSidebarCommand(Command::Save); });
     menu->addSeparator();
@@ -66,6 +70,7 @@ QMenu* MainWindow::buildCommandMenu(QWidget* parent) {
     add(menu, line::kExtension, QKeySequence(Qt::Key_F6), [this] { RunSidebarCommand(Command::Extension); });
     add(menu, line::kSort, QKeySequence(Qt::Key_F7), [this] { RunSidebarCommand(Command::Sort); });
     add(menu, line::kNextUnconverted, QKeySequence(Qt::Key_F8), [this] { SelectNextUnconvertedItem(host_); });
+    add(menu, line::kUnconvertedList, QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { showUnconvertedList(); });
     menu->addSeparator();
     add(menu, line::kZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { zoomView(1); });
     add(menu, line::kZoomOut, QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomView(-1); });
@@ -73,6 +78,7 @@ QMenu* MainWindow::buildCommandMenu(QWidget* parent) {
     menu->addSeparator();
     add(menu, line::kFontDownload, {}, [this] { RunSidebarCommand(Command::FontDownload); });
     add(menu, line::kHelp, QKeySequence(Qt::Key_F1), [this] { RunSidebarCommand(Command::Help); });
+    add(menu, line::kAbout, {}, [this] { showAbout(); });
     add(menu, line::kExit, QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { RunSidebarCommand(Command::Exit); });
     return menu;
 }
@@ -87,6 +93,57 @@ void MainWindow::showCommandMenu() {
     // Below the button, its right edge on the button's.
     const QPoint below = menuButton_->mapToGlobal(QPoint(menuButton_->width(), menuButton_->height()));
     menu->popup(below - QPoint(menu->sizeHint().width(), 0));
+}
+
+void MainWindow::newDocument() {
+    if (session_->busy) {
+        refuseWhileBusy();
+        return;
+    }
+    if (!maybeKeepChanges()) return;
+    // An empty document in the program's start font, as at start-up.
+    history_->suspend();
+    box_->setText(QString());
+    history_->resume();
+    history_->clear();
+    session_->doc.setFontBox(kHimalayaFont);
+    session_->doc.setSizeBox(QStringLiteral("24"));
+    session_->doc.workText.clear();
+    session_->doc.lastReport = ConversionReport();
+    session_->status.blank();
+    documentPath_.clear();
+    savedPath_.clear();
+    ownEntry_ = 1;
+    updateTitle();
+    editor_->setFocus();
+}
+
+void MainWindow::reloadDocument() {
+    if (session_->busy) {
+        refuseWhileBusy();
+        return;
+    }
+    if (documentPath_.isEmpty()) return;
+    if (!maybeKeepChanges()) return;
+    session_->status.blank();
+    openPath(documentPath_);
+}
+
+void MainWindow::showAbout() {
+    const Session& s = *session_;
+    const QString text = QStringLiteral("<p><b>Varnel</b> %1 %2</p><p>%3</p><p>%4</p>")
+                             .arg(s.status.text(line::kVersion).trimmed(), QStringLiteral(VARNEL_VERSION),
+                                  s.status.text(line::kCredit).toHtmlEscaped(),
+                                  s.status.text(line::kTablesOrigin).toHtmlEscaped());
+    if (informationBox) {
+        informationBox(s.status.text(line::kAbout), text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, s.status.text(line::kAbout), text, QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("aboutBox"));
+    box.setTextFormat(Qt::RichText);
+    box.setFont(MessageFont(s.status.language()));
+    box.exec();
 }
 
 void MainWindow::openRecent(const QString& path) {

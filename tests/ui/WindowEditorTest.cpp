@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTableWidget>
 #include <QWheelEvent>
 
 #include "documents/DialogState.h"
@@ -15,6 +16,7 @@
 #include "text/InterfaceLines.h"
 #include "text/TibetanNormalise.h"
 #include "ui/StackSearch.h"
+#include "ui/UnconvertedList.h"
 
 using namespace varnel;
 using namespace varnel::ui;
@@ -202,11 +204,14 @@ TEST_F(MainWindowTest, AFileThatIsNoDocumentIsRefusedAndTheDocumentStays) {
     EXPECT_FALSE(w->openPath(png));
     EXPECT_EQ(s().status.messageLine(), line::kNotText);
     EXPECT_EQ(w->box().text(), QStringLiteral("ཀ་ཁ"));
-    // Text with a stray control character still opens.
+    // A picture under a text's name too; text with control characters still opens.
+    QFile::copy(png, dir.filePath(QStringLiteral("picture.txt")));
+    EXPECT_FALSE(w->openPath(dir.filePath(QStringLiteral("picture.txt"))));
+    EXPECT_EQ(w->box().text(), QStringLiteral("ཀ་ཁ"));
     const QString text = dir.filePath(QStringLiteral("note.txt"));
     QFile t(text);
     ASSERT_TRUE(t.open(QIODevice::WriteOnly));
-    t.write("plain words\x01 and more words\r\n");
+    t.write("plain words\x01\x02 and more words\r\n");
     t.close();
     EXPECT_TRUE(w->openPath(text));
 }
@@ -341,4 +346,70 @@ TEST_F(MainWindowTest, SelectingTheSameRangeAgainLeavesItsFormats) {
     EXPECT_TRUE(w->box().content() == two);
     EXPECT_EQ(w->history().undoCount(), 0);
     EXPECT_FALSE(w->isModified());
+}
+
+TEST_F(MainWindowTest, TheUnconvertedListSelectsEachPlaceOfAnItem) {
+    const QString odd = QStringLiteral("\u0F40\u0FB5\u0FB2");
+    LoadUnicode(QStringLiteral("ཀ་") + odd + QStringLiteral("་ཁ\r\n") + odd + QStringLiteral("་ག"));
+    // Nothing to list says so.
+    w->showUnconvertedList();
+    EXPECT_EQ(s().status.messageLine(), line::kNothingUnconverted);
+    ConversionReport report;
+    report.add(odd, 2);
+    report.add(odd, 10);
+    report.add(QStringLiteral("\u0F41"), 7);
+    s().doc.lastReport = report;
+    w->showUnconvertedList();
+    UnconvertedList* list = w->unconvertedList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    QTableWidget* table = list->table();
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->item(0, 0)->text(), odd);
+    EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("U+0F40 U+0FB5 U+0FB2"));
+    EXPECT_EQ(table->item(0, 2)->text(), QStringLiteral("2"));
+    // Each activation selects the next place, going round.
+    w->box().setSelection(0, 0);
+    for (int expected : {2, 9, 2}) {
+        Q_EMIT table->cellActivated(0, 0);
+        EXPECT_EQ(w->box().selStart(), expected);
+        EXPECT_EQ(w->box().selLength(), 3);
+    }
+    // Column headings in the interface language.
+    EXPECT_EQ(table->horizontalHeaderItem(2)->text(), s().status.text(line::kItemCount).trimmed());
+    list->close();
+}
+
+TEST_F(MainWindowTest, NewReloadAndAbout) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("note.txt"));
+    WriteUtf8(path, QStringLiteral("ཀ་ཁ"));
+    ASSERT_TRUE(w->openPath(path));
+    // Reload reads the file again, after the question when there are changes.
+    WriteUtf8(path, QStringLiteral("ག་ང"));
+    w->box().setSelection(0, 0);
+    w->box().setSelText(QStringLiteral("ཅ"));
+    ASSERT_TRUE(w->isModified());
+    unsavedAnswer = MainWindow::UnsavedAnswer::Cancel;
+    w->reloadDocument();
+    EXPECT_EQ(unsavedAsked, 1);
+    EXPECT_TRUE(w->box().text().startsWith(QStringLiteral("ཅ")));
+    unsavedAnswer = MainWindow::UnsavedAnswer::Discard;
+    w->reloadDocument();
+    EXPECT_EQ(w->box().text(), QStringLiteral("ག་ང"));
+    EXPECT_FALSE(w->isModified());
+    // New: an empty, unnamed document in the start font.
+    w->newDocument();
+    EXPECT_EQ(w->box().length(), 0);
+    EXPECT_TRUE(w->documentPath().isEmpty());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Varnel"));
+    EXPECT_EQ(s().doc.fontBox(), QStringLiteral("Microsoft Himalaya"));
+    EXPECT_EQ(w->proposedSaveEntry(), 1);
+    // About names the program, its licence and where the tables come from.
+    boxes.clear();
+    w->showAbout();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("Varnel")));
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("GPL-3.0-or-later")));
+    EXPECT_TRUE(boxes[0].contains(s().status.text(line::kTablesOrigin).toHtmlEscaped()));
 }

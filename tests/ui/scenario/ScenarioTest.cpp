@@ -8,7 +8,10 @@
 // shows the file's name in the title; a file dropped from another program opens.
 //
 // Everywhere (offscreen too): open, convert, save and exit through the sidebar with
-// QTest's events, and a Sambhota round trip through a saved RTF document.
+// QTest's events, and a Sambhota round trip through a saved RTF document; saving a
+// Sambhota document proposes RTF and asks before plain text; a Word 97 open shows the
+// strip and Escape leaves the document as it was; the view's zoom leaves the saved
+// bytes as they were; recent files come back after a restart and open from the menu.
 //
 // Waits are for the program's own state, with generous time: the machine may be busy.
 #include <QAbstractItemView>
