@@ -37,6 +37,7 @@
 #include "ui/EditingCommands.h"
 #include "ui/Look.h"
 #include "documents/DialogState.h"
+#include "documents/SaveFile.h"
 #include "ui/MainWindow.h"
 
 using namespace varnel;
@@ -387,15 +388,12 @@ private Q_SLOTS:
         // A Word 97 document: LibreOffice reads it, which takes seconds.
         const QString doc = dir.filePath(QStringLiteral("verse.doc"));
         {
-            MainWindow maker;
-            maker.box().setText(QString::fromUtf8(CorpusText(3000)).mid(1));
-            maker.confirmReplace = [](const QString&) { return true; };
-            AnswerFileDialog([&](QFileDialog* d) {
-                d->selectFile(doc);
-                QMetaObject::invokeMethod(d, "accept");
-            });
-            QTest::mouseClick(maker.sidebarRow(Command::Save), Qt::LeftButton);
-            QVERIFY(QFile::exists(doc));
+            Session maker;
+            maker.editor().setText(QString::fromUtf8(CorpusText(3000)).mid(1));
+            QVERIFY(SaveDocumentFile(maker, doc, OutputFormat::Doc).ok);
+            QFile f(doc);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(f.read(4) == QByteArray("\xD0\xCF\x11\xE0"));
         }
         MainWindow w;
         w.askUnsaved = [] { return MainWindow::UnsavedAnswer::Discard; };
@@ -403,12 +401,22 @@ private Q_SLOTS:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QSignalSpy opened(&w, &MainWindow::documentOpened);
+        // The open runs inside the click; while it does, the strip shows and Escape
+        // stops it.
+        bool stripSeen = false;
+        auto* watch = new QTimer;
+        watch->setInterval(20);
+        QObject::connect(watch, &QTimer::timeout, [&, watch] {
+            if (!w.progressStrip()->isVisible()) return;
+            watch->stop();
+            watch->deleteLater();
+            stripSeen = true;
+            QTest::keyClick(w.editor(), Qt::Key_Escape);
+        });
+        watch->start();
         OpenThroughSidebar(w, doc);
-        // Shown while the file is read; Escape stops it.
-        QTRY_VERIFY_WITH_TIMEOUT(w.progressStrip()->isVisible() || opened.count() > 0, kWait);
-        QVERIFY2(opened.count() == 0, "the open ended before the strip showed");
-        QTest::keyClick(w.editor(), Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(opened.count() == 1, kWait);
+        QVERIFY2(stripSeen, "no strip while LibreOffice read the file");
         QCOMPARE(opened.first().first().toBool(), false);
         QCOMPARE(w.session().status.shown(), w.session().status.text(46));
         QCOMPARE(w.box().text(), QStringLiteral("ཀ་ཁ"));
