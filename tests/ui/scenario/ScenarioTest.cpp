@@ -102,6 +102,14 @@ void ConvertThroughPanel(MainWindow& w, Encoding target) {
     QTest::mouseClick(w.conversionPanel()->continueButton()->area(), Qt::LeftButton);
 }
 
+// A key of the window's own (a shortcut): typed where the window manager makes the
+// window active (X); elsewhere (offscreen) shortcuts never fire, and the command runs
+// directly.
+void WindowKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods, const std::function<void()>& direct) {
+    if (QGuiApplication::platformName() == u"xcb") QTest::keyClick(target, key, mods);
+    else direct();
+}
+
 int TibetanCount(const QString& s) {
     int n = 0;
     for (QChar c : s)
@@ -348,7 +356,7 @@ private Q_SLOTS:
             d->selectFile(dir.filePath(QStringLiteral("again")));
             QMetaObject::invokeMethod(d, "accept");
         });
-        QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+        WindowKey(&w, Qt::Key_S, Qt::ControlModifier, [&] { w.quickSave(); });
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("again.rtf"))), kWait);
         QVERIFY2(filter.endsWith(QStringLiteral("(*.rtf)")), qPrintable(filter));
         QCOMPARE(proposed, QStringLiteral("sambhota.rtf"));
@@ -441,8 +449,8 @@ private Q_SLOTS:
             SaveRtfThroughSidebar(w, dir.filePath(QStringLiteral("plain.rtf")));
             QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("plain.rtf"))), kWait);
             const int line = w.editor()->cursorRect().height();
-            QTest::keyClick(w.editor(), Qt::Key_Plus, Qt::ControlModifier);
-            QTest::keyClick(w.editor(), Qt::Key_Plus, Qt::ControlModifier);
+            for (int i = 0; i < 2; ++i)
+                WindowKey(w.editor(), Qt::Key_Plus, Qt::ControlModifier, [&] { w.zoomView(1); });
             QVERIFY(w.editor()->zoom() > 1.1);
             QVERIFY(w.editor()->cursorRect().height() > line);
             QVERIFY(!w.isModified());
@@ -463,7 +471,7 @@ private Q_SLOTS:
         QVERIFY(next.editor()->zoom() > 1.1);
         QCOMPARE(next.recentFiles().value(0), dir.filePath(QStringLiteral("zoomed.rtf")));
         QVERIFY(next.recentFiles().contains(input));
-        QTest::keyClick(&next, Qt::Key_F10);
+        WindowKey(&next, Qt::Key_F10, Qt::NoModifier, [&] { next.showCommandMenu(); });
         QMenu* menu = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr, kWait);
         QMenu* recent = menu->findChild<QMenu*>(QStringLiteral("recentMenu"));
