@@ -43,8 +43,11 @@ QStringList SaveFilters(const StatusLine& st) {
 }
 
 // The open and save dialogs share the folder and the name chosen last.
-void PrepareFileDialog(QFileDialog& dlg, const QString& name, const QStringList& filters, const DialogState& state) {
+void PrepareFileDialog(QFileDialog& dlg, const QString& name, const QStringList& filters, const DialogState& state,
+                       Language language) {
     dlg.setObjectName(name);
+    // Tibetan stacks need more than the toolkit's default size to be read.
+    dlg.setFont(MessageFont(language));
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setNameFilters(filters);
     dlg.selectNameFilter(filters.first());
@@ -154,7 +157,7 @@ void MainWindow::runOpen() {
     QFileDialog dlg(this, session_->status.text(line::kOpen));
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
-    PrepareFileDialog(dlg, QStringLiteral("openDialog"), filters, state);
+    PrepareFileDialog(dlg, QStringLiteral("openDialog"), filters, state, session_->status.language());
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
     const QString path = dlg.selectedFiles().first();
     state.remember(path, 0);
@@ -229,7 +232,7 @@ bool MainWindow::runSave() {
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     // The replacement is asked about once, below, for the file that will be written.
     dlg.setOption(QFileDialog::DontConfirmOverwrite);
-    PrepareFileDialog(dlg, QStringLiteral("saveDialog"), filters, state);
+    PrepareFileDialog(dlg, QStringLiteral("saveDialog"), filters, state, session_->status.language());
     // The document's own name, with the extension of the chosen format; a change of
     // format changes the extension.
     auto proposedName = [&](const QString& typed, int entry) {
