@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 #include <unicode/ucnv.h>
 
 #include <array>
@@ -136,6 +137,33 @@ bool ReadThroughOffice(const QByteArray& bytes, NameKind k, int timeoutMs, Decod
     }
     d->content = std::move(rr.text);
     return true;
+}
+
+// The status line's name for a Word or OpenDocument file.
+int OfficeKindLine(NameKind kind) {
+    return kind == NameKind::Docx ? line::kDocxFile : kind == NameKind::Odt ? line::kOdtFile : line::kDocFile;
+}
+
+// Files that are no text at all: a picture, an archive or a program read as 8-bit
+// text would show as garbage and be "detected" as an encoding. They are known by the
+// signature they start with; anything else opens as text, whatever bytes it holds.
+bool LooksBinary(const QByteArray& bytes, TextKind kind) {
+    if (kind != TextKind::Gbk && kind != TextKind::Utf8 && kind != TextKind::Utf8Mark) return false;
+    static const QByteArray signatures[] = {QByteArray("\x89PNG\r\n\x1A\n"), QByteArray("\xFF\xD8\xFF"),
+                                            QByteArray("GIF87a"), QByteArray("GIF89a"), QByteArray("PK\x03\x04"),
+                                            QByteArray("\x7F" "ELF"), QByteArray("\x1F\x8B\x08"),
+                                            QByteArray("BM"), QByteArray("II*\0", 4), QByteArray("MM\0*", 4)};
+    for (const QByteArray& sig : signatures) {
+        // "BM" alone is too common a start of text: a bitmap also says its size next.
+        if (sig == "BM") {
+            if (bytes.size() >= 14 && bytes.startsWith(sig) &&
+                qFromLittleEndian<quint32>(bytes.constData() + 2) == quint32(bytes.size()))
+                return true;
+            continue;
+        }
+        if (bytes.startsWith(sig)) return true;
+    }
+    return false;
 }
 
 OpenOutcome Fail(Session& s, const Failure& f) {
@@ -275,7 +303,7 @@ OpenOutcome OpenDocumentBytes(Session& s, QByteArray bytes, const QString& name,
         if (!ReadRich(bytes, &d, &failure, shortName, options.keepLayout)) return Fail(s, failure);
         r.rtfLayout = d.layout;
         PlaceRich(s, d);
-        const int line = byName == NameKind::Rtf ? line::kRtfFile : line::kDocFile;
+        const int line = byName == NameKind::Rtf ? line::kRtfFile : OfficeKindLine(byName);
         s.status.showMessage(line);
         r.detected = DetectLoadedDocument(s);
         r.ok = true;
@@ -292,15 +320,17 @@ OpenOutcome OpenDocumentBytes(Session& s, QByteArray bytes, const QString& name,
         PlaceRich(s, d);
         Change(s, s.doc.workText);
         r.detected = DetectLoadedDocument(s);
-        s.status.showMessage(line::kDocFile);
+        const int kindLine = OfficeKindLine(byName);
+        s.status.showMessage(kindLine);
         r.ok = true;
         r.rich = true;
-        r.statusLine = line::kDocFile;
+        r.statusLine = kindLine;
         NoteRich(s, d, shortName, &r);
         return r;
     }
 
     const TextKind kind = ClassifyTextBytes(bytes);
+    if (LooksBinary(bytes, kind)) return Fail(s, {line::kNotText, shortName, QStringLiteral("not a text document")});
     qsizetype undecodable = 0;
     QString text = StyledText::NormaliseBreaks(DecodeTextBytes(bytes, kind, &undecodable));
     bytes.clear();
@@ -358,8 +388,10 @@ OpenOutcome OpenDocumentFile(Session& s, const QString& path, const OpenOptions&
         const OfficeCancelScope cancel([&progress] { return progress.cancelled(); });
         out = OpenFileInto(scratch, path, options);
         if (out.ok && !progress.cancelled()) content = editor.prepareContent(scratch.editor().content());
-        if (out.ok && progress.cancelled()) {
-            // Asked to stop while the file was read or made ready: nothing is placed.
+        if (progress.cancelled()) {
+            // Asked to stop while the file was read or made ready (a LibreOffice run
+            // stopped for it fails as well): nothing is placed, and the status line
+            // says it was cancelled, not that something failed.
             out = OpenOutcome{};
             out.statusLine = line::kCancelled;
             out.error = scratch.status.text(line::kCancelled);

@@ -48,13 +48,19 @@ SaveOutcome SaveDocumentFile(Session& s, const QString& chosenPath, OutputFormat
     // on a worker while the window keeps answering.
     const StyledText content = s.editor().content();
     WriteOutcome w;
+    bool cancelled = false;
     s.Run([&](ProgressSink& progress) {
         const OfficeCancelScope cancel([&progress] { return progress.cancelled(); });
         w = WriteDocumentFile(r.path, format, content);
+        cancelled = !w.ok && progress.cancelled();
     });
     if (!w.ok) {
         r.error = w.error;
-        if (w.officeMissing) {
+        if (cancelled) {
+            // Stopped on request: the target was not written.
+            r.statusLine = line::kCancelled;
+            s.status.showMessage(line::kCancelled);
+        } else if (w.officeMissing) {
             r.statusLine = line::kNoLibreOffice;
             s.status.showMessage(line::kNoLibreOffice);
         } else if (w.officeFailed) {

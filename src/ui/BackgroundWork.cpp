@@ -60,6 +60,8 @@ private:
 
 // The strip's scale while background work reports.
 constexpr int kSteps = 1000;
+// Work that has not ended after this long shows the strip.
+constexpr int kRevealAfterMs = 300;
 
 }  // namespace
 
@@ -83,6 +85,20 @@ void RunInBackground(Session& s, const std::function<void(ProgressSink&)>& work)
     QTimer tick;
     tick.setInterval(40);
     QObject::connect(&tick, &QTimer::timeout, &loop, follow);
+    // Work that lasts longer than a moment (reading a Word file, LibreOffice, a large
+    // grow) shows the strip, so that the user sees it going on and can stop it; what
+    // the strip showed before is given back when the work ends.
+    const bool stripWasVisible = s.progress.visible();
+    bool revealed = false;
+    QTimer reveal;
+    reveal.setSingleShot(true);
+    reveal.setInterval(kRevealAfterMs);
+    QObject::connect(&reveal, &QTimer::timeout, &loop, [&] {
+        if (s.progress.visible()) return;
+        revealed = true;
+        s.progress.show();
+    });
+    if (!stripWasVisible) reveal.start();
     std::thread worker([&] {
         try {
             work(progress);
@@ -100,8 +116,10 @@ void RunInBackground(Session& s, const std::function<void(ProgressSink&)>& work)
     worker.join();
     QGuiApplication::restoreOverrideCursor();
     tick.stop();
+    reveal.stop();
     QCoreApplication::instance()->removeEventFilter(&escape);
     follow();
+    if (revealed) s.progress.reset();
     if (error) std::rethrow_exception(error);
 }
 

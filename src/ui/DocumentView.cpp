@@ -2,6 +2,10 @@
 
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QWheelEvent>
+#include <QAbstractTextDocumentLayout>
+#include <cmath>
+#include <iterator>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -28,10 +32,14 @@ void DocumentView::bind(RichTextBox& box) {
     // where it is.
     auto set = [this](const QTextCursor& c) {
         const QTextCursor now = textCursor();
-        if (c.document() == now.document() && c.anchor() == now.anchor() && c.position() == now.position())
-            setCurrentCharFormat(c.charFormat());
-        else
+        if (c.document() == now.document() && c.anchor() == now.anchor() && c.position() == now.position()) {
+            // Over a selection the editor would lay that format on the selected text
+            // (an edit, giving a mixed selection one format): the selection stays as
+            // it is; only an empty one takes the format for what is typed next.
+            if (!c.hasSelection()) setCurrentCharFormat(c.charFormat());
+        } else {
             setTextCursor(c);
+        }
     };
     box.bindView([this] { return textCursor(); }, set,
                  [this](QTextDocument* doc, bool keepPlace) { showDocument(doc, keepPlace); });
@@ -52,6 +60,7 @@ void DocumentView::showDocument(QTextDocument* doc, bool keepPlace) {
 
     doc->setParent(this);
     doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
+    if (zoom_ != 1) doc->documentLayout()->setPaintDevice(&zoomDevice_);
     setDocument(doc);
     if (old && old != doc && old->parent() == this) delete old;
     // The scroll bars come and go at once, not after the next round of events.
@@ -85,6 +94,61 @@ void DocumentView::showDocument(QTextDocument* doc, bool keepPlace) {
         }
     }
     horizontalScrollBar()->setValue(across);
+}
+
+namespace {
+constexpr double kZoomSteps[] = {0.5, 0.67, 0.8, 0.9, 1.0, 1.1, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0, 4.0};
+}  // namespace
+
+double DocumentView::ZoomStep(double factor, int steps) {
+    constexpr int n = int(std::size(kZoomSteps));
+    // The step nearest to the factor, then so many steps from it.
+    int at = 0;
+    for (int i = 1; i < n; ++i)
+        if (std::abs(kZoomSteps[i] - factor) < std::abs(kZoomSteps[at] - factor)) at = i;
+    return kZoomSteps[std::clamp(at + steps, 0, n - 1)];
+}
+
+void DocumentView::setZoom(double factor) {
+    factor = std::clamp(factor, kZoomSteps[0], kZoomSteps[std::size(kZoomSteps) - 1]);
+    if (std::abs(factor - zoom_) < 1e-6) return;
+    zoom_ = factor;
+    applyZoom();
+}
+
+void DocumentView::applyZoom() {
+    QTextDocument* doc = document();
+    QAbstractTextDocumentLayout* layout = doc ? doc->documentLayout() : nullptr;
+    if (!layout) return;
+    const int position = textCursor().position();
+    if (zoom_ == 1) {
+        layout->setPaintDevice(nullptr);
+    } else {
+        // A device whose resolution is the screen's times the zoom: a font of n points
+        // is laid out and drawn as n * zoom points would be on the screen.
+        zoomDevice_ = QImage(1, 1, QImage::Format_RGB32);
+        const double dpmX = logicalDpiX() * zoom_ / 0.0254, dpmY = logicalDpiY() * zoom_ / 0.0254;
+        zoomDevice_.setDotsPerMeterX(int(std::lround(dpmX)));
+        zoomDevice_.setDotsPerMeterY(int(std::lround(dpmY)));
+        layout->setPaintDevice(&zoomDevice_);
+    }
+    // Every paragraph is laid out again when next shown; the caret stays in view.
+    doc->markContentsDirty(0, doc->characterCount());
+    viewport()->update();
+    if (position >= 0) ensureCursorVisible();
+}
+
+void DocumentView::wheelEvent(QWheelEvent* e) {
+    if (!(e->modifiers() & Qt::ControlModifier)) {
+        QPlainTextEdit::wheelEvent(e);
+        return;
+    }
+    // Ctrl with the wheel zooms the view, one step for each notch.
+    wheelAngle_ += e->angleDelta().y();
+    const int steps = wheelAngle_ / 120;
+    wheelAngle_ -= steps * 120;
+    if (steps != 0) Q_EMIT zoomRequested(steps);
+    e->accept();
 }
 
 void DocumentView::scrollLineTo(int pos, int y) {

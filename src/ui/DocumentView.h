@@ -4,6 +4,7 @@
 // once; every character is still drawn in its own font, size and colour. Bound to the
 // RichTextBox on its document, it shows each whole new content the box builds (a new
 // document swapped in), keeps the clipboard and drags rich, and shows the busy pointer.
+#include <QImage>
 #include <QPlainTextEdit>
 
 namespace varnel {
@@ -26,7 +27,19 @@ public:
     void showDocument(QTextDocument* doc, bool keepPlace);
     void setBusyPointer(bool busy);
 
+    // The view's magnification, 1 for the document's own sizes. Only the view changes:
+    // the document, its formats and what is saved stay as they are.
+    void setZoom(double factor);
+    double zoom() const { return zoom_; }
+    // The next step up or down from a factor (steps > 0 magnify), within 50% to 400%.
+    static double ZoomStep(double factor, int steps);
+
+Q_SIGNALS:
+    // Ctrl with the wheel: so many steps up (positive) or down.
+    void zoomRequested(int steps);
+
 protected:
+    void wheelEvent(QWheelEvent* e) override;
     // Paragraphs whose formats the box still defers get them before they are drawn,
     // and before an edit reaches them: by key, input method, drop or paste.
     void paintEvent(QPaintEvent* e) override;
@@ -48,7 +61,14 @@ private:
     // pixels below the viewport's top.
     void scrollLineTo(int pos, int y);
 
+    // Lays the text out for a device of the screen's resolution times the zoom, so
+    // that every point size shows magnified and positions follow.
+    void applyZoom();
+
     RichTextBox* box_ = nullptr;
+    double zoom_ = 1;
+    QImage zoomDevice_;
+    int wheelAngle_ = 0;
 };
 
 }  // namespace varnel::ui

@@ -84,6 +84,10 @@ public:
                 SelectNextUnconvertedItem(host_);
                 return true;
             }
+            if (k->keyCombination() == QKeyCombination(Qt::ShiftModifier, Qt::Key_F10)) {
+                OpenMenuAtCaret();
+                return true;
+            }
             // Ctrl alone with V or C: our paste and copy; every other key, Ctrl+X and
             // Del among them, keeps the editor's behaviour.
             if (k->modifiers() == Qt::ControlModifier && k->key() == Qt::Key_V) {
@@ -126,11 +130,7 @@ public:
             // The program draws its own menu on the right button's release; the Menu
             // key (or Shift+F10) opens it at the caret.
             auto* ce = static_cast<QContextMenuEvent*>(e);
-            if (ce->reason() == QContextMenuEvent::Keyboard) {
-                QPlainTextEdit* ed = host_.editor;
-                const QPoint at = ed->viewport()->mapTo(ed, ed->cursorRect().bottomLeft());
-                EditorMouseUp(host_, Qt::RightButton, at);
-            }
+            if (ce->reason() == QContextMenuEvent::Keyboard) OpenMenuAtCaret();
             return true;
         }
         case QEvent::MouseButtonPress:
@@ -158,6 +158,16 @@ public:
         default:
             return false;
         }
+    }
+
+    // The menu from the keyboard opens just below the caret, in view.
+    void OpenMenuAtCaret() {
+        QPlainTextEdit* ed = host_.editor;
+        ed->ensureCursorVisible();
+        QPoint at = ed->viewport()->mapTo(ed, ed->cursorRect().bottomLeft());
+        at.setX(std::clamp(at.x(), 0, ed->width() - 1));
+        at.setY(std::clamp(at.y(), 0, ed->height() - 1));
+        EditorMouseUp(host_, Qt::RightButton, at);
     }
 
     // After the editor has handled a key: the boxes follow the caret.

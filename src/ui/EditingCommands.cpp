@@ -85,6 +85,9 @@ namespace {
 void AfterHistoryMove(EditorHost& host) {
     PushSelection(host);
     if (host.editor) host.editor->ensureCursorVisible();
+    // What the status line said of the command (the conversion it ran, the count it
+    // left unconverted) no longer describes the document.
+    if (host.session) host.session->status.blank();
 }
 }  // namespace
 
@@ -292,6 +295,9 @@ void SelectNextUnconvertedItem(EditorHost& host) {
             PushSelection(host);
             if (host.editor) host.editor->ensureCursorVisible();
             ShowSelectionFormat(host);
+        } else {
+            // Nothing left to select: said, so that the key does not seem ignored.
+            host.session->status.showMessage(line::kNothingUnconverted);
         }
     }
     CloseContextMenu(host);

@@ -1,16 +1,19 @@
 #pragma once
-// Qt's own texts (the buttons of message boxes, the file and font dialogs) follow the
-// interface language: Qt's Chinese translations in the Chinese interface. Qt has no
-// Tibetan translation; in the Tibetan interface the program's own texts are Tibetan
-// and Qt's stay as Qt writes them.
+// Qt's own texts (the buttons of message boxes, the file and font dialogs, the edit
+// menu of text fields) follow the interface language: Qt's Chinese translations in the
+// Chinese interface; in the Tibetan interface the program's own Tibetan translation of
+// the texts a user meets there (Qt has none).
 #include "text/InterfaceTexts.h"
 
 namespace varnel::ui {
 
-// Chinese installs Qt's Chinese translations, Tibetan removes them. False when they
-// were asked for but are not installed (package qt6-translations-l10n).
+// Chinese installs Qt's Chinese translations, Tibetan the program's Tibetan one. False
+// when the Chinese ones were asked for but are not installed (package
+// qt6-translations-l10n).
 bool UseQtTranslations(Language language);
 // Whether Qt's Chinese translations are in use.
 bool QtTranslationsInUse();
+// Whether the Tibetan translation of Qt's texts is in use.
+bool TibetanQtTextsInUse();
 
 }  // namespace varnel::ui

@@ -23,14 +23,23 @@ namespace varnel::ui {
 
 namespace {
 
-// Sidebar rows: icon and caption line, top to bottom.
+// Sidebar rows: icon, caption line and the command's key, top to bottom.
 struct CommandPlace {
     const char* icon;
     int line;
+    const char* keys;
 };
 constexpr CommandPlace kCommands[kCommandCount] = {
-    {"open", line::kOpen},         {"save", line::kSave},         {"convert", line::kConvert}, {"extension", line::kExtension},
-    {"sort", line::kSort},         {"download", line::kFontDownload}, {"help", line::kHelp},   {"exit", line::kExit}};
+    {"open", line::kOpen, "Ctrl+O"},         {"save", line::kSave, "Ctrl+S"},
+    {"convert", line::kConvert, "F5"},       {"extension", line::kExtension, "F6"},
+    {"sort", line::kSort, "F7"},             {"download", line::kFontDownload, ""},
+    {"help", line::kHelp, "F1"},             {"exit", line::kExit, "Ctrl+Q"}};
+
+// A tooltip: what the control does and, where it has one, its key.
+QString Tip(const QString& text, const char* keys) {
+    const QString t = text.trimmed();
+    return *keys ? t + QStringLiteral("  (") + QLatin1String(keys) + u')' : t;
+}
 
 // Caption buttons: picture and the line that names them.
 constexpr const char* kCaptionPictures[3] = {"minimise", "maximise", "close"};
@@ -223,6 +232,12 @@ void MainWindow::buildCaptionButtons() {
         connect(b, &Picture::clicked, this, [this, i] { CaptionButtonCommand(i); });
         captionButtons_.append(b);
     }
+    // The menu of every command, left of the caption buttons.
+    menuButton_ = new Picture(Res("menu"), this, Res("menu-hover"));
+    menuButton_->setObjectName(QStringLiteral("menuButton"));
+    menuButton_->setCursor(Qt::PointingHandCursor);
+    menuButton_->setFocusPolicy(Qt::TabFocus);
+    connect(menuButton_, &Picture::clicked, this, &MainWindow::showCommandMenu);
 }
 
 void MainWindow::buildLanguageSelector() {
@@ -301,6 +316,7 @@ void MainWindow::buildEditor() {
     start.setPointSizeF(24);
     editor_->setFont(start);
     Add(layout_, editor_, place::kEditor);
+    connect(editor_, &DocumentView::zoomRequested, this, &MainWindow::zoomView);
     editorClose_ = new Picture(Res("panel-close"), editorArea_, Res("panel-close-hover"));
     editorClose_->setCursor(Qt::PointingHandCursor);
     Add(layout_, editorClose_, place::kEditorCloseIcon);
@@ -359,6 +375,12 @@ void MainWindow::buildPanels() {
     connect(conversion_, &ConversionPanel::closeLeft, this, closeUnhover);
     connect(conversion_, &ConversionPanel::continueHovered, this, closeUnhover);
     connect(extension_, &ExtensionPanel::runClicked, this, &MainWindow::RunExtensionConversion);
+    findPanel_ = new FindPanel(*session_, editorArea_);
+    connect(findPanel_, &FindPanel::findNext, this, [this] { findStep(false); });
+    connect(findPanel_, &FindPanel::findPrevious, this, [this] { findStep(true); });
+    connect(findPanel_, &FindPanel::replaceOne, this, &MainWindow::replaceFound);
+    connect(findPanel_, &FindPanel::replaceAllRequested, this, &MainWindow::replaceAllFound);
+    connect(findPanel_, &FindPanel::closeRequested, this, &MainWindow::closeFind);
 }
 
 void MainWindow::buildFoot() {
@@ -367,6 +389,34 @@ void MainWindow::buildFoot() {
     Add(layout_, status_, place::kStatusLine);
     strip_ = new ProgressStrip(*session_, this);
     Add(layout_, strip_, place::kProgressStrip);
+    // The caret's line and column, the number of characters and the document's
+    // encoding, at the right end of the foot; brought up to date once events settle.
+    position_ = ShowingCaption(this, "positionLine", Bgr(0x683A1F));
+    position_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    position_->setMinimumPixelSize(10);
+    // In the layout for its scale; its place is set with the status line's (layoutFoot).
+    Add(layout_, position_, place::kStatusLine);
+    positionTimer_.setSingleShot(true);
+    positionTimer_.setInterval(60);
+    connect(&positionTimer_, &QTimer::timeout, this, &MainWindow::updatePosition);
+    auto later = [this] { positionTimer_.start(); };
+    connect(editor_, &QPlainTextEdit::cursorPositionChanged, this, later);
+    connect(editor_, &QPlainTextEdit::textChanged, this, later);
+    connect(&session_->choices, &ConversionChoices::sourceChanged, this, later);
+}
+
+void MainWindow::updatePosition() {
+    const Session& s = *session_;
+    const QTextCursor c = editor_->textCursor();
+    const QTextDocument* doc = editor_->document();
+    const int characters = std::max(0, doc->characterCount() - doc->blockCount());
+    QString text = s.status.text(line::kLineColumn).arg(c.blockNumber() + 1).arg(c.positionInBlock() + 1) +
+                   QStringLiteral("  ") + s.status.text(line::kCharacterCount).arg(characters);
+    if (const std::optional<Encoding> e = s.choices.source())
+        text += QStringLiteral("  ") + s.status.text(EncodingDisplayLine(*e)).trimmed();
+    if (position_->text() == text) return;
+    position_->setText(text);
+    layoutFoot();
 }
 
 void MainWindow::installEditing() {
@@ -393,6 +443,18 @@ void MainWindow::bindSession() {
         status_->setToolTip(t.trimmed());
     });
     connect(&s.progress, &ProgressState::changed, this, &MainWindow::layoutFoot);
+    // The status line's count of what did not convert opens the list of it; any other
+    // message lets presses through to the window's background (which moves it).
+    connect(&s.status, &StatusLine::changed, status_, [this] {
+        const bool count = session_->status.messageLine() == line::kUnconverted && !session_->doc.lastReport.isEmpty();
+        status_->setAttribute(Qt::WA_TransparentForMouseEvents, !count);
+        if (count) status_->setCursor(Qt::PointingHandCursor);
+        else status_->unsetCursor();
+    });
+    connect(status_, &CaptionLabel::clicked, this, [this] {
+        if (!session_->doc.lastReport.isEmpty() && session_->status.messageLine() == line::kUnconverted)
+            showUnconvertedList();
+    });
     status_->setText(s.status.shown());
 }
 
@@ -436,7 +498,10 @@ void MainWindow::ApplyLayout() {
     captionButtons_[1]->setGeometry(close->x() - close->width(), captionButtons_[1]->y(), close->width(), close->height());
     captionButtons_[0]->setGeometry(captionButtons_[1]->x() - close->width(), captionButtons_[0]->y(), close->width(),
                                     close->height());
+    menuButton_->setGeometry(captionButtons_[0]->x() - close->width() - close->width() / 3, captionButtons_[0]->y(),
+                             close->width(), close->height());
     placeEditorCloseIcon();
+    placeFindPanel();
     layoutFoot();
     setUpdatesEnabled(true);
     update();
@@ -456,7 +521,20 @@ void MainWindow::layoutFoot() {
     // where the strip begins.
     const double wr = width() / double(kDesignWidth), hr = height() / double(kDesignHeight);
     QRect r = LayoutRecord::Scaled(place::kStatusLine.rect(), wr, hr);
-    if (session_->progress.visible()) r.setRight(strip_->x() - 4);
+    if (session_->progress.visible()) {
+        r.setRight(strip_->x() - 4);
+        position_->hide();
+    } else {
+        // The caret's place takes the room its text needs at the right, at most a third.
+        // (at the window's scale, as the caption draws it)
+        QFont f = position_->captionFont();
+        if (f.pixelSize() > 0) f.setPixelSize(std::max(1, int(std::lround(f.pixelSize() * std::min(wr, hr)))));
+        const QFontMetrics m(f);
+        const int want = std::min(r.width() / 3, m.horizontalAdvance(position_->text()) + 16);
+        position_->setGeometry(r.right() - want + 1, r.top(), want, r.height());
+        position_->show();
+        r.setRight(r.right() - want - 8);
+    }
     if (status_->geometry() != r) status_->setGeometry(r);
 }
 
@@ -543,6 +621,7 @@ void MainWindow::retranslate() {
         rows_[i]->caption()->setCaptionFont(f);
         rows_[i]->caption()->setText(s.status.text(kCommands[i].line));
         rows_[i]->setAccessibleName(s.status.text(kCommands[i].line));
+        rows_[i]->setToolTip(Tip(s.status.text(kCommands[i].line), kCommands[i].keys));
     }
     const QFont bar = InterfaceFont(lang, tibetan ? 13 : 11);
     fontCaption_->setCaptionFont(bar);
@@ -550,6 +629,8 @@ void MainWindow::retranslate() {
     sizeCaption_->setCaptionFont(bar);
     sizeCaption_->setText(s.status.text(line::kSizeCaption));
     status_->setCaptionFont(InterfaceFont(lang, tibetan ? 13 : 11));
+    position_->setCaptionFont(InterfaceFont(lang, tibetan ? 13 : 11));
+    updatePosition();
     status_->setText(s.status.shown());
     subtitle_->setCaptionFont(InterfaceFont(lang, tibetan ? 13 : 10.5));
     subtitle_->setText(s.status.text(line::kSubtitle));
@@ -564,7 +645,16 @@ void MainWindow::retranslate() {
     editorClose_->setAccessibleName(s.status.text(line::kClose));
     conversion_->retranslate();
     extension_->retranslate();
+    findPanel_->retranslate();
     RetranslateEditing(host_);
+    // Every control drawn as a picture says what it does when the pointer rests on it.
+    for (int i = 0; i < 3; ++i) captionButtons_[i]->setToolTip(captionButtons_[i]->accessibleName());
+    editorClose_->setToolTip(Tip(s.status.text(line::kClose), "Esc"));
+    conversion_->closeIcon()->setToolTip(Tip(s.status.text(line::kClose), "Esc"));
+    grow_->setToolTip(s.status.text(line::kGrow));
+    menuButton_->setAccessibleName(s.status.text(line::kMenu));
+    menuButton_->setToolTip(Tip(s.status.text(line::kMenu), "F10"));
+    shrink_->setToolTip(s.status.text(line::kShrink));
     updateTitle();
 }
 

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QPoint>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "EditHistory.h"
 #include "EditorHost.h"
 #include "ExtensionPanel.h"
+#include "FindPanel.h"
 #include "Layout.h"
 #include "Look.h"
 #include "ProgressStrip.h"
@@ -33,11 +35,14 @@
 #include "text/qt/RichTextBox.h"
 
 class QComboBox;
+class QMenu;
 class QMimeData;
 class QSettings;
 class QSessionManager;
 
 namespace varnel::ui {
+
+class UnconvertedList;
 
 // The sidebar's commands, top to bottom.
 enum class Command { Open, Save, Convert, Extension, Sort, FontDownload, Help, Exit };
@@ -88,6 +93,9 @@ public:
     ExtensionPanel* extensionPanel() const { return extension_; }
     ProgressStrip* progressStrip() const { return strip_; }
     CaptionLabel* statusLine() const { return status_; }
+    // Line, column, characters and encoding at the right of the foot.
+    CaptionLabel* positionLine() const { return position_; }
+    void updatePosition();
     CaptionLabel* subtitle() const { return subtitle_; }
     CaptionLabel* documentCaption() const { return documentCaption_; }
     ConfirmDialog* confirmDialog() const { return confirm_; }  // null until first asked
@@ -141,10 +149,46 @@ public:
     void showConversionPanel(bool on);
     // Ctrl+S: saves again to the file saved to last in this run; asks where otherwise.
     bool quickSave();
+    // The save dialog's entry it starts with: the document's own format (RTF for one
+    // whose letters depend on fonts, whatever it was opened from).
+    int proposedSaveEntry() const;
     // Escape: closes the context menu, else the conversion panel, else the extension panel.
     void closeTopmostPanel();
     void undo();
     void redo();
+    // The menu of every command with its key; the caller owns it.
+    QMenu* buildCommandMenu(QWidget* parent);
+    void showCommandMenu();
+    Picture* menuButton() const { return menuButton_; }
+    // The files opened or saved lately, the latest first (at most kRecentCount).
+    static constexpr int kRecentCount = 10;
+    QStringList recentFiles() const { return recent_; }
+    void openRecent(const QString& path);
+    // Ctrl+N: an empty document (after the unsaved-changes question).
+    void newDocument();
+    // Ctrl+R: the document read again from its file.
+    void reloadDocument();
+    // The version, the licence and where the tables come from.
+    void showAbout();
+    // Find and replace (Ctrl+F, Ctrl+H): the bar under the editor; matches are whole
+    // stacks compared in NFD.
+    FindPanel* findPanel() const { return findPanel_; }
+    void openFind(bool withReplace);
+    void closeFind();
+    // Selects the next (or previous) match, going round; false when there is none.
+    bool findStep(bool backwards);
+    // Replaces the selected match and selects the next.
+    void replaceFound();
+    // Replaces every match as one undoable step; the number replaced.
+    int replaceAllFound();
+    // The list of what the last conversion left unconverted (the status line's count,
+    // clicked, opens it too); a row selects the next place of its item.
+    void showUnconvertedList();
+    UnconvertedList* unconvertedList() const { return unconverted_; }
+    bool selectNextPlaceOf(const QString& item);
+    // The view's zoom: so many steps up or down, 0 back to the document's own sizes.
+    // The document does not change.
+    void zoomView(int steps);
 
     // --- settings kept between runs -------------------------------------------------
     // Restores the window's place and size, language, last folder and choices.
@@ -162,6 +206,9 @@ public:
     std::function<void(const QString& title, const QString& text)> informationBox;
     // Asks before an existing file is replaced; true to replace.
     std::function<bool(const QString& path)> confirmReplace;
+    // Asks before plain text drops the fonts named (a list for the message); true to
+    // save anyway.
+    std::function<bool(const QString& fonts)> confirmFontLoss;
     enum class UnsavedAnswer { Save, Discard, Cancel };
     std::function<UnsavedAnswer()> askUnsaved;
 
@@ -207,7 +254,9 @@ private:
     void runOpen();
     // Shows the save dialog and saves; true when the document was written.
     bool runSave();
-    bool saveTo(const QString& chosen, int entry);
+    bool saveTo(const QString& chosen, int filterEntry);
+    // Asks before a document whose letters depend on its fonts is saved as plain text.
+    bool confirmTextSave();
     // Runs a long operation with the busy state set; false when one is already running.
     bool runBusy(const std::function<void()>& work);
     void refuseWhileBusy();
@@ -216,6 +265,8 @@ private:
     // After a whole-document command: the start of the document in view, caret at 0.
     void showDocumentStart();
     void showMessage(const QString& text);
+    void rememberRecent(const QString& path);
+    void placeFindPanel();
     UnsavedAnswer askUnsavedQuestion();
     bool askReplace(const QString& path);
 
@@ -231,6 +282,8 @@ private:
     ExtensionPanel* extension_ = nullptr;
     ProgressStrip* strip_ = nullptr;
     CaptionLabel* status_ = nullptr;
+    CaptionLabel* position_ = nullptr;
+    QTimer positionTimer_;
     CaptionLabel* subtitle_ = nullptr;
     CaptionLabel* documentCaption_ = nullptr;
     QPointer<ConfirmDialog> confirm_;
@@ -245,6 +298,10 @@ private:
     QComboBox* sizeBox_ = nullptr;
     IconButton* grow_ = nullptr;
     IconButton* shrink_ = nullptr;
+    Picture* menuButton_ = nullptr;
+    FindPanel* findPanel_ = nullptr;
+    UnconvertedList* unconverted_ = nullptr;
+    QStringList recent_;
     int language_ = -1;
     bool commandHighlighted_ = false;
     bool closePending_ = false;
@@ -255,6 +312,7 @@ private:
     QString documentPath_;
     QString savedPath_;      // where Ctrl+S writes again, with its filter entry
     OutputFormat savedFormat_ = OutputFormat::Gbk;  // of the last save in this run
+    int ownEntry_ = 1;  // the save entry of the format the document came in or was saved in
     std::optional<Encoding> lastTarget_;
     QSettings* settings_ = nullptr;
     // Manual move or resize where the window manager refuses an interactive one.

@@ -33,6 +33,8 @@ bool MainWindow::runBusy(const std::function<void()>& work) {
     work();
     editor_->setReadOnly(readOnly);
     session_->busy = false;
+    // The strip shows work going on; once it has ended, nothing is left to show.
+    session_->progress.reset();
     if (refusedWhileBusy_) {
         // The refusal message gives way to what the command showed.
         refusedWhileBusy_ = false;

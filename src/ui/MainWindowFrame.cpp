@@ -2,6 +2,7 @@
 // resizing from its edges, the caption buttons and the window menu, the keyboard
 // shortcuts, closing (with the unsaved-changes question), drops, and the settings kept
 // between runs.
+#include <cmath>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -168,6 +169,7 @@ void MainWindow::changeEvent(QEvent* e) {
         captionButtons_[1]->setResource(QStringLiteral(":/ui/") + name + QStringLiteral(".svg"),
                                         QStringLiteral(":/ui/") + name + QStringLiteral("-hover.svg"));
         captionButtons_[1]->setAccessibleName(session_->status.text(max ? line::kRestore : line::kMaximise));
+        captionButtons_[1]->setToolTip(captionButtons_[1]->accessibleName());
     }
     QWidget::changeEvent(e);
 }
@@ -182,6 +184,21 @@ void MainWindow::installShortcuts() {
         {QKeySequence(Qt::CTRL | Qt::Key_S), [this] { quickSave(); }},
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { RunSidebarCommand(Command::Save); }},
         {QKeySequence(Qt::Key_F1), [this] { RunSidebarCommand(Command::Help); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { zoomView(1); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { zoomView(1); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomView(-1); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_0), [this] { zoomView(0); }},
+        {QKeySequence(Qt::Key_F10), [this] { showCommandMenu(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_N), [this] { newDocument(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_R), [this] { reloadDocument(); }},
+        {QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { showUnconvertedList(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_F), [this] { openFind(false); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_H), [this] { openFind(true); }},
+        {QKeySequence(Qt::Key_F3), [this] { findStep(false); }},
+        {QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { findStep(true); }},
+        {QKeySequence(Qt::Key_F5), [this] { RunSidebarCommand(Command::Convert); }},
+        {QKeySequence(Qt::Key_F6), [this] { RunSidebarCommand(Command::Extension); }},
+        {QKeySequence(Qt::Key_F7), [this] { RunSidebarCommand(Command::Sort); }},
         {QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { RunSidebarCommand(Command::Exit); }},
         {QKeySequence(Qt::Key_Escape), [this] { closeTopmostPanel(); }},
         {QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { undo(); }},
@@ -207,11 +224,22 @@ void MainWindow::installShortcuts() {
 void MainWindow::closeTopmostPanel() {
     if (host_.contextMenu && host_.contextMenu->isVisible()) {
         CloseContextMenu(host_);
+    } else if (findPanel_->isVisible()) {
+        closeFind();
     } else if (conversion_->isVisible()) {
         showConversionPanel(false);
     } else if (extension_->isVisible()) {
         extension_->hide();
     }
+}
+
+void MainWindow::zoomView(int steps) {
+    const double factor = steps == 0 ? 1.0 : DocumentView::ZoomStep(editor_->zoom(), steps);
+    editor_->setZoom(factor);
+    // The status line says how large the view now is.
+    const int line = steps > 0 ? line::kZoomIn : steps < 0 ? line::kZoomOut : line::kZoomReset;
+    session_->status.showText(session_->status.text(line).trimmed() + QStringLiteral(" ") +
+                              QString::number(std::lround(editor_->zoom() * 100)) + u'%');
 }
 
 void MainWindow::undo() { UndoEdit(host_); }
@@ -287,9 +315,14 @@ void MainWindow::restoreSettings(QSettings& s) {
     s.endGroup();
     if (language == 0 || language == 1) selectLanguage(language);
 
+    s.beginGroup(QStringLiteral("view"));
+    editor_->setZoom(s.value(QStringLiteral("zoom"), 1.0).toDouble());
+    s.endGroup();
+
     s.beginGroup(QStringLiteral("files"));
     DialogState& state = SharedDialogState();
     state.remember(s.value(QStringLiteral("lastPath")).toString(), s.value(QStringLiteral("filterEntry"), 0).toInt());
+    recent_ = s.value(QStringLiteral("recent")).toStringList().mid(0, kRecentCount);
     s.endGroup();
 
     s.beginGroup(QStringLiteral("conversion"));
@@ -304,10 +337,14 @@ void MainWindow::saveSettings(QSettings& s) const {
     s.setValue(QStringLiteral("geometry"), saveGeometry());
     if (language_ == 0 || language_ == 1) s.setValue(QStringLiteral("language"), language_);
     s.endGroup();
+    s.beginGroup(QStringLiteral("view"));
+    s.setValue(QStringLiteral("zoom"), editor_->zoom());
+    s.endGroup();
     s.beginGroup(QStringLiteral("files"));
     const DialogState& state = SharedDialogState();
     if (!state.lastPath.isEmpty()) s.setValue(QStringLiteral("lastPath"), state.lastPath);
     s.setValue(QStringLiteral("filterEntry"), state.filterEntry);
+    s.setValue(QStringLiteral("recent"), recent_);
     s.endGroup();
     s.beginGroup(QStringLiteral("conversion"));
     s.setValue(QStringLiteral("source"), StoredValue(session_->choices.source()));

@@ -39,7 +39,7 @@ TEST(DetectCli, PrintsKindAndEncoding) {
         const char* encoding;
     };
     const Case cases[] = {
-        {"utf16be-mark.txt", "Bigedian文件", "Himalaya"},
+        {"utf16be-mark.txt", "UTF-16大端文件", "Himalaya"},
         {"utf16le-latin.txt", "Unicode无文件头文件", "none"},
         {"utf8-tibetan.txt", "UTF-8文件", "Himalaya"},
         {"gbk-bzd.txt", "普通txt文件", "BZD"},

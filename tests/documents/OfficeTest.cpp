@@ -48,8 +48,10 @@ TEST(Office, WordAndOpenDocumentFilesOpenWithTheirFonts) {
         Session s;
         const OpenOutcome r = OpenDocumentFile(s, Fixture(c.file));
         ASSERT_TRUE(r.ok) << r.error.toStdString();
-        EXPECT_EQ(r.statusLine, 56);
-        EXPECT_EQ(s.status.messageLine(), 56);
+        // The status line names the kind: DOC, DOCX or ODT.
+        const int kindLine = QByteArray(c.file).endsWith(".docx") ? 106 : QByteArray(c.file).endsWith(".odt") ? 107 : 56;
+        EXPECT_EQ(r.statusLine, kindLine);
+        EXPECT_EQ(s.status.messageLine(), kindLine);
         const StyledText t = s.editor().content();
         EXPECT_EQ(t.plainText().trimmed(), c.text) << Describe(t).toStdString();
         EXPECT_EQ(DetectedName(r.detected), DetectedName(c.detected));

@@ -72,8 +72,8 @@ TEST_F(MainWindowTest, EveryCommandBlanksTheStatusAndHidesThePanels) {
         EXPECT_EQ(s().status.shown(), QStringLiteral(" ")) << int(c);
         EXPECT_EQ(w->conversionPanel()->isVisible(), c == Command::Convert) << int(c);
         EXPECT_EQ(w->extensionPanel()->isVisible(), c == Command::Extension) << int(c);
-        // The strip stays only after a sort.
-        EXPECT_EQ(w->progressStrip()->isVisible(), c == Command::Sort) << int(c);
+        // The strip shows only while work goes on: it is gone after the sort too.
+        EXPECT_FALSE(w->progressStrip()->isVisible()) << int(c);
     }
 }
 

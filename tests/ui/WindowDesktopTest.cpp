@@ -362,14 +362,11 @@ TEST_F(MainWindowTest, SaveProposesTheNameWithTheFormatsExtensionAndAsksOnceAbou
     existing.close();
     QString proposed, afterChange;
     AnswerNext<QFileDialog>([&](QFileDialog* d) {
-        d->selectNameFilter(QStringLiteral("RichText(*.rtf)"));
-        Q_EMIT d->filterSelected(QStringLiteral("RichText(*.rtf)"));
+        ChooseFilter(d, "(*.rtf)");
         proposed = QFileInfo(d->selectedFiles().value(0)).fileName();
-        d->selectNameFilter(QStringLiteral("OpenDocument (*.odt)"));
-        Q_EMIT d->filterSelected(QStringLiteral("OpenDocument (*.odt)"));
+        ChooseFilter(d, "(*.odt)");
         afterChange = QFileInfo(d->selectedFiles().value(0)).fileName();
-        d->selectNameFilter(QStringLiteral("RichText(*.rtf)"));
-        Q_EMIT d->filterSelected(QStringLiteral("RichText(*.rtf)"));
+        ChooseFilter(d, "(*.rtf)");
         QMetaObject::invokeMethod(d, "accept");
     });
     w->RunSidebarCommand(Command::Save);
@@ -381,6 +378,94 @@ TEST_F(MainWindowTest, SaveProposesTheNameWithTheFormatsExtensionAndAsksOnceAbou
     QFile written(dir.filePath(QStringLiteral("report.rtf")));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll().startsWith("{\\rtf"));
+}
+
+// A document whose letters are chosen by its fonts: Sambhota in RTF.
+void WriteSambhotaRtf(const QString& path) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Dedris-a;}{\\f1 Dedris-b;}}\\f0\\fs48 ka \\f1 kha\\par}");
+}
+
+TEST_F(MainWindowTest, SaveProposesTheDocumentsOwnFormatAndAsksBeforeTextDropsFonts) {
+    QTemporaryDir dir;
+    QStringList fontQuestions;
+    bool saveAsText = false;
+    w->confirmFontLoss = [&](const QString& fonts) {
+        fontQuestions << fonts;
+        return saveAsText;
+    };
+    // Whatever was saved last, the dialog starts in the format the document came in.
+    SharedDialogState().remember(dir.filePath(QStringLiteral("earlier.txt")), 3);
+    const QString rtf = dir.filePath(QStringLiteral("sambhota.rtf"));
+    WriteSambhotaRtf(rtf);
+    ASSERT_TRUE(w->openPath(rtf));
+    EXPECT_EQ(w->proposedSaveEntry(), 1);
+    QString filter, name;
+    // Enter in the dialog as it opens: the RTF it proposes.
+    AnswerNext<QFileDialog>([&](QFileDialog* d) {
+        filter = d->selectedNameFilter();
+        name = QFileInfo(d->selectedFiles().value(0)).fileName();
+        d->selectFile(dir.filePath(QStringLiteral("kept")));
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    w->RunSidebarCommand(Command::Save);
+    EXPECT_TRUE(filter.endsWith(QStringLiteral("(*.rtf)"))) << filter.toStdString();
+    EXPECT_EQ(name, QStringLiteral("sambhota.rtf"));
+    QFile kept(dir.filePath(QStringLiteral("kept.rtf")));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kept.readAll().contains("Dedris-b"));
+    EXPECT_TRUE(fontQuestions.isEmpty());
+
+    // A typed extension chooses the format, over the list of file types: ".txt" under
+    // the RTF entry is plain text, which asks first, naming the fonts it would drop.
+    struct Case {
+        const char* typed;
+        bool answer;
+        const char* written;  // the file written, or none
+        QByteArray start;
+    };
+    const Case cases[] = {
+        {"plain.txt", false, nullptr, {}},
+        {"plain.txt", true, "plain.txt", QByteArray("\xFF\xFE")},
+        {"again.rtf", false, "again.rtf", QByteArray("{\\rtf")},
+    };
+    for (const Case& c : cases) {
+        fontQuestions.clear();
+        saveAsText = c.answer;
+        AnswerNext<QFileDialog>([&](QFileDialog* d) {
+            ChooseFilter(d, c.typed == QByteArray("again.rtf") ? "(*.odt)" : "(*.rtf)");
+            d->selectFile(dir.filePath(QLatin1String(c.typed)));
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        w->RunSidebarCommand(Command::Save);
+        const bool text = QByteArray(c.typed).endsWith(".txt");
+        EXPECT_EQ(fontQuestions.size(), text ? 1 : 0) << c.typed;
+        if (text) EXPECT_TRUE(fontQuestions.value(0).contains(QStringLiteral("Dedris-a"))) << c.typed;
+        if (text) EXPECT_TRUE(fontQuestions.value(0).contains(QStringLiteral("Dedris-b"))) << c.typed;
+        QFile out(dir.filePath(QLatin1String(c.typed)));
+        EXPECT_EQ(out.exists(), c.written != nullptr) << c.typed;
+        if (c.written) {
+            EXPECT_FALSE(w->isModified()) << c.typed;
+            ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(out.readAll().startsWith(c.start)) << c.typed;
+        }
+        QFile::remove(dir.filePath(QStringLiteral("plain.rtf")));
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("again.odt"))));
+    }
+    SharedDialogState() = DialogState();
+}
+
+TEST_F(MainWindowTest, ATextDocumentIsProposedAsTextUntilItsLettersNeedFonts) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("note.txt"));
+    WriteUtf8(path, QStringLiteral("ཀ་ཁ"));
+    ASSERT_TRUE(w->openPath(path));
+    EXPECT_EQ(w->proposedSaveEntry(), 3);
+    // Converted to Sambhota, the letters depend on the Dedris fonts.
+    w->box().setSelection(0, w->box().length());
+    w->box().setSelFontName(QStringLiteral("Dedris-a"));
+    EXPECT_EQ(w->proposedSaveEntry(), 1);
 }
 
 TEST_F(MainWindowTest, TheKeyboardReachesEveryControlAndEveryControlHasAName) {
@@ -491,7 +576,13 @@ TEST_F(MainWindowTest, QtsOwnDialogsFollowTheInterfaceLanguage) {
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("打开(&O)"));
     w->selectLanguage(0);
     EXPECT_FALSE(QtTranslationsInUse());
-    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Open"));
+    // Tibetan: the program's own translation of what the dialogs and message boxes say.
+    EXPECT_TRUE(TibetanQtTextsInUse());
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("ཁ་ཕྱེ།(&O)"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("བཤོལ།"));
+    EXPECT_EQ(QCoreApplication::translate("QFontDialog", "&Size"), QStringLiteral("འབྲུ་ཚད།(&S)"));
+    // What it does not know stays as Qt wrote it.
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "no such text"), QStringLiteral("no such text"));
     // The subtitle follows the language.
     EXPECT_EQ(w->subtitle()->text(), s().status.text(83));
     w->selectLanguage(1);

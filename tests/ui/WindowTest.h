@@ -47,6 +47,18 @@ void AnswerNext(std::function<void(T*)> answer) {
     timer->start();
 }
 
+// Chooses the dialog's file type whose patterns end as given ("(*.rtf)"), as a user's
+// pick does.
+inline void ChooseFilter(QFileDialog* d, const char* patterns) {
+    for (const QString& f : d->nameFilters()) {
+        if (!f.endsWith(QLatin1String(patterns))) continue;
+        d->selectNameFilter(f);
+        Q_EMIT d->filterSelected(f);
+        return;
+    }
+    ADD_FAILURE() << "no file type " << patterns;
+}
+
 inline QString CorpusText(int maxChars, const char* name = "kangyur-D13-sancayagatha-verse.txt") {
     QFile f(QStringLiteral(VARNEL_SHARED_DIR "/corpus/") + QLatin1String(name));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));

@@ -8,7 +8,10 @@
 // shows the file's name in the title; a file dropped from another program opens.
 //
 // Everywhere (offscreen too): open, convert, save and exit through the sidebar with
-// QTest's events, and a Sambhota round trip through a saved RTF document.
+// QTest's events, and a Sambhota round trip through a saved RTF document; saving a
+// Sambhota document proposes RTF and asks before plain text; a Word 97 open shows the
+// strip and Escape leaves the document as it was; the view's zoom leaves the saved
+// bytes as they were; recent files come back after a restart and open from the menu.
 //
 // Waits are for the program's own state, with generous time: the machine may be busy.
 #include <QAbstractItemView>
@@ -18,11 +21,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -31,6 +36,8 @@
 #include "ui/ContextMenu.h"
 #include "ui/EditingCommands.h"
 #include "ui/Look.h"
+#include "documents/DialogState.h"
+#include "documents/SaveFile.h"
 #include "ui/MainWindow.h"
 
 using namespace varnel;
@@ -80,8 +87,7 @@ void OpenThroughSidebar(MainWindow& w, const QString& path) {
 
 void SaveRtfThroughSidebar(MainWindow& w, const QString& path) {
     AnswerFileDialog([path](QFileDialog* d) {
-        d->selectNameFilter(QStringLiteral("RichText(*.rtf)"));
-        d->selectFile(path);
+        d->selectFile(path);  // the extension chooses RTF
         QMetaObject::invokeMethod(d, "accept");
     });
     QTest::mouseClick(w.sidebarRow(Command::Save), Qt::LeftButton);
@@ -94,6 +100,14 @@ void ConvertThroughPanel(MainWindow& w, Encoding target) {
     QTest::mouseClick(w.conversionPanel()->row(ConversionPanel::Side::Target, target)->area, Qt::LeftButton);
     QVERIFY(w.session().choices.target() == target);
     QTest::mouseClick(w.conversionPanel()->continueButton()->area(), Qt::LeftButton);
+}
+
+// A key of the window's own (a shortcut): typed where the window manager makes the
+// window active (X); elsewhere (offscreen) shortcuts never fire, and the command runs
+// directly.
+void WindowKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods, const std::function<void()>& direct) {
+    if (QGuiApplication::platformName() == u"xcb") QTest::keyClick(target, key, mods);
+    else direct();
 }
 
 int TibetanCount(const QString& s) {
@@ -318,6 +332,159 @@ private Q_SLOTS:
 
         QTest::mouseClick(w.sidebarRow(Command::Exit), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), kWait);
+    }
+
+    void saveProposesRtfForSambhotaAndAsksBeforePlainText() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString input = dir.filePath(QStringLiteral("sambhota.rtf"));
+        QVERIFY(WriteFile(input, "{\\rtf1\\ansi{\\fonttbl{\\f0 Dedris-a;}{\\f1 Dedris-b;}}\\f0\\fs48 ka \\f1 kha\\par}"));
+        MainWindow w;
+        w.askUnsaved = [] { return MainWindow::UnsavedAnswer::Discard; };
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // A text file saved earlier does not decide the next save's format.
+        SharedDialogState().remember(dir.filePath(QStringLiteral("earlier.txt")), 3);
+        OpenThroughSidebar(w, input);
+        QTRY_VERIFY_WITH_TIMEOUT(w.documentPath() == input, kWait);
+
+        // Ctrl+S, Enter: the dialog proposes the document's own RTF.
+        QString filter, proposed;
+        AnswerFileDialog([&](QFileDialog* d) {
+            filter = d->selectedNameFilter();
+            proposed = QFileInfo(d->selectedFiles().value(0)).fileName();
+            d->selectFile(dir.filePath(QStringLiteral("again")));
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        WindowKey(&w, Qt::Key_S, Qt::ControlModifier, [&] { w.quickSave(); });
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("again.rtf"))), kWait);
+        QVERIFY2(filter.endsWith(QStringLiteral("(*.rtf)")), qPrintable(filter));
+        QCOMPARE(proposed, QStringLiteral("sambhota.rtf"));
+
+        // A name typed as plain text asks first, naming the fonts; Cancel writes nothing.
+        bool asked = false;
+        QString question;
+        auto* watch = new QTimer;
+        watch->setInterval(20);
+        QObject::connect(watch, &QTimer::timeout, [&, watch] {
+            QMessageBox* box = VisibleQuestion("fontLossQuestion");
+            if (!box) return;
+            watch->stop();
+            watch->deleteLater();
+            asked = true;
+            question = box->text();
+            QTest::mouseClick(ButtonOf(box, QMessageBox::RejectRole), Qt::LeftButton);
+        });
+        watch->start();
+        AnswerFileDialog([&](QFileDialog* d) {
+            d->selectFile(dir.filePath(QStringLiteral("plain.txt")));
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        QTest::mouseClick(w.sidebarRow(Command::Save), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(asked, kWait);
+        QVERIFY2(question.contains(QStringLiteral("Dedris-a")) && question.contains(QStringLiteral("Dedris-b")),
+                 qPrintable(question));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("plain.txt"))));
+        SharedDialogState() = DialogState();
+    }
+
+    void aLongOpenShowsTheStripAndEscapeLeavesTheDocument() {
+        if (!QFile::exists(QStringLiteral("/usr/bin/soffice")) && !QFile::exists(QStringLiteral("/usr/lib/libreoffice/program/soffice")))
+            QSKIP("LibreOffice is not installed");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // A Word 97 document: LibreOffice reads it, which takes seconds.
+        const QString doc = dir.filePath(QStringLiteral("verse.doc"));
+        {
+            Session maker;
+            maker.editor().setText(QString::fromUtf8(CorpusText(3000)).mid(1));
+            QVERIFY(SaveDocumentFile(maker, doc, OutputFormat::Doc).ok);
+            QFile f(doc);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(f.read(4) == QByteArray("\xD0\xCF\x11\xE0"));
+        }
+        MainWindow w;
+        w.askUnsaved = [] { return MainWindow::UnsavedAnswer::Discard; };
+        w.box().setText(QStringLiteral("ཀ་ཁ"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QSignalSpy opened(&w, &MainWindow::documentOpened);
+        // The open runs inside the click; while it does, the strip shows and Escape
+        // stops it.
+        bool stripSeen = false;
+        auto* watch = new QTimer;
+        watch->setInterval(20);
+        QObject::connect(watch, &QTimer::timeout, [&, watch] {
+            if (!w.progressStrip()->isVisible()) return;
+            watch->stop();
+            watch->deleteLater();
+            stripSeen = true;
+            QTest::keyClick(w.editor(), Qt::Key_Escape);
+        });
+        watch->start();
+        OpenThroughSidebar(w, doc);
+        QTRY_VERIFY_WITH_TIMEOUT(opened.count() == 1, kWait);
+        QVERIFY2(stripSeen, "no strip while LibreOffice read the file");
+        QCOMPARE(opened.first().first().toBool(), false);
+        QCOMPARE(w.session().status.shown(), w.session().status.text(46));
+        QCOMPARE(w.box().text(), QStringLiteral("ཀ་ཁ"));
+        // The strip goes when the work has ended.
+        QVERIFY(!w.progressStrip()->isVisible());
+    }
+
+    void zoomLeavesTheSavedBytesAndRecentFilesComeBack() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString input = dir.filePath(QStringLiteral("verse.txt"));
+        QVERIFY(WriteFile(input, CorpusText(4000)));
+        QSettings settings(dir.filePath(QStringLiteral("varnel.ini")), QSettings::IniFormat);
+        QByteArray plain, zoomed;
+        {
+            MainWindow w;
+            w.askUnsaved = [] { return MainWindow::UnsavedAnswer::Discard; };
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            OpenThroughSidebar(w, input);
+            QTRY_VERIFY_WITH_TIMEOUT(w.documentPath() == input, kWait);
+            SaveRtfThroughSidebar(w, dir.filePath(QStringLiteral("plain.rtf")));
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("plain.rtf"))), kWait);
+            const int line = w.editor()->cursorRect().height();
+            for (int i = 0; i < 2; ++i)
+                WindowKey(w.editor(), Qt::Key_Plus, Qt::ControlModifier, [&] { w.zoomView(1); });
+            QVERIFY(w.editor()->zoom() > 1.1);
+            QVERIFY(w.editor()->cursorRect().height() > line);
+            QVERIFY(!w.isModified());
+            SaveRtfThroughSidebar(w, dir.filePath(QStringLiteral("zoomed.rtf")));
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("zoomed.rtf"))), kWait);
+            QFile a(dir.filePath(QStringLiteral("plain.rtf"))), b(dir.filePath(QStringLiteral("zoomed.rtf")));
+            QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+            QCOMPARE(b.readAll(), a.readAll());
+            w.saveSettings(settings);
+        }
+        SharedDialogState() = DialogState();
+        // The next run: the zoom and the recent files are back; the menu opens one.
+        MainWindow next;
+        next.askUnsaved = [] { return MainWindow::UnsavedAnswer::Discard; };
+        next.restoreSettings(settings);
+        next.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&next));
+        QVERIFY(next.editor()->zoom() > 1.1);
+        QCOMPARE(next.recentFiles().value(0), dir.filePath(QStringLiteral("zoomed.rtf")));
+        QVERIFY(next.recentFiles().contains(input));
+        WindowKey(&next, Qt::Key_F10, Qt::NoModifier, [&] { next.showCommandMenu(); });
+        QMenu* menu = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr, kWait);
+        QMenu* recent = menu->findChild<QMenu*>(QStringLiteral("recentMenu"));
+        QVERIFY(recent);
+        QAction* verse = nullptr;
+        for (QAction* a : recent->actions())
+            if (a->data().toString() == input) verse = a;
+        QVERIFY(verse);
+        verse->trigger();
+        menu->close();
+        QTRY_VERIFY_WITH_TIMEOUT(next.documentPath() == input, kWait);
+        QVERIFY(TibetanCount(next.box().text()) > 500);
+        SharedDialogState() = DialogState();
     }
 
     // --- real input under a window manager -----------------------------------------
