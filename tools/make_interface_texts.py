@@ -163,6 +163,8 @@ LINES = {
           "བསྒྱུར་བའི་རེའུ་མིག་རྣམས་ GPL-3 འོག་ཁྱབ་བསྒྲགས་བྱས་པའི་གཞི་གྲངས་ལས་བྱུང་། ཞིབ་ཕྲ་ལག་དེབ་ཀྱི་«སྐོར།»ལ་ལྟོས།"),
     # The transliteration of the list of other encodings.
     139: ("Acip", "ACIP 转写", "ACIP ལ་ཏིན་ཡིག་འགྱུར།"),
+    # The conversion panel's choice to colour converted text.
+    140: ("MarkConverted", "转换后的文字标为深蓝色", "བསྒྱུར་ཟིན་པའི་ཡི་གེ་སྔོ་ནག་ཏུ་སྟོན།"),
 }
 
 COUNT = max(LINES)

@@ -32,7 +32,8 @@ public:
     // Set by a command from whether the editor has a selection when it starts.
     bool selectionOnly = false;
     // Converted text is coloured navy so that the user sees what changed: the window's
-    // default. The command line sets it from its option.
+    // default, a check box in the conversion panel. The command line sets it from its
+    // option. After setting it, a window emits optionsChanged so that the panel follows.
     bool markConverted = true;
 
 Q_SIGNALS:

@@ -109,6 +109,11 @@ ConversionPanel::ConversionPanel(Session& session, LayoutRecord& layout, QWidget
     connect(separateScripts_, &OptionControl::toggledByUser, this, [&choices](bool on) { choices.setSeparateScripts(on); });
     connect(separateEncodings_, &OptionControl::toggledByUser, this,
             [&choices](bool on) { choices.setSeparateEncodings(on); });
+    // Below the two options, beside the Continue button.
+    markConverted_ = new OptionControl(OptionControl::Check, this);
+    layout.add(markConverted_, 90, 5370, 4500, 345);
+    markConverted_->setChecked(choices.markConverted);
+    connect(markConverted_, &OptionControl::toggledByUser, this, [&choices](bool on) { choices.markConverted = on; });
 
     dedris_ = new QComboBox(this);
     dedris_->addItems({QStringLiteral("Ededris"), QStringLiteral("Dedris")});
@@ -132,6 +137,7 @@ ConversionPanel::ConversionPanel(Session& session, LayoutRecord& layout, QWidget
     connect(&choices, &ConversionChoices::optionsChanged, this, [this, &choices] {
         separateScripts_->setChecked(choices.separateScripts());
         separateEncodings_->setChecked(choices.separateEncodings());
+        markConverted_->setChecked(choices.markConverted);
     });
     connect(&choices, &ConversionChoices::dedrisVariantChanged, this, [this](DedrisVariant v) {
         const QSignalBlocker block(dedris_);
@@ -214,7 +220,9 @@ void ConversionPanel::retranslate() {
         r.caption->setText(name);
         r.area->setAccessibleName(heading + u' ' + name);
     }
-    for (OptionControl* c : {separateScripts_, separateEncodings_}) c->caption()->setCaptionFont(f);
+    for (OptionControl* c : {separateScripts_, separateEncodings_, markConverted_}) c->caption()->setCaptionFont(f);
+    markConverted_->caption()->setText(session_.status.text(line::kMarkConverted));
+    markConverted_->setAccessibleName(session_.status.text(line::kMarkConverted).trimmed());
     separateScripts_->caption()->setText(session_.status.text(line::kSeparateScripts));
     separateEncodings_->caption()->setText(session_.status.text(line::kSeparateEncodings));
     separateScripts_->setAccessibleName(session_.status.text(line::kSeparateScripts).trimmed());

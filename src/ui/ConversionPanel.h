@@ -65,6 +65,7 @@ public:
     Picture* closeIcon() const { return closeIcon_; }
     OptionControl* separateScripts() const { return separateScripts_; }
     OptionControl* separateEncodings() const { return separateEncodings_; }
+    OptionControl* markConverted() const { return markConverted_; }
     QComboBox* dedrisBox() const { return dedris_; }
     PictureButton* continueButton() const { return continue_; }
     // The invisible anchor of the Dedris-variant box, in panel twips.
@@ -89,6 +90,7 @@ private:
     Picture* closeIcon_;
     OptionControl* separateScripts_;
     OptionControl* separateEncodings_;
+    OptionControl* markConverted_;
     QComboBox* dedris_;
     PictureButton* continue_;
 };

@@ -328,7 +328,9 @@ void MainWindow::restoreSettings(QSettings& s) {
     s.beginGroup(QStringLiteral("conversion"));
     const std::optional<Encoding> source = StoredEncoding(s.value(QStringLiteral("source")));
     lastTarget_ = StoredEncoding(s.value(QStringLiteral("target")));
+    session_->choices.markConverted = s.value(QStringLiteral("markConverted"), true).toBool();
     s.endGroup();
+    Q_EMIT session_->choices.optionsChanged();
     if (source) session_->choices.setSource(source);
 }
 
@@ -349,6 +351,7 @@ void MainWindow::saveSettings(QSettings& s) const {
     s.beginGroup(QStringLiteral("conversion"));
     s.setValue(QStringLiteral("source"), StoredValue(session_->choices.source()));
     s.setValue(QStringLiteral("target"), StoredValue(lastTarget_));
+    s.setValue(QStringLiteral("markConverted"), session_->choices.markConverted);
     s.endGroup();
     s.sync();
 }

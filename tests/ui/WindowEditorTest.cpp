@@ -413,3 +413,36 @@ TEST_F(MainWindowTest, NewReloadAndAbout) {
     EXPECT_TRUE(boxes[0].contains(QStringLiteral("GPL-3.0-or-later")));
     EXPECT_TRUE(boxes[0].contains(s().status.text(line::kTablesOrigin).toHtmlEscaped()));
 }
+
+// The navy mark of converted text is the panel's check box: ticked at first, remembered
+// for the next run; unticked, a conversion keeps the document's colours.
+TEST_F(MainWindowTest, TheNavyMarkIsAChoiceThatIsRemembered) {
+    ConversionPanel* p = w->conversionPanel();
+    EXPECT_TRUE(p->markConverted()->isChecked());
+    EXPECT_TRUE(s().choices.markConverted);
+    EXPECT_EQ(p->markConverted()->caption()->text(), s().status.text(line::kMarkConverted));
+    struct Case {
+        bool mark;
+        int color;
+    };
+    for (const Case c : {Case{true, kNavy}, Case{false, kAutoColor}}) {
+        SCOPED_TRACE(c.mark);
+        if (p->markConverted()->isChecked() != c.mark) Click(p->markConverted());
+        EXPECT_EQ(s().choices.markConverted, c.mark);
+        LoadUnicode(QStringLiteral("ཀ་ཁ་ག"));
+        w->RunSidebarCommand(Command::Convert);
+        s().choices.setSource(Encoding::Himalaya);
+        s().choices.setTarget(Encoding::BZD);
+        w->ConvertCommand();
+        ASSERT_FALSE(HasTibetan(w->box().text()));
+        EXPECT_EQ(w->box().content().runFormat(0).color, c.color);
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QSettings settings(dir.filePath(QStringLiteral("varnel.ini")), QSettings::IniFormat);
+    w->saveSettings(settings);
+    MainWindow next;
+    next.restoreSettings(settings);
+    EXPECT_FALSE(next.session().choices.markConverted);
+    EXPECT_FALSE(next.conversionPanel()->markConverted()->isChecked());
+}
