@@ -109,9 +109,9 @@ ConversionPanel::ConversionPanel(Session& session, LayoutRecord& layout, QWidget
     connect(separateScripts_, &OptionControl::toggledByUser, this, [&choices](bool on) { choices.setSeparateScripts(on); });
     connect(separateEncodings_, &OptionControl::toggledByUser, this,
             [&choices](bool on) { choices.setSeparateEncodings(on); });
-    // Below the two options, beside the Continue button.
+    // Below the two options, left of the Dedris box and the Continue button.
     markConverted_ = new OptionControl(OptionControl::Check, this);
-    layout.add(markConverted_, 90, 5370, 4500, 345);
+    layout.add(markConverted_, 90, 5370, 3960, 345);
     markConverted_->setChecked(choices.markConverted);
     connect(markConverted_, &OptionControl::toggledByUser, this, [&choices](bool on) { choices.markConverted = on; });
 
