@@ -12,6 +12,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "documents/BinaryKind.h"
 #include "documents/Detection.h"
 #include "documents/OpenFile.h"
 #include "documents/TextStream.h"
@@ -44,10 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = StyledText::NormaliseBreaks(DecodeTextBytes(bytes, kind));
     (void)DecodeProofFile(bytes);
 
-    // A text file always opens, whatever its bytes.
+    // A text file always opens, whatever its bytes, unless they start with the
+    // signature of a picture, an archive or a program.
     Session whole;
     const OpenOutcome opened = OpenDocumentBytes(whole, bytes, QStringLiteral("input.txt"), OpenOptions{});
-    Check(opened.ok, "a text file did not open");
+    const bool binary = BinaryKindOf(data, std::min(size, kBinaryKindBytes)) != nullptr;
+    Check(opened.ok || binary, "a text file did not open");
+    if (!opened.ok) return 0;
     Check(whole.doc.workText == text, "the open and the decoding disagree");
     // Content without a name: RTF is told by its bytes (Word content would start
     // LibreOffice, which a fuzzer must not).

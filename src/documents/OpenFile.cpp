@@ -3,12 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 #include <unicode/ucnv.h>
 
 #include <array>
 #include <mutex>
 
+#include "documents/BinaryKind.h"
 #include "documents/InputFile.h"
 #include "documents/LibreOffice.h"
 #include "documents/Messages.h"
@@ -149,21 +149,8 @@ int OfficeKindLine(NameKind kind) {
 // signature they start with; anything else opens as text, whatever bytes it holds.
 bool LooksBinary(const QByteArray& bytes, TextKind kind) {
     if (kind != TextKind::Gbk && kind != TextKind::Utf8 && kind != TextKind::Utf8Mark) return false;
-    static const QByteArray signatures[] = {QByteArray("\x89PNG\r\n\x1A\n"), QByteArray("\xFF\xD8\xFF"),
-                                            QByteArray("GIF87a"), QByteArray("GIF89a"), QByteArray("PK\x03\x04"),
-                                            QByteArray("\x7F" "ELF"), QByteArray("\x1F\x8B\x08"),
-                                            QByteArray("BM"), QByteArray("II*\0", 4), QByteArray("MM\0*", 4)};
-    for (const QByteArray& sig : signatures) {
-        // "BM" alone is too common a start of text: a bitmap also says its size next.
-        if (sig == "BM") {
-            if (bytes.size() >= 14 && bytes.startsWith(sig) &&
-                qFromLittleEndian<quint32>(bytes.constData() + 2) == quint32(bytes.size()))
-                return true;
-            continue;
-        }
-        if (bytes.startsWith(sig)) return true;
-    }
-    return false;
+    return BinaryKindOf(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                        size_t(std::min<qsizetype>(bytes.size(), qsizetype(kBinaryKindBytes)))) != nullptr;
 }
 
 OpenOutcome Fail(Session& s, const Failure& f) {
