@@ -165,6 +165,8 @@ LINES = {
     139: ("Acip", "ACIP 转写", "ACIP ལ་ཏིན་ཡིག་འགྱུར།"),
     # The conversion panel's choice to colour converted text.
     140: ("MarkConverted", "转换后的文字标为深蓝色", "བསྒྱུར་ཟིན་པའི་ཡི་གེ་སྔོ་ནག་ཏུ་སྟོན།"),
+    # The kind of a file opened from a PDF's text layer.
+    141: ("PdfFile", "PDF文件", "PDFཡིག་ཆ།"),
 }
 
 COUNT = max(LINES)

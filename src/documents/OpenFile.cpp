@@ -275,9 +275,9 @@ OpenOutcome OpenDocumentBytes(Session& s, QByteArray bytes, const QString& name,
         d.content = std::move(pdf.text);
         PlaceRich(s, d);
         r.detected = DetectLoadedDocument(s);
-        s.status.showMessage(line::kDocFile);
+        s.status.showMessage(line::kPdfFile);
         r.ok = r.rich = true;
-        r.statusLine = line::kDocFile;
+        r.statusLine = line::kPdfFile;
         NoteRich(s, d, shortName, &r);
         if (!pdf.problems.isEmpty())
             r.warning += (r.warning.isEmpty() ? QString() : QStringLiteral("; ")) +

@@ -145,8 +145,9 @@ inline constexpr int kItemCount = 137;  // 次数
 inline constexpr int kTablesOrigin = 138;  // 转换表源自以 GPL-3 许可发布的数据，详见手册的“关于”一节。
 inline constexpr int kAcip = 139;  // ACIP 转写
 inline constexpr int kMarkConverted = 140;  // 转换后的文字标为深蓝色
+inline constexpr int kPdfFile = 141;  // PDF文件
 
 // Number of lines in each table.
-inline constexpr int kCount = 140;
+inline constexpr int kCount = 141;
 
 }  // namespace varnel::line
