@@ -295,6 +295,25 @@ private Q_SLOTS:
         QCOMPARE(asked, 0);
     }
 
+    // A PDF set in the Dedris fonts opens through the dialog as the text its pages
+    // draw, in those fonts, and converts through the panel to Unicode Tibetan.
+    void openAPdfAndShowItsUnicodeText() {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        OpenThroughSidebar(w, QStringLiteral(VARNEL_SHARED_DIR "/pdf/JKW-KABAB-vol7-p6.pdf"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.box().length() > 50, kWait);
+        QCOMPARE(w.session().choices.source(), Encoding::Sambhota);
+        QCOMPARE(TibetanCount(w.box().text()), 0);
+        w.box().setSelection(w.box().length() - 2, 1);
+        QVERIFY(w.box().selFontName().startsWith(QStringLiteral("Dedris")));
+        w.box().setSelection(0, 0);  // the whole document converts
+        ConvertThroughPanel(w, Encoding::Himalaya);
+        QTRY_VERIFY_WITH_TIMEOUT(TibetanCount(w.box().text()) > 50, kWait);
+        QVERIFY(w.box().text().contains(QStringLiteral("མཁའ་འགྲོ")));
+        w.askUnsaved = [] { return MainWindow::UnsavedAnswer::Discard; };
+    }
+
     void sambhotaRoundTripThroughASavedDocument() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
