@@ -184,12 +184,8 @@ DocumentResult convertRtf(std::string_view rtf, const Options& options) {
     // The window asks for a confirmation when the document's font does not fit the
     // source; the command line warns and converts.
     const ConvertOptions o = EngineOptions(options);
-    const QString font = s.doc.fontBox();
-    const bool bzdToTy = o.source == varnel::Encoding::BZD && o.target == varnel::Encoding::TY;
-    if (!varnel::ConfirmTest(o.source, font) && !(o.mode == ConversionMode::SeparateEncodings && !bzdToTy))
-        out.warnings.push_back(QStringLiteral("the document's font \"%1\" does not fit the source encoding %2; converting anyway")
-                                   .arg(font, varnel::EncodingCode(o.source))
-                                   .toStdString());
+    if (const QString why = varnel::FontMisfitMessage(o.source, o.target, o.mode, s.doc.fontBox()); !why.isEmpty())
+        out.warnings.push_back(why.toStdString());
     const ConversionResult r = varnel::Convert(s.editor().content(), o);
     if (!r.ok) {
         out.error = kSameEncoding;

@@ -32,11 +32,8 @@ void ApplyMode(Session& s, const FileConversion& c) {
 // source: here a warning, and the conversion runs. A plain text carries no font of
 // its own, so it is never warned about.
 void WarnOnFont(const Session& s, const FileConversion& c, const QByteArray& input, const FileWarnings& warn) {
-    if (ConfirmTest(c.from, s.doc.fontBox())) return;
-    const bool bzdToTy = c.from == Encoding::BZD && c.to == Encoding::TY;
-    if (s.choices.separateEncodings() && !bzdToTy) return;
-    warn(QStringLiteral("%1: the document's font \"%2\" does not fit the source encoding %3; converting anyway")
-             .arg(InputDisplayName(input), s.doc.fontBox(), EncodingCode(c.from)));
+    const QString why = FontMisfitMessage(c.from, c.to, s.choices.mode(), s.doc.fontBox());
+    if (!why.isEmpty()) warn(InputDisplayName(input) + QStringLiteral(": ") + why);
 }
 
 TextMode ModeOf(const FileConversion& c) {
@@ -321,6 +318,16 @@ bool LoadDocumentInput(Session& s, const QByteArray& input, OpenOutcome* opened,
 
 QString InputDisplayName(const QByteArray& input) {
     return input == "-" ? QStringLiteral("standard input") : DisplayName(input);
+}
+
+QString FontMisfitMessage(Encoding from, Encoding to, ConversionMode mode, const QString& font) {
+    if (ConfirmTest(from, font)) return {};
+    // Every font goes through its own table in that mode: none is out of place, but
+    // for BZD -> TY, which converts the BZD font alone.
+    const bool bzdToTy = from == Encoding::BZD && to == Encoding::TY;
+    if (mode == ConversionMode::SeparateEncodings && !bzdToTy) return {};
+    return QStringLiteral("the document's font \"%1\" does not fit the source encoding %2; converting anyway")
+        .arg(font, EncodingCode(from));
 }
 
 QString NothingConvertedMessage(Encoding from, Encoding to, Detected detected) {

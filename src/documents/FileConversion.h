@@ -60,6 +60,10 @@ using BeforeCommit = std::function<bool(const ConversionReport&)>;
 QString InputDisplayName(const QByteArray& input);
 QString OutputDisplayName(const QByteArray& output);
 
+// The confirmation the window asks for when the document's font (the font box) does
+// not fit the source, as a warning; empty when it fits.
+QString FontMisfitMessage(Encoding from, Encoding to, ConversionMode mode, const QString& font);
+
 // Why a conversion that changed nothing is refused when the text reads as another
 // encoding (`detected`, as --detect finds it); empty when it reads as none or as `from`.
 QString NothingConvertedMessage(Encoding from, Encoding to, Detected detected);
