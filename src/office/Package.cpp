@@ -54,6 +54,17 @@ bool Package::open(std::string bytes, std::string* error, PackageLimits limits) 
     for (zip_int64_t i = 0; i < n; ++i) {
         const char* name = zip_get_name(d_->archive, zip_uint64_t(i), ZIP_FL_ENC_RAW);
         names_.push_back(name ? name : "");
+        // An encrypted entry can be neither read nor copied into the converted package
+        // without its password: the package is refused whole, naming it.
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(d_->archive, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
+            st.encryption_method != ZIP_EM_NONE) {
+            *error = names_.back() + ": encrypted (a password-protected document cannot be converted)";
+            d_ = std::make_unique<Impl>();  // nothing open
+            names_.clear();
+            return false;
+        }
     }
     return true;
 }

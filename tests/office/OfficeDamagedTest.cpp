@@ -58,6 +58,9 @@ TEST(OfficeDamaged, MessagesNameThePartAtFault) {
          "word/document.xml: written in UTF-16"},
         {"bad ODT content", MakeZip({{"mimetype", "application/vnd.oasis.opendocument.text"}, {"content.xml", "<o"}}),
          "content.xml: not well-formed"},
+        // A folder entry marked encrypted (found by fuzzing): it could not be copied
+        // into the converted package.
+        {"an encrypted entry", ReadAll(OfficeFixture("fuzz/encrypted-entry.bin")), "Configurations2/menubar/: encrypted"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
